@@ -1,0 +1,43 @@
+#pragma once
+// Our CPU rasteriser, behind the platform's device interface.
+#include <cstdint>
+#include <vector>
+
+#include "platform/graphics.h"
+
+namespace platform::cpu {
+
+// Where finished frames go and where device loss comes from: the windowing backend.
+class PresentTarget {
+ public:
+  // pixels: width*height of 0xAARRGGBB (alpha meaningless), row-major, top row first.
+  virtual Result PresentFrame(const uint32_t* pixels, uint32_t width, uint32_t height) = 0;
+  // RESULT_OK, RESULT_DEVICE_LOST or RESULT_DEVICE_NOT_RESET.
+  virtual Result CooperativeLevel() = 0;
+  // The device was reset with these parameters (window or full screen).
+  virtual Result Reconfigure(const PresentParameters& parameters) = 0;
+
+ protected:
+  ~PresentTarget() = default;
+};
+
+class RasterTexture;
+
+// Creates a device rendering into a back buffer of the parameters' size and format.
+// target may be null: frames are then only kept in the back buffer (tests, benchmarks).
+GraphicsDevice* CreateRasterDevice(const PresentParameters& parameters, PresentTarget* target);
+
+// The back buffer of a device made by CreateRasterDevice, as 0xFFRRGGBB after any
+// 16-bit quantisation; width*height pixels, row-major.
+const uint32_t* RasterBackBuffer(GraphicsDevice* device, uint32_t* width, uint32_t* height);
+
+// A texture for a raster device from decoded texels (after any colour key).
+Texture* CreateRasterTexture(uint32_t width, uint32_t height, const uint32_t* argb);
+
+// The frame bracket of a raster device.
+FrameBracket* CreateRasterFrameBracket(GraphicsDevice* device);
+
+// Reads a texture file (DDS) and applies the colour key; RESULT_FAIL on any fault.
+Result LoadRasterTextureFile(const char* path, const TextureLoadParams& params, Texture** out);
+
+}  // namespace platform::cpu

@@ -1,0 +1,30 @@
+#include <cstdlib>
+#include <cstdio>
+
+#include "platform/graphics.h"
+#include "platform/shell.h"
+
+namespace platform {
+namespace {
+
+Shell* CurrentShell = nullptr;
+GraphicsApi* CurrentGraphicsApi = nullptr;
+
+template <typename T>
+T& Installed(T* backend, const char* what) {
+  if (backend == nullptr) {
+    std::fprintf(stderr, "no %s backend installed\n", what);
+    std::abort();
+  }
+  return *backend;
+}
+
+}  // namespace
+
+Shell& GetShell() { return Installed(CurrentShell, "shell"); }
+void SetShell(Shell* shell) { CurrentShell = shell; }
+
+GraphicsApi& GetGraphicsApi() { return Installed(CurrentGraphicsApi, "graphics"); }
+void SetGraphicsApi(GraphicsApi* api) { CurrentGraphicsApi = api; }
+
+}  // namespace platform

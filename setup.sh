@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# ./setup.sh play   installs what is missing, builds, and starts the game
+# ./setup.sh test   installs what is missing, builds, and runs every test
+set -euo pipefail
+cd "$(dirname "$0")"
+build=${BUILD_DIR:-build}
+jobs=$(nproc)
+
+tools/install-deps.sh
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$jobs"
+
+case "${1:-}" in
+  play)
+    cd "$build" && exec ./app/garden ;;
+  test)
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" ;;
+  *)
+    echo "usage: $0 play|test" >&2; exit 2 ;;
+esac
