@@ -17,6 +17,10 @@ struct Image {
 // against the data; on any fault returns false with a reason and leaves out unchanged.
 bool DecodeDds(const uint8_t* data, size_t size, Image& out, std::string* error = nullptr);
 
+// Reads and decodes a texture file, then turns every texel exactly equal to colourKey
+// (ARGB) into transparent black; colourKey 0 keys nothing. False on any fault.
+bool LoadTextureImage(const char* path, uint32_t colourKey, Image& out, std::string* error = nullptr);
+
 // An uncompressed A8R8G8B8 DDS file of the image (what our atlas tool writes).
 std::vector<uint8_t> EncodeDdsArgb(const Image& image);
 

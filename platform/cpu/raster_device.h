@@ -37,7 +37,4 @@ Texture* CreateRasterTexture(uint32_t width, uint32_t height, const uint32_t* ar
 // The frame bracket of a raster device.
 FrameBracket* CreateRasterFrameBracket(GraphicsDevice* device);
 
-// Reads a texture file (DDS) and applies the colour key; RESULT_FAIL on any fault.
-Result LoadRasterTextureFile(const char* path, const TextureLoadParams& params, Texture** out);
-
 }  // namespace platform::cpu

@@ -1,0 +1,44 @@
+#pragma once
+// A shell for tests: a clock that moves only when told, a message queue the test fills,
+// and a record of message boxes and sleeps.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/shell.h"
+
+namespace fakes {
+
+class FakeShell : public platform::Shell {
+ public:
+  struct MessageBoxCall {
+    std::string text;
+    bool hasCaption;
+    std::string caption;
+  };
+
+  FakeShell() { platform::SetShell(this); }
+  ~FakeShell() override { platform::SetShell(nullptr); }
+
+  uint32_t Milliseconds() override;
+  bool PeekMessage(platform::Message& out) override;
+  void DispatchMessage(const platform::Message& message) override;
+  void PostQuitMessage(int32_t exitCode) override;
+  void Sleep(uint32_t milliseconds) override;
+  void ShowMessageBox(const char* text, const char* caption) override;
+
+  // The clock: each reading returns `now`, then runs onRead (which may move it).
+  uint32_t now = 0;
+  std::function<void()> onRead;
+  uint32_t reads = 0;
+
+  std::deque<platform::Message> queue;
+  std::vector<platform::Message> dispatched;
+  platform::WindowProcedure procedure = nullptr;  // called on dispatch when set
+  std::vector<uint32_t> sleeps;
+  std::vector<MessageBoxCall> messageBoxes;
+};
+
+}  // namespace fakes
