@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+
+namespace game {
+
+constexpr int32_t GARDEN_ROWS = 14;
+constexpr int32_t GARDEN_COLUMNS = 15;
+constexpr int32_t GARDEN_CELL_COUNT = GARDEN_ROWS * GARDEN_COLUMNS;
+// A cell at this stage is empty soil; every other stage counts as a growing plant.
+constexpr int32_t STAGE_EMPTY = 9;
+constexpr int32_t TIMER_PERIOD = 240;
+
+// Tool values chosen on the palette.
+constexpr int32_t TOOL_RED_SEED = 0;
+constexpr int32_t TOOL_GREEN_SEED = 1;
+constexpr int32_t TOOL_BLUE_SEED = 2;
+constexpr int32_t TOOL_WATERING_CAN = 3;
+
+// Fields may hold any value once a file was loaded; the rules below stay defined for all of them.
+struct GardenCell {
+  int32_t column;
+  int32_t row;
+  int32_t timer;
+  int32_t stage;
+  int32_t red;
+  int32_t green;
+  int32_t blue;
+  int32_t wobble;
+};
+
+// Row-major, zero until the first reset: a save from the title screen writes zeros.
+extern GardenCell GardenGrid[GARDEN_ROWS][GARDEN_COLUMNS];
+// 0-2 seed colours, 3 watering can.
+extern int32_t Tool;
+// 0 normal, 1 fast.
+extern int32_t GrowthSpeed;
+
+// Called for every cell the growth pass visits, with the cell after its update and the number of
+// pixels (0-2) its colour layer is drawn lower than its base layer.
+using GardenVisitor = void (*)(int32_t column, int32_t row, const GardenCell& cell, int32_t drop);
+
+// The visitor of a build that draws nothing.
+void IgnoreGardenCell(int32_t column, int32_t row, const GardenCell& cell, int32_t drop);
+
+struct GardenPlace {
+  bool found;
+  int32_t column;
+  int32_t row;
+};
+
+// The cell under a logical cursor position; found is false off the field.
+GardenPlace FindCellUnderCursor(int32_t cursorX, int32_t cursorY);
+
+// Empties every cell and gives it a pale random colour.
+void ResetGarden();
+
+// One tick: sow or water under the cursor while the button is held, then grow every plant.
+void StepGarden(bool leftHeld, int32_t cursorX, int32_t cursorY, int32_t tool, int32_t growthSpeed,
+                GardenVisitor visitor);
+
+// Recomputes one cell's colour from itself and its living neighbours, pushed away from grey.
+// column and row must lie inside the grid.
+void MixCellColour(int32_t column, int32_t row);
+
+}  // namespace game
