@@ -35,6 +35,22 @@ int32_t ClampChannel(int32_t value) {
   return value;
 }
 
+// A count is 0-9; constant divisors let the compiler multiply instead of divide, which is most
+// of the cost of a mix.
+int32_t DivideByCount(int32_t total, int32_t count) {
+  switch (count) {
+    case 2: return total / 2;
+    case 3: return total / 3;
+    case 4: return total / 4;
+    case 5: return total / 5;
+    case 6: return total / 6;
+    case 7: return total / 7;
+    case 8: return total / 8;
+    case 9: return total / 9;
+    default: return total;  // a count below 1 counts as 1
+  }
+}
+
 struct ChannelSum {
   uint32_t total = 0;
   int32_t count = 0;
@@ -46,7 +62,7 @@ struct ChannelSum {
   }
 
   int32_t Mixed() const {
-    const int32_t average = static_cast<int32_t>(total) / (count < 1 ? 1 : count);
+    const int32_t average = DivideByCount(static_cast<int32_t>(total), count);
     return ClampChannel(WrapAdd(average, average < MIX_MIDDLE ? -MIX_PUSH : MIX_PUSH));
   }
 };
@@ -167,7 +183,8 @@ void StepGarden(bool leftHeld, int32_t cursorX, int32_t cursorY, int32_t tool, i
         cell.timer = WrapAdd(cell.timer, FAST_TIMER_GAIN);
         if (cell.timer >= TIMER_PERIOD) cell.timer = TIMER_PERIOD;
       }
-      cell.timer %= TIMER_PERIOD;
+      // The remainder is only needed on the wrap (or for a loaded timer out of range).
+      if (static_cast<uint32_t>(cell.timer) >= static_cast<uint32_t>(TIMER_PERIOD)) cell.timer %= TIMER_PERIOD;
       if (cell.timer == 0) {
         cell.stage = WrapAdd(cell.stage, 1);
         MixCellColour(column, row);
