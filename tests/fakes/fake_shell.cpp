@@ -10,6 +10,7 @@ uint32_t FakeShell::Milliseconds() {
 }
 
 bool FakeShell::PeekMessage(platform::Message& out) {
+  if (onPeek) onPeek();
   if (queue.empty()) return false;
   out = queue.front();
   queue.pop_front();

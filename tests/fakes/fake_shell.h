@@ -34,6 +34,8 @@ class FakeShell : public platform::Shell {
   std::function<void()> onRead;
   uint32_t reads = 0;
 
+  // Runs at the start of every PeekMessage, before the queue is looked at: a main-loop pass.
+  std::function<void()> onPeek;
   std::deque<platform::Message> queue;
   std::vector<platform::Message> dispatched;
   platform::WindowProcedure procedure = nullptr;  // called on dispatch when set

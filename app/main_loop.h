@@ -1,0 +1,34 @@
+#pragma once
+// The game's only loop: serves window messages one at a time and, between them, runs
+// fixed 60-per-second ticks off the millisecond clock.
+#include <cstdint>
+#include <functional>
+
+namespace game {
+
+constexpr int32_t TICKS_PER_SECOND = 60;
+
+// Pacing state of the loop. The accumulator counts thousandths of a tick: one tick
+// costs 1000, and every millisecond adds TICKS_PER_SECOND.
+struct MainLoopState {
+  int32_t accumulator = 0;
+  uint32_t tickClock = 0;    // clock reading at which the accumulator was last advanced
+  int32_t frameCounter = 0;  // ticks run since the last report
+  uint32_t reportClock = 0;  // clock reading of the last report
+};
+
+// The loop's state, kept after the loop ends so that it can be inspected.
+extern MainLoopState MainLoop;
+
+using TickOperation = std::function<void()>;
+using ReportOperation = std::function<void(float)>;
+
+// Runs ticks while more than one is due, at most two, each costing 1000 and leaving a
+// backlog below 5000. While the application is inactive the due ticks are spent unrun.
+void RunDueTicks(MainLoopState& state, const TickOperation& tick);
+
+// Runs until a quit message is fetched and returns its exit code. `tick` runs once per due
+// tick while the application is active; `report` gets the ticks run in each second.
+int32_t RunMainLoop(const TickOperation& tick, const ReportOperation& report);
+
+}  // namespace game
