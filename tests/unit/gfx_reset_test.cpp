@@ -140,6 +140,19 @@ TEST_F(ResetDeviceTest, WithoutAnAtlasSlotZeroIsBoundEmpty) {
   EXPECT_EQ(graphics.log.back(), "SetTexture 0 none");
 }
 
+// Nothing calls a reset without a device; should it happen, it drops what it can and stops.
+TEST_F(GfxTest, AResetWithoutADeviceOnlyReleases) {
+  graphics.failingDevices = {{DeviceKind::Hardware, platform::CREATE_HARDWARE_VERTEX_PROCESSING},
+                             {DeviceKind::Hardware, platform::CREATE_SOFTWARE_VERTEX_PROCESSING},
+                             {DeviceKind::Reference, platform::CREATE_SOFTWARE_VERTEX_PROCESSING}};
+  EXPECT_FALSE(game::InitGraphics());
+  graphics.log.clear();
+  game::ResetDevice();
+  EXPECT_EQ(graphics.log, Strings{"Release system"});
+  ExpectEverythingEmpty();
+  EXPECT_EQ(graphics.Live(), 0);
+}
+
 class ReleaseGraphicsTest : public GfxTest {};
 
 TEST_F(ReleaseGraphicsTest, ReleasesFontsBracketDeviceAndSystemInOrder) {
