@@ -1,0 +1,39 @@
+#pragma once
+// The one rendering device, its fixed states and the per-tick frame protocol.
+#include <cstdint>
+
+#include "platform/graphics.h"
+
+namespace game {
+
+constexpr uint32_t GRAPHICS_SDK_VERSION = 220;
+constexpr uint32_t BACK_BUFFER_WIDTH = 640;
+constexpr uint32_t BACK_BUFFER_HEIGHT = 480;
+
+// Each handle is empty until created and emptied again when released.
+extern platform::GraphicsSystem* RenderSystem;  // only needed until the first reset
+extern platform::GraphicsDevice* RenderDevice;
+extern platform::PresentParameters PresentParams;
+extern platform::PixelFormat DesktopFormat;     // read once at start, reused by every reset
+extern platform::FrameBracket* FrameSprite;
+
+// 0 full screen (16-bit back buffer), otherwise a window in the desktop's format.
+platform::PresentParameters BuildPresentParameters(int32_t screenMode,
+                                                   platform::PixelFormat desktopFormat);
+
+// Creates the device for ScreenMode with MainWindow as focus window. False ends the program.
+bool InitGraphics();
+// Mode 0 installs the material and light, 1 switches lighting on, anything else off.
+void SetLighting(int32_t mode);
+
+// anyFailure: true for any failed cooperative-level answer; false only while the device
+// is lost and cannot be reset yet. No device: false.
+bool DeviceLost(bool anyFailure);
+
+platform::Result ClearFrame();
+// True when the scene began; only then may the frame be drawn and EndFrame called.
+bool BeginFrame();
+void EndFrame();
+platform::Result PresentFrame();
+
+}  // namespace game

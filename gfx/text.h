@@ -1,0 +1,33 @@
+#pragma once
+// The three fonts text is drawn with. They belong to the device: released before every
+// reset and created again after it.
+#include <cstdint>
+
+#include "platform/graphics.h"
+
+namespace game {
+
+constexpr int32_t FONT_SMALL = 0;
+constexpr int32_t FONT_MEDIUM = 1;
+constexpr int32_t FONT_LARGE = 2;
+constexpr int32_t FONT_COUNT = 3;
+
+// Cell heights in pixels, by font index.
+constexpr int32_t FONT_HEIGHTS[FONT_COUNT] = {12, 16, 32};
+// "ＭＳ ゴシック" in Shift-JIS.
+constexpr const char* FONT_FACE = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";
+constexpr uint32_t FONT_CHARSET_SHIFTJIS = 128;
+constexpr uint32_t FONT_QUALITY_ANTIALIASED = 4;
+
+// Each empty until created; a font whose creation failed stays empty.
+extern platform::Font* Fonts[FONT_COUNT];
+
+// The description every font shares, at the given cell height.
+platform::FontDesc MakeFontDesc(int32_t height);
+
+// Expects the handles to be empty.
+void CreateFonts();
+// Safe when some or all fonts are missing.
+void ReleaseFonts();
+
+}  // namespace game

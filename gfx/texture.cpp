@@ -1,0 +1,46 @@
+#include "gfx/texture.h"
+
+#include "gfx/device.h"
+#include "gfx/handle.h"
+
+namespace game {
+
+TextureSlot TextureSlots[TEXTURE_SLOT_COUNT];
+
+TextureSlot* FindTextureSlot(int32_t slot) {
+  if (slot < 0 || slot >= TEXTURE_SLOT_COUNT) return nullptr;
+  return &TextureSlots[slot];
+}
+
+void LoadTexture(const char* fileName, int32_t slot) {
+  TextureSlot* entry = FindTextureSlot(slot);
+  if (entry == nullptr) return;
+
+  ReleaseHandle(entry->texture);
+  entry->height = TEXTURE_SLOT_SIZE;
+  entry->width = TEXTURE_SLOT_SIZE;
+
+  platform::TextureLoadParams params;
+  params.width = platform::SIZE_FROM_FILE;
+  params.height = platform::SIZE_FROM_FILE;
+  params.mipLevels = 0;
+  params.usage = 0;
+  params.format = platform::PixelFormat::Unknown;
+  params.pool = platform::MemoryPool::Managed;
+  params.filter = platform::FILTER_NONE;
+  params.mipFilter = platform::SIZE_FROM_FILE;
+  params.colourKey = TEXTURE_COLOUR_KEY;
+
+  platform::Texture* texture = nullptr;
+  if (platform::Failed(platform::GetGraphicsApi().CreateTextureFromFile(RenderDevice, fileName,
+                                                                        params, &texture)) ||
+      texture == nullptr) {
+    platform::GetShell().ShowMessageBox(fileName, "");
+    return;
+  }
+  entry->texture = texture;
+}
+
+void LoadSystemTextures() { LoadTexture(SYSTEM_TEXTURE_FILE, 0); }
+
+}  // namespace game

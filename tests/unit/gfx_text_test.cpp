@@ -1,0 +1,74 @@
+#include "gfx/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gfx_test_support.h"
+
+namespace {
+
+using fakes::RecordingGraphics;
+using gfxtest::GfxTest;
+using Strings = std::vector<std::string>;
+
+class FontsTest : public GfxTest {
+ protected:
+  void SetUp() override { StartUp(false); }
+};
+
+TEST_F(FontsTest, CreatesTheThreeHeightsOfOneFaceInOrder) {
+  game::CreateFonts();
+  EXPECT_EQ(graphics.log, (Strings{"CreateFont device 12", "CreateFont device 16",
+                                   "CreateFont device 32"}));
+  ASSERT_EQ(graphics.fontRequests.size(), 3u);
+  for (const RecordingGraphics::FontRequest& request : graphics.fontRequests) {
+    const platform::FontDesc& d = request.desc;
+    SCOPED_TRACE(d.height);
+    // "ＭＳ ゴシック" in Shift-JIS.
+    EXPECT_EQ(request.face, "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e");
+    EXPECT_EQ(d.width, 0);
+    EXPECT_EQ(d.escapement, 0);
+    EXPECT_EQ(d.orientation, 0);
+    EXPECT_EQ(d.weight, 0);
+    EXPECT_FALSE(d.italic);
+    EXPECT_FALSE(d.underline);
+    EXPECT_FALSE(d.strikeOut);
+    EXPECT_EQ(d.charSet, 128u);
+    EXPECT_EQ(d.outputPrecision, 0u);
+    EXPECT_EQ(d.clipPrecision, 0u);
+    EXPECT_EQ(d.quality, 4u);
+    EXPECT_EQ(d.pitchAndFamily, 0u);
+  }
+  EXPECT_EQ(RecordingGraphics::NameOf(game::Fonts[game::FONT_SMALL]), "font 12");
+  EXPECT_EQ(RecordingGraphics::NameOf(game::Fonts[game::FONT_MEDIUM]), "font 16");
+  EXPECT_EQ(RecordingGraphics::NameOf(game::Fonts[game::FONT_LARGE]), "font 32");
+}
+
+// A platform without fonts yet answers "not available": those handles stay empty.
+TEST_F(FontsTest, AFontThatCannotBeMadeStaysEmpty) {
+  graphics.failingFontHeights = {12, 32};
+  game::CreateFonts();
+  EXPECT_EQ(game::Fonts[0], nullptr);
+  EXPECT_EQ(RecordingGraphics::NameOf(game::Fonts[1]), "font 16");
+  EXPECT_EQ(game::Fonts[2], nullptr);
+  EXPECT_TRUE(shell.messageBoxes.empty());
+
+  graphics.log.clear();
+  game::ReleaseFonts();
+  EXPECT_EQ(graphics.log, Strings{"Release font 16"});
+}
+
+TEST_F(FontsTest, ReleasingTwiceReleasesOnce) {
+  game::CreateFonts();
+  graphics.log.clear();
+  game::ReleaseFonts();
+  game::ReleaseFonts();
+  EXPECT_EQ(graphics.log,
+            (Strings{"Release font 12", "Release font 16", "Release font 32"}));
+  for (platform::Font* font : game::Fonts) EXPECT_EQ(font, nullptr);
+  EXPECT_EQ(graphics.misuses, 0);
+}
+
+}  // namespace
