@@ -94,6 +94,12 @@ TEST(ArtLayout, RefusesOverlapsAndSpritesOutsideTheImage) {
       {"past the bottom edge", {Solid("a", 0, 255, 1, 2)}, "sprite a lies outside"},
       {"left beyond the image", {Solid("a", 257, 0, 1, 1)}, "sprite a lies outside"},
       {"size that wraps the sum", {Solid("a", 4294967295u, 0, 2, 1)}, "sprite a lies outside"},
+      {"texels missing", {[] {
+         Sprite s = Solid("a", 0, 0, 2, 2);
+         s.argb.pop_back();
+         return s;
+       }()},
+       "sprite a has 3 texels, not 2x2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

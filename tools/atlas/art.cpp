@@ -128,6 +128,11 @@ bool ComposeSprites(const std::vector<Sprite>& sprites, uint32_t width, uint32_t
   image.argb.assign(size_t(width) * height, 0);
   std::vector<const Sprite*> owner(image.argb.size(), nullptr);
   for (const Sprite& s : sprites) {
+    if (s.argb.size() != size_t(s.width) * s.height) {
+      error = "sprite " + s.name + " has " + std::to_string(s.argb.size()) + " texels, not " +
+              std::to_string(s.width) + "x" + std::to_string(s.height);
+      return false;
+    }
     if (s.x > width || s.width > width - s.x || s.y > height || s.height > height - s.y) {
       error = "sprite " + s.name + " lies outside the " + std::to_string(width) + "x" +
               std::to_string(height) + " image";
