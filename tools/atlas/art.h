@@ -1,0 +1,49 @@
+#pragma once
+// Pixel art authored as text, turned into images. The format is described in art.cpp.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/cpu/image.h"
+
+namespace game::art {
+
+struct Sprite {
+  std::string name;
+  uint32_t x = 0;
+  uint32_t y = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint32_t> argb;  // width*height, top row first
+};
+
+// Parses the text of one art file; source names it in messages. Appends its sprites.
+bool ParseArt(const std::string& text, const std::string& source, std::vector<Sprite>& sprites,
+              std::string& error);
+
+// Parses every *.txt file of a folder, in name order.
+bool ReadArtFolder(const std::string& folder, std::vector<Sprite>& sprites, std::string& error);
+
+// Places the sprites on a transparent image; each must lie inside it and none may
+// cover a texel another one covers.
+bool ComposeSprites(const std::vector<Sprite>& sprites, uint32_t width, uint32_t height,
+                    platform::cpu::Image& out, std::string& error);
+
+// The image enlarged by nearest neighbour and laid over a grey checkerboard, so that
+// transparent texels show as such. Opaque black counts as transparent, as in the game.
+platform::cpu::Image PreviewImage(const platform::cpu::Image& image, uint32_t scale);
+
+constexpr uint32_t ATLAS_SIZE = 256;
+// FillRect stretches this texel, so it must be opaque white.
+constexpr uint32_t WHITE_TEXEL_X = 150;
+constexpr uint32_t WHITE_TEXEL_Y = 8;
+
+// Reads the art folder and lays it out as the 256x256 atlas, refusing an atlas without
+// its white texel.
+bool BuildAtlas(const std::string& folder, platform::cpu::Image& atlas, std::string& error);
+
+// The atlas enlarged, with the plants below it as the garden draws them: each stage's
+// base layer, then its colour layer tinted in a few colours, over tinted soil.
+platform::cpu::Image AtlasPreview(const platform::cpu::Image& atlas);
+
+}  // namespace game::art
