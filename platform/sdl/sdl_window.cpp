@@ -1,0 +1,154 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/cpu/image.h"
+
+namespace platform {
+
+struct Window {
+  SDL_Window* sdl = nullptr;
+  WindowProcedure procedure = nullptr;
+  sdl::WindowAttachment* attachment = nullptr;
+};
+
+}  // namespace platform
+
+namespace platform::sdl {
+namespace {
+
+// Oldest first: messages without a window of their own go to the first one.
+std::vector<Window*> LiveWindows;
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+}  // namespace
+
+WindowHandle CreateWindow(const char* title, WindowProcedure procedure) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return nullptr;
+  SDL_Window* sdlWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                           CLIENT_WIDTH, CLIENT_HEIGHT, SDL_WINDOW_SHOWN);
+  if (sdlWindow == nullptr) return nullptr;
+  auto* window = new Window{sdlWindow, procedure, nullptr};
+  LiveWindows.push_back(window);
+  Message create;
+  create.window = window;
+  create.kind = MessageKind::Create;
+  CallProcedure(create);
+  return window;
+}
+
+void DestroyWindow(WindowHandle window) {
+  if (!IsLiveWindow(window)) return;
+  Message destroy;
+  destroy.window = window;
+  destroy.kind = MessageKind::Destroy;
+  CallProcedure(destroy);
+  if (window->attachment != nullptr) window->attachment->WindowClosing();
+  LiveWindows.erase(std::find(LiveWindows.begin(), LiveWindows.end(), window));
+  SDL_DestroyWindow(window->sdl);
+  delete window;
+}
+
+void DefaultWindowProcedure(const Message& message) {
+  if (message.kind == MessageKind::Close) DestroyWindow(message.window);
+}
+
+void SetFullScreen(WindowHandle window, bool fullScreen) {
+  if (!IsLiveWindow(window)) return;
+  if (fullScreen) {
+    SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(window->sdl, 0);
+  SDL_SetWindowSize(window->sdl, CLIENT_WIDTH, CLIENT_HEIGHT);
+  SDL_SetWindowPosition(window->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void ClientOrigin(WindowHandle window, int32_t* x, int32_t* y) {
+  int wx = 0, wy = 0;
+  if (IsLiveWindow(window)) SDL_GetWindowPosition(window->sdl, &wx, &wy);
+  *x = wx;
+  *y = wy;
+}
+
+void CursorInBackBuffer(WindowHandle window, int32_t* x, int32_t* y) {
+  int mx = 0, my = 0, width = CLIENT_WIDTH, height = CLIENT_HEIGHT;
+  SDL_GetMouseState(&mx, &my);
+  if (IsLiveWindow(window)) SDL_GetWindowSize(window->sdl, &width, &height);
+  const ViewRect view = LetterboxRect(width, height, CLIENT_WIDTH, CLIENT_HEIGHT);
+  OutputToBackBuffer(view, CLIENT_WIDTH, CLIENT_HEIGHT, mx, my, x, y);
+}
+
+bool SetWindowIcon(WindowHandle window, const char* path) {
+  cpu::Image image;
+  if (!IsLiveWindow(window) || !cpu::LoadTextureImage(path, 0, image)) return false;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      image.argb.data(), static_cast<int>(image.width), static_cast<int>(image.height), 32,
+      static_cast<int>(image.width * 4), SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return false;
+  SDL_SetWindowIcon(window->sdl, surface);
+  SDL_FreeSurface(surface);
+  return true;
+}
+
+ViewRect LetterboxRect(int32_t outWidth, int32_t outHeight, int32_t bbWidth, int32_t bbHeight) {
+  if (outWidth <= 0 || outHeight <= 0 || bbWidth <= 0 || bbHeight <= 0) return {};
+  ViewRect view;
+  // Width-limited when the output is narrower than the back buffer's aspect.
+  if (int64_t{outWidth} * bbHeight <= int64_t{outHeight} * bbWidth) {
+    view.width = outWidth;
+    view.height = static_cast<int32_t>(int64_t{outWidth} * bbHeight / bbWidth);
+  } else {
+    view.height = outHeight;
+    view.width = static_cast<int32_t>(int64_t{outHeight} * bbWidth / bbHeight);
+  }
+  view.x = (outWidth - view.width) / 2;
+  view.y = (outHeight - view.height) / 2;
+  return view;
+}
+
+void OutputToBackBuffer(const ViewRect& view, int32_t bbWidth, int32_t bbHeight, int32_t outX,
+                        int32_t outY, int32_t* x, int32_t* y) {
+  if (view.width <= 0 || view.height <= 0) {
+    *x = outX;
+    *y = outY;
+    return;
+  }
+  *x = static_cast<int32_t>(FloorDiv((int64_t{outX} - view.x) * bbWidth, view.width));
+  *y = static_cast<int32_t>(FloorDiv((int64_t{outY} - view.y) * bbHeight, view.height));
+}
+
+SDL_Window* SdlWindowOf(WindowHandle window) {
+  return IsLiveWindow(window) ? window->sdl : nullptr;
+}
+
+WindowHandle WindowForSdlId(uint32_t sdlWindowId) {
+  for (Window* window : LiveWindows) {
+    if (SDL_GetWindowID(window->sdl) == sdlWindowId) return window;
+  }
+  return LiveWindows.empty() ? nullptr : LiveWindows.front();
+}
+
+bool IsLiveWindow(WindowHandle window) {
+  return window != nullptr &&
+         std::find(LiveWindows.begin(), LiveWindows.end(), window) != LiveWindows.end();
+}
+
+void CallProcedure(const Message& message) {
+  if (IsLiveWindow(message.window) && message.window->procedure != nullptr) {
+    message.window->procedure(message);
+  }
+}
+
+void SetWindowAttachment(WindowHandle window, WindowAttachment* attachment) {
+  if (IsLiveWindow(window)) window->attachment = attachment;
+}
+
+}  // namespace platform::sdl
