@@ -39,7 +39,17 @@ uint32_t SdlShell::Milliseconds() { return static_cast<uint32_t>(SDL_GetTicks64(
 bool SdlShell::PeekMessage(Message& out) {
   SDL_Event event;
   while (queue_.empty() && SDL_PollEvent(&event) != 0) Translate(event);
-  if (queue_.empty()) return false;
+  if (queue_.empty() && quitPosted_) {
+    // SDL stops a poll at the point of its last pump; whatever came after is waiting too.
+    while (queue_.empty() && SDL_PollEvent(&event) != 0) Translate(event);
+  }
+  if (queue_.empty()) {
+    // A quit request waits until nothing else is waiting, so keys already pressed still act.
+    if (!quitPosted_) return false;
+    quitPosted_ = false;
+    out = MessageFor(nullptr, MessageKind::Quit, quitCode_);
+    return true;
+  }
   out = queue_.front();
   queue_.pop_front();
   return true;
@@ -48,20 +58,28 @@ bool SdlShell::PeekMessage(Message& out) {
 void SdlShell::Translate(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      queue_.push_back(MessageFor(WindowForSdlId(0), MessageKind::Close));
-      break;
-    case SDL_KEYDOWN:
-      if (const uint32_t key = VirtualKeyOf(event.key.keysym.sym); key != 0) {
-        queue_.push_back(MessageFor(WindowForSdlId(event.key.windowID), MessageKind::KeyDown, key));
+      if (WindowHandle window = WindowForSdlId(0); window != nullptr) {
+        queue_.push_back(MessageFor(window, MessageKind::Close));
       }
       break;
+    case SDL_KEYDOWN: {
+      WindowHandle window = WindowForSdlId(event.key.windowID);
+      const uint32_t key = VirtualKeyOf(event.key.keysym.sym);
+      if (window != nullptr && key != 0) {
+        queue_.push_back(MessageFor(window, MessageKind::KeyDown, key));
+      }
+      break;
+    }
     case SDL_WINDOWEVENT: {
       WindowHandle window = WindowForSdlId(event.window.windowID);
+      if (window == nullptr) break;
       switch (event.window.event) {
         case SDL_WINDOWEVENT_SHOWN:
-          // Not every video driver reports focus; the first show counts as activation.
-          if (!shown_) queue_.push_back(MessageFor(window, MessageKind::ActivateApp, 1));
-          shown_ = true;
+          // Not every video driver reports focus; a window's first showing counts as
+          // activation.
+          if (FirstShowing(window)) {
+            queue_.push_back(MessageFor(window, MessageKind::ActivateApp, 1));
+          }
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           queue_.push_back(MessageFor(window, MessageKind::ActivateApp, 1));
@@ -85,7 +103,8 @@ void SdlShell::Translate(const SDL_Event& event) {
 void SdlShell::DispatchMessage(const Message& message) { CallProcedure(message); }
 
 void SdlShell::PostQuitMessage(int32_t exitCode) {
-  queue_.push_back(MessageFor(nullptr, MessageKind::Quit, static_cast<uint32_t>(exitCode)));
+  quitPosted_ = true;
+  quitCode_ = static_cast<uint32_t>(exitCode);
 }
 
 void SdlShell::Sleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
@@ -93,7 +112,13 @@ void SdlShell::Sleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
 void SdlShell::ShowMessageBox(const char* text, const char* caption) {
   const char* title = caption != nullptr ? caption : DEFAULT_MESSAGE_BOX_TITLE;
   if (text == nullptr) text = "";
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, nullptr) != 0) {
+  // Under a headless video driver SDL may still reach a display of its own (an X server
+  // named in the environment) and block on a box nobody sees.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool headless = driver != nullptr && (SDL_strcmp(driver, "dummy") == 0 ||
+                                              SDL_strcmp(driver, "offscreen") == 0);
+  if (headless ||
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, nullptr) != 0) {
     std::fprintf(stderr, "%s\n", MessageBoxFallbackLine(text, caption).c_str());
   }
 }

@@ -33,7 +33,8 @@ class SdlShell : public Shell {
   void Translate(const SDL_Event& event);
 
   bool videoAvailable_ = false;
-  bool shown_ = false;
+  bool quitPosted_ = false;
+  uint32_t quitCode_ = 0;
   std::deque<Message> queue_;
 };
 

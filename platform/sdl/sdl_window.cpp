@@ -13,6 +13,7 @@ struct Window {
   SDL_Window* sdl = nullptr;
   WindowProcedure procedure = nullptr;
   sdl::WindowAttachment* attachment = nullptr;
+  bool shown = false;
 };
 
 }  // namespace platform
@@ -35,7 +36,7 @@ WindowHandle CreateWindow(const char* title, WindowProcedure procedure) {
   SDL_Window* sdlWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                            CLIENT_WIDTH, CLIENT_HEIGHT, SDL_WINDOW_SHOWN);
   if (sdlWindow == nullptr) return nullptr;
-  auto* window = new Window{sdlWindow, procedure, nullptr};
+  auto* window = new Window{sdlWindow, procedure, nullptr, false};
   LiveWindows.push_back(window);
   Message create;
   create.window = window;
@@ -130,10 +131,17 @@ SDL_Window* SdlWindowOf(WindowHandle window) {
 }
 
 WindowHandle WindowForSdlId(uint32_t sdlWindowId) {
+  if (sdlWindowId == 0) return LiveWindows.empty() ? nullptr : LiveWindows.front();
   for (Window* window : LiveWindows) {
     if (SDL_GetWindowID(window->sdl) == sdlWindowId) return window;
   }
-  return LiveWindows.empty() ? nullptr : LiveWindows.front();
+  return nullptr;
+}
+
+bool FirstShowing(WindowHandle window) {
+  if (!IsLiveWindow(window) || window->shown) return false;
+  window->shown = true;
+  return true;
 }
 
 bool IsLiveWindow(WindowHandle window) {

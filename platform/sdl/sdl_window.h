@@ -52,8 +52,11 @@ void OutputToBackBuffer(const ViewRect& view, int32_t bbWidth, int32_t bbHeight,
 // --- for the rest of the backend ---
 
 SDL_Window* SdlWindowOf(WindowHandle window);
-// The registered window with this SDL id; otherwise the oldest live window (or null).
+// The registered window with this SDL id; for id 0 (events of no window) the oldest live
+// window. Null when there is none: SDL windows of others are not ours to answer for.
 WindowHandle WindowForSdlId(uint32_t sdlWindowId);
+// True the first time it is asked about a live window, false ever after.
+bool FirstShowing(WindowHandle window);
 bool IsLiveWindow(WindowHandle window);
 void CallProcedure(const Message& message);
 
