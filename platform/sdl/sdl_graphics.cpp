@@ -50,16 +50,35 @@ class SdlPresenter final : public cpu::PresentTarget, public WindowAttachment {
   }
 
   Result CooperativeLevel() override {
-    if (renderer_ == nullptr || state_ == State::Lost) return RESULT_DEVICE_LOST;
+    if (renderer_ == nullptr) return RESULT_DEVICE_LOST;
+    // The focus event may come before the window is shown again; a focused, visible
+    // window is ready whatever order its events came in.
+    if (state_ == State::Lost) {
+      const uint32_t flags = SDL_GetWindowFlags(SdlWindowOf(window_));
+      if ((flags & SDL_WINDOW_INPUT_FOCUS) != 0 && (flags & SDL_WINDOW_SHOWN) != 0 &&
+          (flags & SDL_WINDOW_MINIMIZED) == 0) {
+        state_ = State::NotReset;
+      }
+    }
+    if (state_ == State::Lost) return RESULT_DEVICE_LOST;
     return state_ == State::NotReset ? RESULT_DEVICE_NOT_RESET : RESULT_OK;
   }
 
   // SDL's renderer is usable again once it reported the loss; only its textures are not.
-  Result Reconfigure(const PresentParameters&) override {
+  Result Reconfigure(const PresentParameters& parameters) override {
     if (renderer_ == nullptr) return RESULT_DEVICE_LOST;
     DestroyTexture();
+    ApplyForm(parameters);
     state_ = State::Ok;
     return RESULT_OK;
+  }
+
+  // A full-screen device takes the whole desktop; a windowed one gives it back.
+  void ApplyForm(const PresentParameters& parameters) {
+    const bool fullScreen =
+        (SDL_GetWindowFlags(SdlWindowOf(window_)) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullScreen == !parameters.windowed) return;
+    SetFullScreen(window_, !parameters.windowed);
   }
 
   void WindowClosing() override {
@@ -218,6 +237,7 @@ class SdlGraphicsSystem final : public GraphicsSystem {
       delete device;
       return RESULT_INVALID_CALL;
     }
+    device->presenter.ApplyForm(parameters);
     *out = device;
     return RESULT_OK;
   }
