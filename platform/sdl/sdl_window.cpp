@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/cpu/image.h"
@@ -27,6 +28,18 @@ std::vector<Window*> LiveWindows;
 int64_t FloorDiv(int64_t a, int64_t b) {
   const int64_t q = a / b;
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The back-buffer index shown at output position out of a picture that starts at origin
+// and spans extent output pixels: the pixel SDL's nearest-neighbour scaler puts there (a
+// 16.16 step of size/extent, sampling half a step in), so the cursor names what is seen.
+// Outside the picture the values run on beyond the back buffer.
+int32_t ScaledBack(int32_t out, int32_t origin, int32_t extent, int32_t size) {
+  const int64_t offset = int64_t{out} - origin;
+  const int64_t step = (int64_t{size} << 16) / extent;
+  int64_t index = FloorDiv(step / 2 + offset * step, int64_t{1} << 16);
+  if (offset >= extent) index = std::max<int64_t>(index, size);
+  return static_cast<int32_t>(std::clamp<int64_t>(index, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -122,8 +135,8 @@ void OutputToBackBuffer(const ViewRect& view, int32_t bbWidth, int32_t bbHeight,
     *y = outY;
     return;
   }
-  *x = static_cast<int32_t>(FloorDiv((int64_t{outX} - view.x) * bbWidth, view.width));
-  *y = static_cast<int32_t>(FloorDiv((int64_t{outY} - view.y) * bbHeight, view.height));
+  *x = ScaledBack(outX, view.x, view.width, bbWidth);
+  *y = ScaledBack(outY, view.y, view.height, bbHeight);
 }
 
 SDL_Window* SdlWindowOf(WindowHandle window) {

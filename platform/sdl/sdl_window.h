@@ -45,7 +45,7 @@ struct ViewRect {
 };
 ViewRect LetterboxRect(int32_t outWidth, int32_t outHeight, int32_t bbWidth, int32_t bbHeight);
 
-// An output pixel position mapped into the back buffer shown in view.
+// An output pixel position mapped to the back-buffer pixel shown there in view.
 void OutputToBackBuffer(const ViewRect& view, int32_t bbWidth, int32_t bbHeight, int32_t outX,
                         int32_t outY, int32_t* x, int32_t* y);
 

@@ -14,6 +14,7 @@
 #include "platform/cpu/raster_device.h"
 #include "platform/sdl/sdl_shell.h"
 #include "platform/sdl/sdl_window.h"
+#include "settle.h"
 
 namespace platform::sdl {
 namespace {
@@ -69,6 +70,26 @@ std::vector<uint32_t> BackBuffer(GraphicsDevice* device) {
   return std::vector<uint32_t>(pixels, pixels + size_t{width} * height);
 }
 
+// Output pixels that are not what they should be: black in the bars, and inside the
+// picture the back-buffer pixel that the cursor mapping names for that spot.
+size_t CountMisplaced(const std::vector<uint32_t>& shown, int width, int height,
+                      const std::vector<uint32_t>& back) {
+  const ViewRect view = LetterboxRect(width, height, 640, 480);
+  size_t misplaced = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint32_t expected = 0xFF000000u;
+      if (x >= view.x && x < view.x + view.width && y >= view.y && y < view.y + view.height) {
+        int32_t bx = 0, by = 0;
+        OutputToBackBuffer(view, 640, 480, x, y, &bx, &by);
+        expected = back[size_t(by) * 640 + size_t(bx)] | 0xFF000000u;
+      }
+      misplaced += shown[static_cast<size_t>(y) * width + x] != expected;
+    }
+  }
+  return misplaced;
+}
+
 class GraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -114,6 +135,14 @@ class GraphicsTest : public ::testing::Test {
     ASSERT_EQ(bracket_->End(), RESULT_OK);
     ASSERT_EQ(device_->EndScene(), RESULT_OK);
     ASSERT_EQ(device_->Present(), RESULT_OK);
+  }
+
+  bool OutputSettlesAt(int width, int height) {
+    return backend_test::Settle([&] {
+      int w = 0, h = 0;
+      SDL_GetRendererOutputSize(RendererOf(device_), &w, &h);
+      return w == width && h == height;
+    });
   }
 
   SdlShell shell_;
@@ -230,6 +259,7 @@ TEST_F(GraphicsTest, PresentedFrameInTheWindowIsTheBackBuffer) {
 TEST_F(GraphicsTest, PresentedFrameIsLetterboxedInAWiderOutput) {
   CreateReference(Windowed(PixelFormat::X8R8G8B8));
   SDL_SetWindowSize(SdlWindowOf(window_), 1280, 720);
+  ASSERT_TRUE(OutputSettlesAt(1280, 720));
   DrawQuadrants();
   int width = 0, height = 0;
   const std::vector<uint32_t> shown = ReadOutput(RendererOf(device_), &width, &height);
@@ -249,38 +279,30 @@ TEST_F(GraphicsTest, PresentedFrameIsLetterboxedInAWiderOutput) {
   for (const Probe& p : probes) {
     EXPECT_EQ(shown[static_cast<size_t>(p.y) * width + p.x], p.expected) << p.x << "," << p.y;
   }
-  // Every output pixel of the picture is the back-buffer pixel the cursor mapping names.
-  const ViewRect view = LetterboxRect(width, height, 640, 480);
-  size_t differing = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = view.x; x < view.x + view.width; ++x) {
-      int32_t bx = 0, by = 0;
-      OutputToBackBuffer(view, 640, 480, x, y, &bx, &by);
-      differing += shown[static_cast<size_t>(y) * width + x] != back[size_t(by) * 640 + size_t(bx)];
-    }
-  }
-  EXPECT_EQ(differing, 0u);
+  EXPECT_EQ(CountMisplaced(shown, width, height, back), 0u);
 }
 
 TEST_F(GraphicsTest, FullScreenDeviceCoversTheDesktopAndResetGivesTheWindowBack) {
   CreateReference(FullScreen());
   SDL_Window* sdlWindow = SdlWindowOf(window_);
   EXPECT_NE(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  SDL_DisplayMode desktop;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  ASSERT_TRUE(OutputSettlesAt(desktop.w, desktop.h));
   DrawQuadrants();
   int width = 0, height = 0;
   std::vector<uint32_t> shown = ReadOutput(RendererOf(device_), &width, &height);
-  SDL_DisplayMode desktop;
-  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
   EXPECT_EQ(width, desktop.w);
   EXPECT_EQ(height, desktop.h);
   // 16-bit back buffer: pure primaries survive, the grey patch is quantised.
   const std::vector<uint32_t> back = BackBuffer(device_);
   EXPECT_EQ(back[0], 0xFFFF0000u);
-  EXPECT_EQ(shown[0], 0xFFFF0000u);
-  EXPECT_EQ(shown[static_cast<size_t>(height - 1) * width + width - 1], 0xFFFFFFFFu);
+  EXPECT_EQ(back[62 * 640 + 102], 0xFF424142u);
+  EXPECT_EQ(CountMisplaced(shown, width, height, back), 0u);
 
   ASSERT_EQ(device_->Reset(Windowed(PixelFormat::X8R8G8B8)), RESULT_OK);
   EXPECT_EQ(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN, 0u);
+  ASSERT_TRUE(OutputSettlesAt(640, 480));
   SDL_GetWindowSize(sdlWindow, &width, &height);
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 480);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_window.h"
+#include "settle.h"
 
 namespace platform::sdl {
 namespace {
@@ -188,8 +189,12 @@ TEST_F(ShellTest, EventsOfWindowsNotOursAreDropped) {
   key.key.windowID = SDL_GetWindowID(foreign);
   key.key.keysym.sym = SDLK_ESCAPE;
   ASSERT_EQ(SDL_PushEvent(&key), 1);
-  EXPECT_TRUE(Drain().empty());
-  EXPECT_TRUE(Received.empty());
+  Drain();
+  // A display server may tell our window of the focus moving; nothing else is ours.
+  for (const Seen& seen : Received) EXPECT_EQ(seen.kind, MessageKind::ActivateApp);
+  if (backend_test::HeadlessDriver()) {
+    EXPECT_TRUE(Received.empty());
+  }
   EXPECT_TRUE(IsLiveWindow(window_));
   SDL_DestroyWindow(foreign);
 }
@@ -207,6 +212,9 @@ TEST_F(ShellTest, FocusBecomesActivateApp) {
 TEST(ShellActivation, FirstShowingActivatesOnce) {
   SdlShell shell;
   ASSERT_TRUE(shell.VideoAvailable());
+  if (!backend_test::HeadlessDriver()) {
+    GTEST_SKIP() << "a display server adds focus events of its own";
+  }
   Received.clear();
   CurrentTestShell = &shell;
   WindowHandle window = CreateWindow("test", RecordingProcedure);

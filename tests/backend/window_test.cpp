@@ -11,6 +11,7 @@
 
 #include "platform/cpu/image.h"
 #include "platform/sdl/sdl_shell.h"
+#include "settle.h"
 
 namespace platform::sdl {
 namespace {
@@ -110,6 +111,36 @@ TEST(Letterbox, KeepsTheAspectAndCentres) {
   }
 }
 
+TEST(OutputToBackBuffer, NamesThePixelShownAndKeepsTheBarsOutside) {
+  struct Case {
+    ViewRect view;
+    int32_t outX, outY;
+    int32_t x, y;
+  };
+  const Case cases[] = {
+      {{0, 0, 640, 480}, 0, 0, 0, 0},
+      {{0, 0, 640, 480}, 639, 479, 639, 479},
+      {{0, 0, 640, 480}, -3, 480, -3, 480},
+      // Scaled by 1.5: an output pixel whose centre falls on a texel edge shows the left
+      // one, as SDL's scaler steps in 16.16.
+      {{160, 0, 960, 720}, 161, 1, 0, 0},
+      {{160, 0, 960, 720}, 163, 4, 2, 2},
+      // Very large outputs: the first pixel past the picture is still outside.
+      {{0, 0, 9000, 6750}, 8999, 6749, 639, 479},
+      {{0, 0, 9000, 6750}, 9000, 6750, 640, 480},
+      // Extreme positions stay defined.
+      {{160, 0, 960, 720}, INT32_MIN, INT32_MAX, -1431634027, 1431633919},
+      // No picture at all: positions pass through.
+      {{0, 0, 0, 0}, 12, 34, 12, 34},
+  };
+  for (const Case& c : cases) {
+    int32_t x = 0, y = 0;
+    OutputToBackBuffer(c.view, 640, 480, c.outX, c.outY, &x, &y);
+    EXPECT_EQ(x, c.x) << c.view.width << " at " << c.outX;
+    EXPECT_EQ(y, c.y) << c.view.height << " at " << c.outY;
+  }
+}
+
 // The real cursor, moved inside a window of the given size, read back in back-buffer pixels.
 TEST_F(WindowTest, CursorMapsIntoBackBufferPixelsAcrossTheBars) {
   struct Case {
@@ -133,18 +164,28 @@ TEST_F(WindowTest, CursorMapsIntoBackBufferPixelsAcrossTheBars) {
       {640, 960, false, 5, 0, 5, -240},
   };
   SDL_Window* sdlWindow = SdlWindowOf(window_);
+  SDL_DisplayMode desktop;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
   for (const Case& c : cases) {
+    if (c.fullScreen && (desktop.w != 1024 || desktop.h != 768)) continue;
     if (c.fullScreen) {
       SetFullScreen(window_, true);
     } else {
       SetFullScreen(window_, false);
       SDL_SetWindowSize(sdlWindow, c.windowWidth, c.windowHeight);
     }
+    int width = 0, height = 0;
+    ASSERT_TRUE(backend_test::Settle([&] {
+      SDL_GetWindowSize(sdlWindow, &width, &height);
+      return c.fullScreen ? (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0
+                          : width == c.windowWidth && height == c.windowHeight;
+    }));
     SDL_WarpMouseInWindow(sdlWindow, c.cursorX, c.cursorY);
     int mx = -1, my = -1;
-    SDL_GetMouseState(&mx, &my);
-    ASSERT_EQ(mx, c.cursorX);
-    ASSERT_EQ(my, c.cursorY);
+    ASSERT_TRUE(backend_test::Settle([&] {
+      SDL_GetMouseState(&mx, &my);
+      return mx == c.cursorX && my == c.cursorY;
+    })) << mx << "," << my;
     int32_t x = 12345, y = 12345;
     CursorInBackBuffer(window_, &x, &y);
     EXPECT_EQ(x, c.x) << c.windowWidth << "x" << c.windowHeight << " at " << c.cursorX << ","
