@@ -255,6 +255,9 @@ TEST(ShellMessageBox, WithoutADisplayGoesToStandardError) {
       {nullptr, "title", "title: \n"},
   };
   SdlShell shell;
+  if (!backend_test::HeadlessDriver()) {
+    GTEST_SKIP() << "with a display the box is shown and waits for a click";
+  }
   for (const Case& c : cases) {
     ::testing::internal::CaptureStderr();
     shell.ShowMessageBox(c.text, c.caption);

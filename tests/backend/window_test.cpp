@@ -173,6 +173,8 @@ TEST_F(WindowTest, CursorMapsIntoBackBufferPixelsAcrossTheBars) {
     } else {
       SetFullScreen(window_, false);
       SDL_SetWindowSize(sdlWindow, c.windowWidth, c.windowHeight);
+      // On a real screen the whole window must be on it for the pointer to reach it.
+      SDL_SetWindowPosition(sdlWindow, 0, 0);
     }
     int width = 0, height = 0;
     ASSERT_TRUE(backend_test::Settle([&] {
