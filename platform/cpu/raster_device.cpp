@@ -433,8 +433,15 @@ class RasterDevice final : public GraphicsDevice {
   uint32_t fvf_ = 0;
   bool inScene_ = false;
   bool fastPath_ = true;
+  void PrepareRuns(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate);
+
+  // Pixel columns [start, start + length) of a rectangle show texel column `column`.
+  struct Run {
+    uint32_t column, start, length, value;
+  };
   // Scratch of the rectangle path, kept to avoid allocating per draw.
-  std::vector<uint32_t> columns_, row_;
+  std::vector<Run> runs_;
+  std::vector<uint32_t> row_, values_;
 };
 
 Result RasterDevice::DrawTriangleList(uint32_t count, const void* data, uint32_t stride) {
@@ -541,6 +548,48 @@ bool RasterDevice::DrawRectangle(const DrawSetup& ds, const Vertex* p, const Ver
   return true;
 }
 
+namespace {
+
+// Stage 0 as the frame bracket leaves it: texture times diffuse for colour and alpha.
+bool ModulatesTextureByDiffuse(const Stage0& st) {
+  auto pair = [](uint32_t a, uint32_t b) {
+    return ((a & TA_SELECTMASK) == TA_TEXTURE) != ((b & TA_SELECTMASK) == TA_TEXTURE);
+  };
+  return st.colorOp == TOP_MODULATE && st.alphaOp == TOP_MODULATE && pair(st.colorArg1, st.colorArg2) &&
+         pair(st.alphaArg1, st.alphaArg2);
+}
+
+// One texel made ready for its span kernel: shaded and, for Over, premultiplied with the
+// inverse alpha on top. The same arithmetic as BlendGeneric, so the pixels agree.
+template <bool OVER>
+inline uint32_t Prepare(const Stage0& st, uint32_t texel, uint32_t diffuse) {
+  uint32_t s = Shade(st, texel, diffuse);
+  if constexpr (!OVER) return s;
+  uint32_t a = s >> 24;
+  return PackArgb(255 - a, Mul8(Channel(s, 16), a), Mul8(Channel(s, 8), a), Mul8(Channel(s, 0), a));
+}
+
+// Whether a prepared value leaves the destination as it is.
+inline bool Unchanged(BlendMode mode, uint32_t prepared) {
+  return (mode == BlendMode::Over && (prepared >> 24) == 255) || (mode == BlendMode::Add && (prepared & 0xFFFFFF) == 0);
+}
+
+}  // namespace
+
+void RasterDevice::PrepareRuns(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate) {
+  bool over = ds.mode == BlendMode::Over;
+  if (modulate) {
+    values_.resize(runs_.size());
+    for (size_t r = 0; r < runs_.size(); ++r) values_[r] = texels[runs_[r].column];
+    ModulateSpan(values_.data(), values_.size(), diffuse, over);
+    for (size_t r = 0; r < runs_.size(); ++r) runs_[r].value = values_[r];
+  } else if (over) {
+    for (Run& run : runs_) run.value = Prepare<true>(ds.stage, texels[run.column], diffuse);
+  } else {
+    for (Run& run : runs_) run.value = Prepare<false>(ds.stage, texels[run.column], diffuse);
+  }
+}
+
 void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Vertex& b, const Vertex& d) {
   // Left and top edges are inside, right and bottom ones outside: pixels [ceil(l), ceil(r)).
   int64_t x0 = std::max(ds.clip.x0, CeilDiv(std::min(a.x, b.x), SUBPIXEL));
@@ -551,49 +600,50 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
   size_t n = size_t(x1 - x0);
 
   // Texel column of every pixel column: s at x is (a.s (b.x - x) + b.s (x - a.x)) / (b.x - a.x).
-  columns_.resize(n);
+  // Neighbouring pixels mostly share a texel: kept as runs of one column each.
+  runs_.clear();
   int64_t px = x0 * SUBPIXEL;
   Stepper sx(a.s * (b.x - px) + b.s * (px - a.x), SUBPIXEL * (b.s - a.s), b.x - a.x);
-  for (size_t i = 0; i < n; ++i, sx.Step()) columns_[i] = Address(sx.q >> 16, ds.tex.width, ds.addressU);
+  for (size_t i = 0; i < n; ++i, sx.Step()) {
+    uint32_t column = Address(sx.q >> 16, ds.tex.width, ds.addressU);
+    if (runs_.empty() || runs_.back().column != column)
+      runs_.push_back({column, static_cast<uint32_t>(i), 1, 0});
+    else
+      ++runs_.back().length;
+  }
 
+  bool modulate = ModulatesTextureByDiffuse(ds.stage);
   int64_t py = y0 * SUBPIXEL;
   Stepper ty(a.t * (d.y - py) + d.t * (py - a.y), SUBPIXEL * (d.t - a.t), d.y - a.y);
-  uint32_t diffuse = a.colour;
   row_.resize(n);
   uint32_t builtRow = UINT32_MAX;
   size_t lo = 0, hi = 0;
   for (int64_t y = y0; y < y1; ++y, ty.Step()) {
     uint32_t texRow = Address(ty.q >> 16, ds.tex.height, ds.addressV);
     if (texRow != builtRow) {
-      // Prepare the span once per texel row: shaded, and premultiplied for blending.
+      // The span is prepared once per texel row and reused by every pixel row showing it.
       builtRow = texRow;
       const uint32_t* src = ds.tex.texels + size_t{texRow} * ds.tex.width;
-      uint32_t lastColumn = UINT32_MAX, prepared = 0;
-      for (size_t i = 0; i < n; ++i) {
-        if (columns_[i] != lastColumn) {
-          lastColumn = columns_[i];
-          uint32_t s = Shade(ds.stage, src[lastColumn], diffuse);
-          if (ds.mode == BlendMode::Over) {
-            uint32_t al = s >> 24;
-            prepared = PackArgb(255 - al, Mul8(Channel(s, 16), al), Mul8(Channel(s, 8), al), Mul8(Channel(s, 0), al));
-          } else {
-            prepared = s;
-          }
-        }
-        row_[i] = prepared;
+      PrepareRuns(ds, src, a.colour, modulate);
+      size_t first = 0, last = runs_.size();
+      while (first < last && Unchanged(ds.mode, runs_[first].value)) ++first;
+      while (last > first && Unchanged(ds.mode, runs_[last - 1].value)) --last;
+      lo = hi = 0;
+      if (first < last) {
+        lo = runs_[first].start;
+        hi = runs_[last - 1].start + runs_[last - 1].length;
+        uint32_t* out = row_.data();
+        for (size_t r = first; r < last; ++r) std::fill_n(out + runs_[r].start, runs_[r].length, runs_[r].value);
       }
-      auto skip = [&](uint32_t e) {
-        return (ds.mode == BlendMode::Over && (e >> 24) == 255) || (ds.mode == BlendMode::Add && (e & 0xFFFFFF) == 0);
-      };
-      lo = 0, hi = n;
-      while (lo < hi && skip(row_[lo])) ++lo;
-      while (hi > lo && skip(row_[hi - 1])) --hi;
     }
     if (lo == hi) continue;
     uint32_t* dst = buffer_.data() + size_t(y) * width_ + size_t(x0);
     switch (ds.mode) {
       case BlendMode::Over: BlendSpanOver(dst + lo, row_.data() + lo, hi - lo); break;
       case BlendMode::Add: BlendSpanAdd(dst + lo, row_.data() + lo, hi - lo); break;
+      case BlendMode::Copy:
+        for (size_t i = lo; i < hi; ++i) dst[i] = row_[i] | OPAQUE;
+        break;
       default:
         for (size_t i = lo; i < hi; ++i) dst[i] = BlendPixel(ds, row_[i], dst[i]);
     }
