@@ -433,15 +433,10 @@ class RasterDevice final : public GraphicsDevice {
   uint32_t fvf_ = 0;
   bool inScene_ = false;
   bool fastPath_ = true;
-  void PrepareRuns(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate);
+  bool PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate);
 
-  // Pixel columns [start, start + length) of a rectangle show texel column `column`.
-  struct Run {
-    uint32_t column, start, length, value;
-  };
   // Scratch of the rectangle path, kept to avoid allocating per draw.
-  std::vector<Run> runs_;
-  std::vector<uint32_t> row_, values_;
+  std::vector<uint32_t> columns_, row_, values_;
 };
 
 Result RasterDevice::DrawTriangleList(uint32_t count, const void* data, uint32_t stride) {
@@ -576,18 +571,24 @@ inline bool Unchanged(BlendMode mode, uint32_t prepared) {
 
 }  // namespace
 
-void RasterDevice::PrepareRuns(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate) {
+// Prepares texels [first, first + count) of one texture row into values_; false when none
+// of them would change the destination.
+bool RasterDevice::PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate) {
+  size_t count = values_.size();
   bool over = ds.mode == BlendMode::Over;
+  uint32_t* out = values_.data();
   if (modulate) {
-    values_.resize(runs_.size());
-    for (size_t r = 0; r < runs_.size(); ++r) values_[r] = texels[runs_[r].column];
-    ModulateSpan(values_.data(), values_.size(), diffuse, over);
-    for (size_t r = 0; r < runs_.size(); ++r) runs_[r].value = values_[r];
+    std::memcpy(out, texels, count * sizeof *out);
+    ModulateSpan(out, count, diffuse, over);
   } else if (over) {
-    for (Run& run : runs_) run.value = Prepare<true>(ds.stage, texels[run.column], diffuse);
+    for (size_t i = 0; i < count; ++i) out[i] = Prepare<true>(ds.stage, texels[i], diffuse);
   } else {
-    for (Run& run : runs_) run.value = Prepare<false>(ds.stage, texels[run.column], diffuse);
+    for (size_t i = 0; i < count; ++i) out[i] = Prepare<false>(ds.stage, texels[i], diffuse);
   }
+  if (ds.mode != BlendMode::Over && ds.mode != BlendMode::Add) return true;
+  uint32_t unchanged = ~0u;
+  for (size_t i = 0; i < count; ++i) unchanged &= Unchanged(ds.mode, out[i]);
+  return !unchanged;
 }
 
 void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Vertex& b, const Vertex& d) {
@@ -599,44 +600,43 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
   if (x0 >= x1 || y0 >= y1) return;
   size_t n = size_t(x1 - x0);
 
-  // Texel column of every pixel column: s at x is (a.s (b.x - x) + b.s (x - a.x)) / (b.x - a.x).
-  // Neighbouring pixels mostly share a texel: kept as runs of one column each.
-  runs_.clear();
+  // Texel column of every pixel column: s at x is (a.s (b.x - x) + b.s (x - a.x)) / (b.x - a.x),
+  // kept relative to the leftmost texel column shown.
+  columns_.resize(n);
   int64_t px = x0 * SUBPIXEL;
   Stepper sx(a.s * (b.x - px) + b.s * (px - a.x), SUBPIXEL * (b.s - a.s), b.x - a.x);
+  uint32_t minColumn = UINT32_MAX, maxColumn = 0;
   for (size_t i = 0; i < n; ++i, sx.Step()) {
     uint32_t column = Address(sx.q >> 16, ds.tex.width, ds.addressU);
-    if (runs_.empty() || runs_.back().column != column)
-      runs_.push_back({column, static_cast<uint32_t>(i), 1, 0});
-    else
-      ++runs_.back().length;
+    columns_[i] = column;
+    minColumn = std::min(minColumn, column);
+    maxColumn = std::max(maxColumn, column);
   }
+  for (uint32_t& column : columns_) column -= minColumn;
+  values_.resize(maxColumn - minColumn + 1);
 
   bool modulate = ModulatesTextureByDiffuse(ds.stage);
   int64_t py = y0 * SUBPIXEL;
   Stepper ty(a.t * (d.y - py) + d.t * (py - a.y), SUBPIXEL * (d.t - a.t), d.y - a.y);
   row_.resize(n);
   uint32_t builtRow = UINT32_MAX;
-  size_t lo = 0, hi = 0;
+  bool visible = false;
+  size_t lo = 0, hi = n;
   for (int64_t y = y0; y < y1; ++y, ty.Step()) {
     uint32_t texRow = Address(ty.q >> 16, ds.tex.height, ds.addressV);
     if (texRow != builtRow) {
       // The span is prepared once per texel row and reused by every pixel row showing it.
       builtRow = texRow;
-      const uint32_t* src = ds.tex.texels + size_t{texRow} * ds.tex.width;
-      PrepareRuns(ds, src, a.colour, modulate);
-      size_t first = 0, last = runs_.size();
-      while (first < last && Unchanged(ds.mode, runs_[first].value)) ++first;
-      while (last > first && Unchanged(ds.mode, runs_[last - 1].value)) --last;
-      lo = hi = 0;
-      if (first < last) {
-        lo = runs_[first].start;
-        hi = runs_[last - 1].start + runs_[last - 1].length;
+      const uint32_t* src = ds.tex.texels + size_t{texRow} * ds.tex.width + minColumn;
+      visible = PrepareTexels(ds, src, a.colour, modulate);
+      if (visible) {
+        const uint32_t* prepared = values_.data();
+        const uint32_t* column = columns_.data();
         uint32_t* out = row_.data();
-        for (size_t r = first; r < last; ++r) std::fill_n(out + runs_[r].start, runs_[r].length, runs_[r].value);
+        for (size_t i = 0; i < n; ++i) out[i] = prepared[column[i]];
       }
     }
-    if (lo == hi) continue;
+    if (!visible) continue;
     uint32_t* dst = buffer_.data() + size_t(y) * width_ + size_t(x0);
     switch (ds.mode) {
       case BlendMode::Over: BlendSpanOver(dst + lo, row_.data() + lo, hi - lo); break;
