@@ -422,6 +422,7 @@ class RasterDevice final : public GraphicsDevice {
   void DrawTriangle(const DrawSetup& ds, Vertex a, Vertex b, Vertex c);
   bool DrawRectangle(const DrawSetup& ds, const Vertex* first, const Vertex* second);
   void FillRectangle(const DrawSetup& ds, const Vertex& a, const Vertex& b, const Vertex& d);
+  void FillRectangleLinear(const DrawSetup& ds, const Vertex& a, const Vertex& b, const Vertex& d);
 
   PresentTarget* target_;
   uint32_t width_ = 0, height_ = 0;
@@ -437,6 +438,7 @@ class RasterDevice final : public GraphicsDevice {
 
   // Scratch of the rectangle path, kept to avoid allocating per draw.
   std::vector<uint32_t> columns_, row_, values_;
+  std::vector<int64_t> coordinates_;
 };
 
 Result RasterDevice::DrawTriangleList(uint32_t count, const void* data, uint32_t stride) {
@@ -538,9 +540,36 @@ bool RasterDevice::DrawRectangle(const DrawSetup& ds, const Vertex* p, const Ver
   // Both triangles share the winding of the rectangle.
   if (Culled(ds, Cross(a, b, c))) return true;
   bool minifies = Minifies(int128{SUBPIXEL} * (b.s - a.s), dx) || Minifies(int128{SUBPIXEL} * (d.t - a.t), dy);
-  if ((minifies ? ds.minFilter : ds.magFilter) == TEXF_LINEAR) return false;
-  FillRectangle(ds, a, b, d);
+  if ((minifies ? ds.minFilter : ds.magFilter) == TEXF_LINEAR)
+    FillRectangleLinear(ds, a, b, d);
+  else
+    FillRectangle(ds, a, b, d);
   return true;
+}
+
+// Bilinear rectangles: the texture coordinates of every pixel column and row stepped
+// exactly, then the same sampling, shading and blending as the triangle path.
+void RasterDevice::FillRectangleLinear(const DrawSetup& ds, const Vertex& a, const Vertex& b, const Vertex& d) {
+  int64_t x0 = std::max(ds.clip.x0, CeilDiv(std::min(a.x, b.x), SUBPIXEL));
+  int64_t x1 = std::min(ds.clip.x1, CeilDiv(std::max(a.x, b.x), SUBPIXEL));
+  int64_t y0 = std::max(ds.clip.y0, CeilDiv(std::min(a.y, d.y), SUBPIXEL));
+  int64_t y1 = std::min(ds.clip.y1, CeilDiv(std::max(a.y, d.y), SUBPIXEL));
+  if (x0 >= x1 || y0 >= y1) return;
+  size_t n = size_t(x1 - x0);
+  coordinates_.resize(n);
+  int64_t px = x0 * SUBPIXEL;
+  Stepper sx(a.s * (b.x - px) + b.s * (px - a.x), SUBPIXEL * (b.s - a.s), b.x - a.x);
+  for (size_t i = 0; i < n; ++i, sx.Step()) coordinates_[i] = sx.q;
+  int64_t py = y0 * SUBPIXEL;
+  Stepper ty(a.t * (d.y - py) + d.t * (py - a.y), SUBPIXEL * (d.t - a.t), d.y - a.y);
+  for (int64_t y = y0; y < y1; ++y, ty.Step()) {
+    uint32_t* dst = buffer_.data() + size_t(y) * width_ + size_t(x0);
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t src = Shade(ds.stage, Sample(ds, TEXF_LINEAR, coordinates_[i], ty.q), a.colour);
+      uint32_t out = BlendPixel(ds, src, dst[i]);
+      dst[i] = ds.quantise ? Quantise565(out) : out;
+    }
+  }
 }
 
 namespace {
