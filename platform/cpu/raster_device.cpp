@@ -422,6 +422,7 @@ class RasterDevice final : public GraphicsDevice {
   void DrawTriangle(const DrawSetup& ds, Vertex a, Vertex b, Vertex c);
   bool DrawRectangle(const DrawSetup& ds, const Vertex* first, const Vertex* second);
   void FillRectangle(const DrawSetup& ds, const Vertex& a, const Vertex& b, const Vertex& d);
+  void FillRectangleLinear(const DrawSetup& ds, const Vertex& a, const Vertex& b, const Vertex& d);
 
   PresentTarget* target_;
   uint32_t width_ = 0, height_ = 0;
@@ -433,8 +434,11 @@ class RasterDevice final : public GraphicsDevice {
   uint32_t fvf_ = 0;
   bool inScene_ = false;
   bool fastPath_ = true;
+  bool PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate);
+
   // Scratch of the rectangle path, kept to avoid allocating per draw.
-  std::vector<uint32_t> columns_, row_;
+  std::vector<uint32_t> columns_, row_, values_;
+  std::vector<int64_t> coordinates_;
 };
 
 Result RasterDevice::DrawTriangleList(uint32_t count, const void* data, uint32_t stride) {
@@ -536,9 +540,84 @@ bool RasterDevice::DrawRectangle(const DrawSetup& ds, const Vertex* p, const Ver
   // Both triangles share the winding of the rectangle.
   if (Culled(ds, Cross(a, b, c))) return true;
   bool minifies = Minifies(int128{SUBPIXEL} * (b.s - a.s), dx) || Minifies(int128{SUBPIXEL} * (d.t - a.t), dy);
-  if ((minifies ? ds.minFilter : ds.magFilter) == TEXF_LINEAR) return false;
-  FillRectangle(ds, a, b, d);
+  if ((minifies ? ds.minFilter : ds.magFilter) == TEXF_LINEAR)
+    FillRectangleLinear(ds, a, b, d);
+  else
+    FillRectangle(ds, a, b, d);
   return true;
+}
+
+// Bilinear rectangles: the texture coordinates of every pixel column and row stepped
+// exactly, then the same sampling, shading and blending as the triangle path.
+void RasterDevice::FillRectangleLinear(const DrawSetup& ds, const Vertex& a, const Vertex& b, const Vertex& d) {
+  int64_t x0 = std::max(ds.clip.x0, CeilDiv(std::min(a.x, b.x), SUBPIXEL));
+  int64_t x1 = std::min(ds.clip.x1, CeilDiv(std::max(a.x, b.x), SUBPIXEL));
+  int64_t y0 = std::max(ds.clip.y0, CeilDiv(std::min(a.y, d.y), SUBPIXEL));
+  int64_t y1 = std::min(ds.clip.y1, CeilDiv(std::max(a.y, d.y), SUBPIXEL));
+  if (x0 >= x1 || y0 >= y1) return;
+  size_t n = size_t(x1 - x0);
+  coordinates_.resize(n);
+  int64_t px = x0 * SUBPIXEL;
+  Stepper sx(a.s * (b.x - px) + b.s * (px - a.x), SUBPIXEL * (b.s - a.s), b.x - a.x);
+  for (size_t i = 0; i < n; ++i, sx.Step()) coordinates_[i] = sx.q;
+  int64_t py = y0 * SUBPIXEL;
+  Stepper ty(a.t * (d.y - py) + d.t * (py - a.y), SUBPIXEL * (d.t - a.t), d.y - a.y);
+  for (int64_t y = y0; y < y1; ++y, ty.Step()) {
+    uint32_t* dst = buffer_.data() + size_t(y) * width_ + size_t(x0);
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t src = Shade(ds.stage, Sample(ds, TEXF_LINEAR, coordinates_[i], ty.q), a.colour);
+      uint32_t out = BlendPixel(ds, src, dst[i]);
+      dst[i] = ds.quantise ? Quantise565(out) : out;
+    }
+  }
+}
+
+namespace {
+
+// Stage 0 as the frame bracket leaves it: texture times diffuse for colour and alpha.
+bool ModulatesTextureByDiffuse(const Stage0& st) {
+  auto pair = [](uint32_t a, uint32_t b) {
+    return ((a & TA_SELECTMASK) == TA_TEXTURE) != ((b & TA_SELECTMASK) == TA_TEXTURE);
+  };
+  return st.colorOp == TOP_MODULATE && st.alphaOp == TOP_MODULATE && pair(st.colorArg1, st.colorArg2) &&
+         pair(st.alphaArg1, st.alphaArg2);
+}
+
+// One texel made ready for its span kernel: shaded and, for Over, premultiplied with the
+// inverse alpha on top. The same arithmetic as BlendGeneric, so the pixels agree.
+template <bool OVER>
+inline uint32_t Prepare(const Stage0& st, uint32_t texel, uint32_t diffuse) {
+  uint32_t s = Shade(st, texel, diffuse);
+  if constexpr (!OVER) return s;
+  uint32_t a = s >> 24;
+  return PackArgb(255 - a, Mul8(Channel(s, 16), a), Mul8(Channel(s, 8), a), Mul8(Channel(s, 0), a));
+}
+
+// Whether a prepared value leaves the destination as it is.
+inline bool Unchanged(BlendMode mode, uint32_t prepared) {
+  return (mode == BlendMode::Over && (prepared >> 24) == 255) || (mode == BlendMode::Add && (prepared & 0xFFFFFF) == 0);
+}
+
+}  // namespace
+
+// Prepares texels [first, first + count) of one texture row into values_; false when none
+// of them would change the destination.
+bool RasterDevice::PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate) {
+  size_t count = values_.size();
+  bool over = ds.mode == BlendMode::Over;
+  uint32_t* out = values_.data();
+  if (modulate) {
+    std::memcpy(out, texels, count * sizeof *out);
+    ModulateSpan(out, count, diffuse, over);
+  } else if (over) {
+    for (size_t i = 0; i < count; ++i) out[i] = Prepare<true>(ds.stage, texels[i], diffuse);
+  } else {
+    for (size_t i = 0; i < count; ++i) out[i] = Prepare<false>(ds.stage, texels[i], diffuse);
+  }
+  if (ds.mode != BlendMode::Over && ds.mode != BlendMode::Add) return true;
+  uint32_t unchanged = ~0u;
+  for (size_t i = 0; i < count; ++i) unchanged &= Unchanged(ds.mode, out[i]);
+  return !unchanged;
 }
 
 void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Vertex& b, const Vertex& d) {
@@ -550,50 +629,50 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
   if (x0 >= x1 || y0 >= y1) return;
   size_t n = size_t(x1 - x0);
 
-  // Texel column of every pixel column: s at x is (a.s (b.x - x) + b.s (x - a.x)) / (b.x - a.x).
+  // Texel column of every pixel column: s at x is (a.s (b.x - x) + b.s (x - a.x)) / (b.x - a.x),
+  // kept relative to the leftmost texel column shown.
   columns_.resize(n);
   int64_t px = x0 * SUBPIXEL;
   Stepper sx(a.s * (b.x - px) + b.s * (px - a.x), SUBPIXEL * (b.s - a.s), b.x - a.x);
-  for (size_t i = 0; i < n; ++i, sx.Step()) columns_[i] = Address(sx.q >> 16, ds.tex.width, ds.addressU);
+  uint32_t minColumn = UINT32_MAX, maxColumn = 0;
+  for (size_t i = 0; i < n; ++i, sx.Step()) {
+    uint32_t column = Address(sx.q >> 16, ds.tex.width, ds.addressU);
+    columns_[i] = column;
+    minColumn = std::min(minColumn, column);
+    maxColumn = std::max(maxColumn, column);
+  }
+  for (uint32_t& column : columns_) column -= minColumn;
+  values_.resize(maxColumn - minColumn + 1);
 
+  bool modulate = ModulatesTextureByDiffuse(ds.stage);
   int64_t py = y0 * SUBPIXEL;
   Stepper ty(a.t * (d.y - py) + d.t * (py - a.y), SUBPIXEL * (d.t - a.t), d.y - a.y);
-  uint32_t diffuse = a.colour;
   row_.resize(n);
   uint32_t builtRow = UINT32_MAX;
-  size_t lo = 0, hi = 0;
+  bool visible = false;
+  size_t lo = 0, hi = n;
   for (int64_t y = y0; y < y1; ++y, ty.Step()) {
     uint32_t texRow = Address(ty.q >> 16, ds.tex.height, ds.addressV);
     if (texRow != builtRow) {
-      // Prepare the span once per texel row: shaded, and premultiplied for blending.
+      // The span is prepared once per texel row and reused by every pixel row showing it.
       builtRow = texRow;
-      const uint32_t* src = ds.tex.texels + size_t{texRow} * ds.tex.width;
-      uint32_t lastColumn = UINT32_MAX, prepared = 0;
-      for (size_t i = 0; i < n; ++i) {
-        if (columns_[i] != lastColumn) {
-          lastColumn = columns_[i];
-          uint32_t s = Shade(ds.stage, src[lastColumn], diffuse);
-          if (ds.mode == BlendMode::Over) {
-            uint32_t al = s >> 24;
-            prepared = PackArgb(255 - al, Mul8(Channel(s, 16), al), Mul8(Channel(s, 8), al), Mul8(Channel(s, 0), al));
-          } else {
-            prepared = s;
-          }
-        }
-        row_[i] = prepared;
+      const uint32_t* src = ds.tex.texels + size_t{texRow} * ds.tex.width + minColumn;
+      visible = PrepareTexels(ds, src, a.colour, modulate);
+      if (visible) {
+        const uint32_t* prepared = values_.data();
+        const uint32_t* column = columns_.data();
+        uint32_t* out = row_.data();
+        for (size_t i = 0; i < n; ++i) out[i] = prepared[column[i]];
       }
-      auto skip = [&](uint32_t e) {
-        return (ds.mode == BlendMode::Over && (e >> 24) == 255) || (ds.mode == BlendMode::Add && (e & 0xFFFFFF) == 0);
-      };
-      lo = 0, hi = n;
-      while (lo < hi && skip(row_[lo])) ++lo;
-      while (hi > lo && skip(row_[hi - 1])) --hi;
     }
-    if (lo == hi) continue;
+    if (!visible) continue;
     uint32_t* dst = buffer_.data() + size_t(y) * width_ + size_t(x0);
     switch (ds.mode) {
       case BlendMode::Over: BlendSpanOver(dst + lo, row_.data() + lo, hi - lo); break;
       case BlendMode::Add: BlendSpanAdd(dst + lo, row_.data() + lo, hi - lo); break;
+      case BlendMode::Copy:
+        for (size_t i = lo; i < hi; ++i) dst[i] = row_[i] | OPAQUE;
+        break;
       default:
         for (size_t i = lo; i < hi; ++i) dst[i] = BlendPixel(ds, row_[i], dst[i]);
     }

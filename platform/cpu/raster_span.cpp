@@ -67,6 +67,34 @@ void BlendSpanOver(uint32_t* dst, const uint32_t* src, size_t count) {
   for (; i < count; ++i) dst[i] = OverPixel(dst[i], src[i]);
 }
 
+void ModulateSpan(uint32_t* texels, size_t count, uint32_t diffuse, bool premultiply) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i tint = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(diffuse)), zero);
+  const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  const __m128i full = _mm_set1_epi16(255);
+  auto half = [&](__m128i t16) {
+    __m128i m = Mul8x8(t16, tint);
+    if (!premultiply) return m;
+    __m128i alpha = SpreadAlpha(m);
+    __m128i colour = _mm_and_si128(Mul8x8(m, alpha), colourLanes);
+    return _mm_or_si128(colour, _mm_andnot_si128(colourLanes, _mm_sub_epi16(full, alpha)));
+  };
+  for (; i + 4 <= count; i += 4) {
+    __m128i* p = reinterpret_cast<__m128i*>(texels + i);
+    __m128i t = _mm_loadu_si128(p);
+    _mm_storeu_si128(p, _mm_packus_epi16(half(_mm_unpacklo_epi8(t, zero)), half(_mm_unpackhi_epi8(t, zero))));
+  }
+#endif
+  for (; i < count; ++i) {
+    uint32_t t = texels[i];
+    uint32_t a = Mul8(t >> 24, diffuse >> 24), r = Mul8(Channel(t, 16), Channel(diffuse, 16)),
+             g = Mul8(Channel(t, 8), Channel(diffuse, 8)), b = Mul8(Channel(t, 0), Channel(diffuse, 0));
+    texels[i] = premultiply ? PackArgb(255 - a, Mul8(r, a), Mul8(g, a), Mul8(b, a)) : PackArgb(a, r, g, b);
+  }
+}
+
 void BlendSpanAdd(uint32_t* dst, const uint32_t* src, size_t count) {
   size_t i = 0;
 #if defined(__SSE2__)

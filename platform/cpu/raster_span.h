@@ -10,6 +10,10 @@ namespace platform::cpu {
 // dst.c = src.c + Mul8(dst.c, 255 - alpha), alpha opaque.
 void BlendSpanOver(uint32_t* dst, const uint32_t* src, size_t count);
 
+// Texel times diffuse per channel, alpha included (Mul8), in place. With premultiply the
+// result is made ready for BlendSpanOver: (255 - alpha) << 24 | colour premultiplied.
+void ModulateSpan(uint32_t* texels, size_t count, uint32_t diffuse, bool premultiply);
+
 // dst.c = min(255, dst.c + src.c), alpha opaque.
 void BlendSpanAdd(uint32_t* dst, const uint32_t* src, size_t count);
 
