@@ -344,6 +344,41 @@ TEST_F(GraphicsTest, RenderResetsLoseTheDeviceUntilFocusedAgainThenResetRestores
   }
 }
 
+// The game lets go of the rendering system at its first reset and of the device before
+// the atlas texture at exit.
+TEST_F(GraphicsTest, DeviceOutlivesItsSystemAndTexturesOutliveTheDevice) {
+  CreateReference(Windowed(PixelFormat::X8R8G8B8));
+  cpu::Image image;
+  image.width = 2;
+  image.height = 2;
+  image.argb.assign(4, 0xFFFFFFFFu);
+  const std::string path = (std::filesystem::temp_directory_path() / "garden_outlive.dds").string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    const std::vector<uint8_t> bytes = cpu::EncodeDdsArgb(image);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  Texture* texture = nullptr;
+  ASSERT_EQ(api_.CreateTextureFromFile(device_, path.c_str(), TextureLoadParams{}, &texture),
+            RESULT_OK);
+  std::remove(path.c_str());
+  system_->Release();
+  system_ = nullptr;
+  ASSERT_EQ(device_->SetTexture(0, texture), RESULT_OK);
+  for (int reset = 0; reset < 2; ++reset) {
+    EXPECT_EQ(device_->Reset(Windowed(PixelFormat::X8R8G8B8)), RESULT_OK);
+    EXPECT_EQ(device_->SetTexture(0, texture), RESULT_OK);
+    if (bracket_ != nullptr) bracket_->Release();
+    bracket_ = nullptr;
+    DrawQuadrants();
+  }
+  bracket_->Release();
+  bracket_ = nullptr;
+  device_->Release();
+  device_ = nullptr;
+  texture->Release();
+}
+
 TEST_F(GraphicsTest, ClosingTheWindowUnderADeviceLeavesItLostNotBroken) {
   CreateReference(Windowed(PixelFormat::X8R8G8B8));
   DestroyWindow(window_);
