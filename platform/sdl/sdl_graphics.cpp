@@ -125,6 +125,9 @@ class SdlPresenter final : public cpu::PresentTarget, public WindowAttachment {
                                  static_cast<int>(width), static_cast<int>(height));
     if (texture_ == nullptr) return false;
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    // Pixel art scaled up stays sharp, and the cursor mapping names the pixel shown,
+    // whatever scale quality the environment asks SDL for.
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     textureWidth_ = width;
     textureHeight_ = height;
     return true;

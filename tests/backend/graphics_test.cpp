@@ -255,8 +255,10 @@ TEST_F(GraphicsTest, PresentedFrameInTheWindowIsTheBackBuffer) {
   EXPECT_EQ(differing, 0u);
 }
 
-// Shown in a window of another shape, the picture keeps its aspect between black bars.
+// Shown in a window of another shape, the picture keeps its aspect between black bars,
+// sharp even when the environment asks SDL for smooth scaling.
 TEST_F(GraphicsTest, PresentedFrameIsLetterboxedInAWiderOutput) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   CreateReference(Windowed(PixelFormat::X8R8G8B8));
   SDL_SetWindowSize(SdlWindowOf(window_), 1280, 720);
   ASSERT_TRUE(OutputSettlesAt(1280, 720));
@@ -280,6 +282,7 @@ TEST_F(GraphicsTest, PresentedFrameIsLetterboxedInAWiderOutput) {
     EXPECT_EQ(shown[static_cast<size_t>(p.y) * width + p.x], p.expected) << p.x << "," << p.y;
   }
   EXPECT_EQ(CountMisplaced(shown, width, height, back), 0u);
+  SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
 }
 
 TEST_F(GraphicsTest, FullScreenDeviceCoversTheDesktopAndResetGivesTheWindowBack) {
