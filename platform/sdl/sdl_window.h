@@ -12,9 +12,9 @@ namespace platform::sdl {
 constexpr int32_t CLIENT_WIDTH = 640;
 constexpr int32_t CLIENT_HEIGHT = 480;
 
-// A window whose client area is 640x480, centred on the desktop and shown. The procedure
-// receives Create before this returns, and every message dispatched to the window later.
-// Null when SDL video is unavailable.
+// A window whose client area is 640x480, centred on the desktop and shown; the title is
+// UTF-8. The procedure receives Create before this returns, and every message dispatched
+// to the window later. Null when SDL video is unavailable.
 WindowHandle CreateWindow(const char* title, WindowProcedure procedure);
 
 // Sends Destroy to the window's procedure, then closes the window. Null does nothing.
