@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,25 @@ TEST_F(ShellTest, QuitRequestFromOutsideClosesTheWindow) {
   EXPECT_THAT(Received, ElementsAre(Seen{MessageKind::Close, 0, window_},
                                     Seen{MessageKind::Destroy, 0, window_}));
   window_ = nullptr;
+}
+
+// Asked to end from outside (a terminal's interrupt, a service manager's terminate), the
+// game closes its window as if the close box had been used.
+TEST_F(ShellTest, TerminationSignalsCloseTheWindow) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    Received.clear();
+    WindowHandle window = window_;
+    ASSERT_EQ(std::raise(signal), 0);
+    const std::vector<Message> fetched = Drain();
+    ASSERT_EQ(fetched.size(), 2u) << signal;
+    EXPECT_EQ(fetched[0].kind, MessageKind::Close);
+    EXPECT_EQ(fetched[1].kind, MessageKind::Quit);
+    EXPECT_THAT(Received, ElementsAre(Seen{MessageKind::Close, 0, window},
+                                      Seen{MessageKind::Destroy, 0, window}));
+    window_ = CreateWindow("test", RecordingProcedure);
+    ASSERT_NE(window_, nullptr);
+    Drain();
+  }
 }
 
 TEST_F(ShellTest, MessagesComeOneAtATimeAndQuitAfterEverythingWaiting) {
