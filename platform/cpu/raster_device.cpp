@@ -9,6 +9,10 @@
 #include "platform/cpu/raster_pixel.h"
 #include "platform/cpu/raster_span.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Conventions: pixel (i, j) is the point (i, j); a triangle owns the pixel centres strictly
 // inside it plus those on its top and left edges, so shapes sharing an edge share no pixel.
 // Positions are fixed point (1/256 pixel), texture coordinates fixed point in texels of the
@@ -113,6 +117,15 @@ uint32_t Address(int64_t i, uint32_t size, uint32_t mode) {
     return static_cast<uint32_t>(m < n ? m : 2 * n - 1 - m);
   }
   return static_cast<uint32_t>(std::clamp<int64_t>(i, 0, n - 1));
+}
+
+void FillPixels(uint32_t* out, size_t count, uint32_t value) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+  for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+#endif
+  for (; i < count; ++i) out[i] = value;
 }
 
 struct TextureView {
@@ -326,7 +339,7 @@ class RasterDevice final : public GraphicsDevice {
   Result LightEnable(uint32_t, bool) override { return RESULT_OK; }
 
   Result Clear(uint32_t flags, uint32_t colour, float, uint32_t) override {
-    if (flags & CLEAR_TARGET) std::fill(buffer_.begin(), buffer_.end(), Store(colour));
+    if (flags & CLEAR_TARGET) FillPixels(buffer_.data(), buffer_.size(), Store(colour));
     return RESULT_OK;
   }
 
@@ -593,10 +606,6 @@ inline uint32_t Prepare(const Stage0& st, uint32_t texel, uint32_t diffuse) {
   return PackArgb(255 - a, Mul8(Channel(s, 16), a), Mul8(Channel(s, 8), a), Mul8(Channel(s, 0), a));
 }
 
-// Whether a prepared value leaves the destination as it is.
-inline bool Unchanged(BlendMode mode, uint32_t prepared) {
-  return (mode == BlendMode::Over && (prepared >> 24) == 255) || (mode == BlendMode::Add && (prepared & 0xFFFFFF) == 0);
-}
 
 }  // namespace
 
@@ -614,11 +623,50 @@ bool RasterDevice::PrepareTexels(const DrawSetup& ds, const uint32_t* texels, ui
   } else {
     for (size_t i = 0; i < count; ++i) out[i] = Prepare<false>(ds.stage, texels[i], diffuse);
   }
-  if (ds.mode != BlendMode::Over && ds.mode != BlendMode::Add) return true;
-  uint32_t unchanged = ~0u;
-  for (size_t i = 0; i < count; ++i) unchanged &= Unchanged(ds.mode, out[i]);
-  return !unchanged;
+  // Wholly transparent (Over) or black (Add) rows change nothing.
+  if (ds.mode == BlendMode::Over) {
+    uint32_t all = ~0u;
+    for (size_t i = 0; i < count; ++i) all &= out[i];
+    return (all >> 24) != 255;
+  }
+  if (ds.mode == BlendMode::Add) {
+    uint32_t any = 0;
+    for (size_t i = 0; i < count; ++i) any |= out[i];
+    return (any & 0xFFFFFF) != 0;
+  }
+  return true;
 }
+
+namespace {
+
+// One row of pixels from its prepared texels: pixel i shows texel column[i]; repeat, when
+// not 0, says that this is texel i / repeat.
+void ExpandTexels(uint32_t* out, const uint32_t* texels, const uint32_t* column, size_t n, size_t repeat) {
+  size_t count = repeat ? n / repeat : 0;
+#if defined(__SSE2__)
+  if (repeat == 4) {
+    for (size_t j = 0; j < count; ++j)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * j), _mm_set1_epi32(static_cast<int>(texels[j])));
+    return;
+  }
+  if (repeat == 2) {
+    size_t j = 0;
+    for (; j + 2 <= count; j += 2) {
+      __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + j));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * j), _mm_unpacklo_epi32(pair, pair));
+    }
+    for (; j < count; ++j) out[2 * j] = out[2 * j + 1] = texels[j];
+    return;
+  }
+#endif
+  if (repeat == 1) {
+    std::memcpy(out, texels, n * sizeof *out);
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) out[i] = texels[column[i]];
+}
+
+}  // namespace
 
 void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Vertex& b, const Vertex& d) {
   // Left and top edges are inside, right and bottom ones outside: pixels [ceil(l), ceil(r)).
@@ -641,6 +689,15 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
     minColumn = std::min(minColumn, column);
     maxColumn = std::max(maxColumn, column);
   }
+  // A sprite at a whole multiple of its size shows texel i / repeat at pixel i.
+  size_t repeat = 0;
+  for (size_t r : {size_t{4}, size_t{2}, size_t{1}}) {
+    if (n % r != 0 || n / r != size_t{maxColumn - minColumn} + 1) continue;
+    bool regular = true;
+    for (size_t i = 0; i < n && regular; ++i) regular = columns_[i] == minColumn + i / r;
+    if (regular) repeat = r;
+    break;
+  }
   for (uint32_t& column : columns_) column -= minColumn;
   values_.resize(maxColumn - minColumn + 1);
 
@@ -662,7 +719,7 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
         const uint32_t* prepared = values_.data();
         const uint32_t* column = columns_.data();
         uint32_t* out = row_.data();
-        for (size_t i = 0; i < n; ++i) out[i] = prepared[column[i]];
+        ExpandTexels(out, prepared, column, n, repeat);
       }
     }
     if (!visible) continue;
