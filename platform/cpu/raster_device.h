@@ -37,4 +37,12 @@ Texture* CreateRasterTexture(uint32_t width, uint32_t height, const uint32_t* ar
 // The frame bracket of a raster device.
 FrameBracket* CreateRasterFrameBracket(GraphicsDevice* device);
 
+// The current value of a state of a raster device (what the frame bracket set or restored).
+uint32_t RasterRenderState(GraphicsDevice* device, RenderState state);
+uint32_t RasterTextureStageState(GraphicsDevice* device, uint32_t stage, TextureStageState state);
+
+// On by default; off sends every triangle through the general triangle path, so tests can
+// compare the rectangle fast path against it.
+void SetRasterFastPath(GraphicsDevice* device, bool enabled);
+
 }  // namespace platform::cpu

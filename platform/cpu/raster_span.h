@@ -1,0 +1,20 @@
+#pragma once
+// Span kernels of the rectangle fast path: one row of prepared source values blended onto
+// one row of the back buffer. SIMD where the machine has it, identical results without.
+#include <cstddef>
+#include <cstdint>
+
+namespace platform::cpu {
+
+// src holds (255 - alpha) << 24 | colour premultiplied by alpha (Mul8 per channel);
+// dst.c = src.c + Mul8(dst.c, 255 - alpha), alpha opaque.
+void BlendSpanOver(uint32_t* dst, const uint32_t* src, size_t count);
+
+// Texel times diffuse per channel, alpha included (Mul8), in place. With premultiply the
+// result is made ready for BlendSpanOver: (255 - alpha) << 24 | colour premultiplied.
+void ModulateSpan(uint32_t* texels, size_t count, uint32_t diffuse, bool premultiply);
+
+// dst.c = min(255, dst.c + src.c), alpha opaque.
+void BlendSpanAdd(uint32_t* dst, const uint32_t* src, size_t count);
+
+}  // namespace platform::cpu

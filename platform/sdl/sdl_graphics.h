@@ -1,0 +1,31 @@
+#pragma once
+// The graphics platform on SDL: our CPU rasteriser draws, SDL shows the frames. The
+// hardware device presents through SDL's accelerated renderer, the reference device
+// through its software renderer.
+#include <cstdint>
+
+#include "platform/graphics.h"
+
+struct SDL_Renderer;
+
+namespace platform::sdl {
+
+class SdlGraphicsApi : public GraphicsApi {
+ public:
+  GraphicsSystem* CreateGraphicsSystem(uint32_t sdkVersion) override;
+  Result CreateFrameBracket(GraphicsDevice* device, FrameBracket** out) override;
+  Result CreateTextureFromFile(GraphicsDevice* device, const char* path,
+                               const TextureLoadParams& params, Texture** out) override;
+  // Text is drawn elsewhere for now: always RESULT_NOT_AVAILABLE.
+  Result CreateFont(GraphicsDevice* device, const FontDesc& desc, Font** out) override;
+};
+
+// The only version of the rendering system we provide.
+constexpr uint32_t SDK_VERSION = 220;
+
+// For tests and tools: the rasteriser behind a device of ours, and the SDL renderer that
+// shows its frames (null once the window is gone).
+GraphicsDevice* RasterDeviceOf(GraphicsDevice* device);
+SDL_Renderer* RendererOf(GraphicsDevice* device);
+
+}  // namespace platform::sdl

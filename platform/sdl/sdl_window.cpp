@@ -1,0 +1,175 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/cpu/image.h"
+
+namespace platform {
+
+struct Window {
+  SDL_Window* sdl = nullptr;
+  WindowProcedure procedure = nullptr;
+  sdl::WindowAttachment* attachment = nullptr;
+  bool shown = false;
+};
+
+}  // namespace platform
+
+namespace platform::sdl {
+namespace {
+
+// Oldest first: messages without a window of their own go to the first one.
+std::vector<Window*> LiveWindows;
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The back-buffer index shown at output position out of a picture that starts at origin
+// and spans extent output pixels: the pixel SDL's nearest-neighbour scaler puts there (a
+// 16.16 step of size/extent, sampling half a step in), so the cursor names what is seen.
+// Outside the picture the values run on beyond the back buffer.
+int32_t ScaledBack(int32_t out, int32_t origin, int32_t extent, int32_t size) {
+  const int64_t offset = int64_t{out} - origin;
+  const int64_t step = (int64_t{size} << 16) / extent;
+  int64_t index = FloorDiv(step / 2 + offset * step, int64_t{1} << 16);
+  if (offset >= extent) index = std::max<int64_t>(index, size);
+  return static_cast<int32_t>(std::clamp<int64_t>(index, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+WindowHandle CreateWindow(const char* title, WindowProcedure procedure) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return nullptr;
+  SDL_Window* sdlWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                           CLIENT_WIDTH, CLIENT_HEIGHT, SDL_WINDOW_SHOWN);
+  if (sdlWindow == nullptr) return nullptr;
+  auto* window = new Window{sdlWindow, procedure, nullptr, false};
+  LiveWindows.push_back(window);
+  Message create;
+  create.window = window;
+  create.kind = MessageKind::Create;
+  CallProcedure(create);
+  return window;
+}
+
+void DestroyWindow(WindowHandle window) {
+  if (!IsLiveWindow(window)) return;
+  Message destroy;
+  destroy.window = window;
+  destroy.kind = MessageKind::Destroy;
+  CallProcedure(destroy);
+  if (window->attachment != nullptr) window->attachment->WindowClosing();
+  LiveWindows.erase(std::find(LiveWindows.begin(), LiveWindows.end(), window));
+  SDL_DestroyWindow(window->sdl);
+  delete window;
+}
+
+void DefaultWindowProcedure(const Message& message) {
+  if (message.kind == MessageKind::Close) DestroyWindow(message.window);
+}
+
+void SetFullScreen(WindowHandle window, bool fullScreen) {
+  if (!IsLiveWindow(window)) return;
+  if (fullScreen) {
+    SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(window->sdl, 0);
+  SDL_SetWindowSize(window->sdl, CLIENT_WIDTH, CLIENT_HEIGHT);
+  SDL_SetWindowPosition(window->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void ClientOrigin(WindowHandle window, int32_t* x, int32_t* y) {
+  int wx = 0, wy = 0;
+  if (IsLiveWindow(window)) SDL_GetWindowPosition(window->sdl, &wx, &wy);
+  *x = wx;
+  *y = wy;
+}
+
+void CursorInBackBuffer(WindowHandle window, int32_t* x, int32_t* y) {
+  int mx = 0, my = 0, width = CLIENT_WIDTH, height = CLIENT_HEIGHT;
+  SDL_GetMouseState(&mx, &my);
+  if (IsLiveWindow(window)) SDL_GetWindowSize(window->sdl, &width, &height);
+  const ViewRect view = LetterboxRect(width, height, CLIENT_WIDTH, CLIENT_HEIGHT);
+  OutputToBackBuffer(view, CLIENT_WIDTH, CLIENT_HEIGHT, mx, my, x, y);
+}
+
+bool SetWindowIcon(WindowHandle window, const char* path) {
+  cpu::Image image;
+  if (!IsLiveWindow(window) || !cpu::LoadTextureImage(path, 0, image)) return false;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      image.argb.data(), static_cast<int>(image.width), static_cast<int>(image.height), 32,
+      static_cast<int>(image.width * 4), SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return false;
+  SDL_SetWindowIcon(window->sdl, surface);
+  SDL_FreeSurface(surface);
+  return true;
+}
+
+ViewRect LetterboxRect(int32_t outWidth, int32_t outHeight, int32_t bbWidth, int32_t bbHeight) {
+  if (outWidth <= 0 || outHeight <= 0 || bbWidth <= 0 || bbHeight <= 0) return {};
+  ViewRect view;
+  // Width-limited when the output is narrower than the back buffer's aspect.
+  if (int64_t{outWidth} * bbHeight <= int64_t{outHeight} * bbWidth) {
+    view.width = outWidth;
+    view.height = static_cast<int32_t>(int64_t{outWidth} * bbHeight / bbWidth);
+  } else {
+    view.height = outHeight;
+    view.width = static_cast<int32_t>(int64_t{outHeight} * bbWidth / bbHeight);
+  }
+  view.x = (outWidth - view.width) / 2;
+  view.y = (outHeight - view.height) / 2;
+  return view;
+}
+
+void OutputToBackBuffer(const ViewRect& view, int32_t bbWidth, int32_t bbHeight, int32_t outX,
+                        int32_t outY, int32_t* x, int32_t* y) {
+  if (view.width <= 0 || view.height <= 0) {
+    *x = outX;
+    *y = outY;
+    return;
+  }
+  *x = ScaledBack(outX, view.x, view.width, bbWidth);
+  *y = ScaledBack(outY, view.y, view.height, bbHeight);
+}
+
+SDL_Window* SdlWindowOf(WindowHandle window) {
+  return IsLiveWindow(window) ? window->sdl : nullptr;
+}
+
+WindowHandle WindowForSdlId(uint32_t sdlWindowId) {
+  if (sdlWindowId == 0) return LiveWindows.empty() ? nullptr : LiveWindows.front();
+  for (Window* window : LiveWindows) {
+    if (SDL_GetWindowID(window->sdl) == sdlWindowId) return window;
+  }
+  return nullptr;
+}
+
+bool FirstShowing(WindowHandle window) {
+  if (!IsLiveWindow(window) || window->shown) return false;
+  window->shown = true;
+  return true;
+}
+
+bool IsLiveWindow(WindowHandle window) {
+  return window != nullptr &&
+         std::find(LiveWindows.begin(), LiveWindows.end(), window) != LiveWindows.end();
+}
+
+void CallProcedure(const Message& message) {
+  if (IsLiveWindow(message.window) && message.window->procedure != nullptr) {
+    message.window->procedure(message);
+  }
+}
+
+void SetWindowAttachment(WindowHandle window, WindowAttachment* attachment) {
+  if (IsLiveWindow(window)) window->attachment = attachment;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,725 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/cpu/raster_device.h"
+
+namespace {
+
+using namespace platform;
+using platform::cpu::CreateRasterDevice;
+using platform::cpu::CreateRasterFrameBracket;
+using platform::cpu::CreateRasterTexture;
+using platform::cpu::RasterBackBuffer;
+using platform::cpu::RasterRenderState;
+using platform::cpu::RasterTextureStageState;
+using platform::cpu::SetRasterFastPath;
+
+struct Vtx {
+  float x, y, z, rhw;
+  uint32_t diffuse, specular;
+  float u, v;
+};
+static_assert(sizeof(Vtx) == 32);
+
+// A quad in back-buffer pixels as the sprite renderer builds it: a centre, half-extents,
+// a rotation (positive counter-clockwise on screen) and a source rectangle of the texture.
+struct Quad {
+  float x, y, w, h;  // top-left and size of the unrotated quad; negative sizes mirror
+  float srcX, srcY, srcW, srcH;
+  uint32_t colour = 0xFFFFFFFF;
+  float angle = 0;
+};
+
+std::array<Vtx, 6> Vertices(const Quad& q, float texW, float texH) {
+  float cx = q.x + q.w / 2, cy = q.y + q.h / 2, hx = q.w / 2, hy = q.h / 2;
+  double c = std::cos(static_cast<double>(q.angle)), s = std::sin(static_cast<double>(q.angle));
+  const float off[4][2] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+  float uL = q.srcX / texW, vT = q.srcY / texH, uR = uL + q.srcW / texW, vB = vT + q.srcH / texH;
+  const float uv[4][2] = {{uL, vT}, {uR, vT}, {uR, vB}, {uL, vB}};
+  Vtx corner[4];
+  for (int k = 0; k < 4; ++k) {
+    float px = static_cast<float>(cx + (c * off[k][0] + s * off[k][1]));
+    float py = static_cast<float>(cy + (-s * off[k][0] + c * off[k][1]));
+    corner[k] = {px, py, k < 2 ? -100.0f : 0.0f, 1.0f, q.colour, 0, uv[k][0], uv[k][1]};
+  }
+  return {corner[0], corner[1], corner[2], corner[0], corner[2], corner[3]};
+}
+
+uint32_t Ch(uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
+
+class RecordingTarget final : public cpu::PresentTarget {
+ public:
+  Result PresentFrame(const uint32_t* pixels, uint32_t width, uint32_t height) override {
+    frames.emplace_back(pixels, pixels + size_t{width} * height);
+    lastWidth = width, lastHeight = height;
+    return presentResult;
+  }
+  Result CooperativeLevel() override { return level; }
+  Result Reconfigure(const PresentParameters& p) override {
+    reconfigured.push_back(p);
+    return RESULT_OK;
+  }
+
+  std::vector<std::vector<uint32_t>> frames;
+  std::vector<PresentParameters> reconfigured;
+  uint32_t lastWidth = 0, lastHeight = 0;
+  Result level = RESULT_OK, presentResult = RESULT_OK;
+};
+
+PresentParameters Params(uint32_t w, uint32_t h, PixelFormat format, bool windowed = true) {
+  PresentParameters p;
+  p.backBufferWidth = w;
+  p.backBufferHeight = h;
+  p.backBufferFormat = format;
+  p.backBufferCount = 1;
+  p.swapEffect = SwapEffect::Discard;
+  p.windowed = windowed;
+  p.enableAutoDepthStencil = true;
+  p.autoDepthStencilFormat = PixelFormat::D16;
+  return p;
+}
+
+// A device with its frame bracket, drawing the way the sprite renderer does.
+class Rig {
+ public:
+  explicit Rig(uint32_t w = 64, uint32_t h = 48, PixelFormat format = PixelFormat::X8R8G8B8,
+               cpu::PresentTarget* target = nullptr)
+      : device_(CreateRasterDevice(Params(w, h, format), target)) {
+    bracket_ = CreateRasterFrameBracket(device_);
+  }
+  ~Rig() {
+    for (Texture* t : textures_) t->Release();
+    bracket_->Release();
+    device_->Release();
+  }
+  Rig(const Rig&) = delete;
+  Rig& operator=(const Rig&) = delete;
+
+  GraphicsDevice* device() { return device_; }
+  FrameBracket* bracket() { return bracket_; }
+
+  Texture* MakeTexture(uint32_t w, uint32_t h, const std::vector<uint32_t>& texels) {
+    Texture* t = CreateRasterTexture(w, h, texels.data());
+    textures_.push_back(t);
+    texW_ = static_cast<float>(w), texH_ = static_cast<float>(h);
+    return t;
+  }
+
+  void Clear(uint32_t colour) { device_->Clear(CLEAR_TARGET, colour, 1.0f, 0); }
+  void Begin() {
+    bracket_->Begin();
+    device_->BeginScene();
+  }
+  void End() {
+    bracket_->End();
+    device_->EndScene();
+  }
+
+  void Draw(Texture* tex, const Quad& q, bool additive = false, bool linear = false) {
+    uint32_t filter = linear ? TEXF_LINEAR : TEXF_POINT;
+    device_->SetTextureStageState(0, TextureStageState::MagFilter, filter);
+    device_->SetTextureStageState(0, TextureStageState::MinFilter, filter);
+    device_->SetTextureStageState(0, TextureStageState::MipFilter, filter);
+    device_->SetRenderState(RenderState::ZWriteEnable, 0);
+    device_->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device_->SetRenderState(RenderState::SrcBlend, additive ? BLEND_ONE : BLEND_SRC_ALPHA);
+    device_->SetRenderState(RenderState::DestBlend, additive ? BLEND_ONE : BLEND_INV_SRC_ALPHA);
+    device_->SetTexture(0, tex);
+    device_->SetVertexFormat(FVF_SPRITE);
+    std::array<Vtx, 6> v = Vertices(q, texW_, texH_);
+    ASSERT_EQ(device_->DrawTriangleList(2, v.data(), sizeof(Vtx)), RESULT_OK);
+    device_->SetRenderState(RenderState::ZWriteEnable, 1);
+    device_->SetTexture(0, nullptr);
+  }
+
+  uint32_t At(int x, int y) {
+    uint32_t w = 0, h = 0;
+    const uint32_t* p = RasterBackBuffer(device_, &w, &h);
+    return p[size_t(y) * w + size_t(x)];
+  }
+  std::vector<uint32_t> Pixels() {
+    uint32_t w = 0, h = 0;
+    const uint32_t* p = RasterBackBuffer(device_, &w, &h);
+    return {p, p + size_t{w} * h};
+  }
+
+ private:
+  GraphicsDevice* device_;
+  FrameBracket* bracket_ = nullptr;
+  std::vector<Texture*> textures_;
+  float texW_ = 1, texH_ = 1;
+};
+
+const std::vector<uint32_t> WHITE = {0xFFFFFFFFu};
+
+TEST(RasterDevice, WhiteTexelTakesExactlyTheTint) {
+  const uint32_t tints[] = {0xFF000000u, 0xFFFFFFFFu, 0xFF123456u, 0xFFFE0180u, 0xFF7F7F7Fu};
+  for (bool fast : {true, false}) {
+    for (uint32_t tint : tints) {
+      Rig rig;
+      SetRasterFastPath(rig.device(), fast);
+      Texture* t = rig.MakeTexture(1, 1, WHITE);
+      rig.Clear(0xFF336699u);
+      rig.Begin();
+      rig.Draw(t, {4, 4, 10, 6, 0, 0, 1, 1, tint});
+      rig.End();
+      for (int y = 4; y < 10; ++y)
+        for (int x = 4; x < 14; ++x) ASSERT_EQ(rig.At(x, y), tint) << std::hex << tint << " at " << x << "," << y;
+      EXPECT_EQ(rig.At(3, 4), 0xFF336699u);
+      EXPECT_EQ(rig.At(14, 9), 0xFF336699u);
+      EXPECT_EQ(rig.At(4, 10), 0xFF336699u);
+    }
+  }
+}
+
+TEST(RasterDevice, AlphaBlendFollowsTheFormula) {
+  struct Case {
+    uint32_t background, texel, tint;
+  };
+  const Case cases[] = {
+      {0xFF000000u, 0xFFFFFFFFu, 0x80FFFFFFu}, {0xFFFFFFFFu, 0xFF000000u, 0x80FFFFFFu},
+      {0xFF204060u, 0xFFFFFFFFu, 0x80C08040u}, {0xFF10F080u, 0x80FFFFFFu, 0xFF3070F0u},
+      {0xFF808080u, 0x40FF0000u, 0xC0FFFFFFu}, {0xFF0000FFu, 0xFF00FF00u, 0x01FFFFFFu},
+  };
+  for (bool fast : {true, false}) {
+    for (const Case& c : cases) {
+      Rig rig;
+      SetRasterFastPath(rig.device(), fast);
+      Texture* t = rig.MakeTexture(1, 1, {c.texel});
+      rig.Clear(c.background);
+      rig.Begin();
+      rig.Draw(t, {0, 0, 8, 8, 0, 0, 1, 1, c.tint});
+      rig.End();
+      uint32_t got = rig.At(3, 3);
+      double a = (Ch(c.texel, 24) / 255.0) * (Ch(c.tint, 24) / 255.0);
+      for (int shift : {0, 8, 16}) {
+        double s = (Ch(c.texel, shift) / 255.0) * (Ch(c.tint, shift) / 255.0);
+        double expected = 255.0 * (s * a + Ch(c.background, shift) / 255.0 * (1 - a));
+        EXPECT_NEAR(static_cast<double>(Ch(got, shift)), expected, 1.0)
+            << std::hex << c.background << " " << c.texel << " " << c.tint << " channel " << std::dec << shift;
+      }
+      EXPECT_EQ(got >> 24, 0xFFu);
+    }
+  }
+}
+
+TEST(RasterDevice, AdditiveAddsAndSaturates) {
+  struct Case {
+    uint32_t background, tint, expected;
+  };
+  const Case cases[] = {
+      {0xFF102030u, 0xFF010203u, 0xFF112233u},
+      {0xFFC86432u, 0xFF646464u, 0xFFFFC896u},  // red saturates
+      {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu},
+      {0xFF80FF00u, 0x00808080u, 0xFFFFFF80u},  // alpha plays no part in ONE/ONE
+      {0xFF123456u, 0xFF000000u, 0xFF123456u},
+  };
+  for (bool fast : {true, false}) {
+    for (const Case& c : cases) {
+      Rig rig;
+      SetRasterFastPath(rig.device(), fast);
+      Texture* t = rig.MakeTexture(1, 1, WHITE);
+      rig.Clear(c.background);
+      rig.Begin();
+      rig.Draw(t, {2, 2, 9, 5, 0, 0, 1, 1, c.tint}, true);
+      rig.End();
+      EXPECT_EQ(rig.At(5, 4), c.expected) << std::hex << c.background << " + " << c.tint;
+    }
+  }
+}
+
+// Distinct opaque texels, so every pixel tells which texel it came from.
+std::vector<uint32_t> Numbered(uint32_t w, uint32_t h) {
+  std::vector<uint32_t> t(size_t{w} * h);
+  for (uint32_t i = 0; i < t.size(); ++i) t[i] = 0xFF000000u | (i * 0x010305u + 0x102030u);
+  return t;
+}
+
+TEST(RasterDevice, PointSampledScaledSpriteMapsEveryTexelToAFullBlock) {
+  struct Case {
+    float x, y;
+    int scale;
+    bool mirror;
+  };
+  const Case cases[] = {{10, 6, 2, false}, {0, 0, 2, false}, {3, 5, 4, false},
+                        {7, 1, 1, false},  {10, 6, 2, true},  {20, 4, 3, false}};
+  const uint32_t texW = 8, texH = 4;
+  const std::vector<uint32_t> texels = Numbered(texW, texH);
+  for (bool fast : {true, false}) {
+    for (const Case& c : cases) {
+      Rig rig(64, 48);
+      SetRasterFastPath(rig.device(), fast);
+      Texture* t = rig.MakeTexture(texW, texH, texels);
+      rig.Clear(0xFF000000u);
+      rig.Begin();
+      float w = static_cast<float>(texW * c.scale), h = static_cast<float>(texH * c.scale);
+      // A mirrored sprite keeps its source's left edge at the right.
+      Quad q = c.mirror ? Quad{c.x + w, c.y, -w, h, 0, 0, texW, texH} : Quad{c.x, c.y, w, h, 0, 0, texW, texH};
+      rig.Draw(t, q);
+      rig.End();
+      for (int y = -1; y <= int(h); ++y) {
+        for (int x = -1; x <= int(w); ++x) {
+          int px = int(c.x) + x, py = int(c.y) + y;
+          if (px < 0 || py < 0) continue;
+          uint32_t expected = 0xFF000000u;
+          if (x >= 0 && y >= 0 && x < int(w) && y < int(h)) {
+            int tx = x / c.scale, ty = y / c.scale;
+            // Mirrored, pixel centre x samples texel coordinate (w - x) / scale: the sample
+            // points sit on texel boundaries and the clamp takes the edge texel.
+            if (c.mirror) tx = std::min(int(texW) - 1, (int(w) - x) / c.scale);
+            expected = texels[size_t(ty) * texW + size_t(tx)];
+          }
+          ASSERT_EQ(rig.At(px, py), expected) << "fast " << fast << " case " << c.x << "," << c.y << " scale "
+                                              << c.scale << " mirror " << c.mirror << " pixel " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST(RasterDevice, ColourKeyedTexelLeavesTheBackground) {
+  // Transparent black is what colour keying leaves; tinted, additive or not, it changes nothing.
+  const std::vector<uint32_t> texels = {0xFFFF0000u, 0x00000000u, 0x00000000u, 0xFF00FF00u};
+  for (bool fast : {true, false}) {
+    for (bool additive : {false, true}) {
+      Rig rig;
+      SetRasterFastPath(rig.device(), fast);
+      Texture* t = rig.MakeTexture(2, 2, texels);
+      rig.Clear(0xFF405060u);
+      rig.Begin();
+      rig.Draw(t, {0, 0, 4, 4, 0, 0, 2, 2, 0xFFC0C0C0u}, additive);
+      rig.End();
+      EXPECT_EQ(rig.At(2, 0), 0xFF405060u);
+      EXPECT_EQ(rig.At(3, 1), 0xFF405060u);
+      EXPECT_EQ(rig.At(0, 3), 0xFF405060u);
+      EXPECT_NE(rig.At(0, 0), 0xFF405060u);
+      EXPECT_NE(rig.At(3, 3), 0xFF405060u);
+    }
+  }
+}
+
+TEST(RasterDevice, LaterQuadIsOnTopWhateverItsDepth) {
+  for (bool fast : {true, false}) {
+    Rig rig;
+    SetRasterFastPath(rig.device(), fast);
+    Texture* t = rig.MakeTexture(1, 1, WHITE);
+    rig.Clear(0);
+    rig.Begin();
+    // Both quads carry the renderer's depths (-100 top, 0 bottom); a depth test would
+    // keep parts of the first.
+    rig.Draw(t, {0, 0, 20, 20, 0, 0, 1, 1, 0xFFFF0000u});
+    rig.Draw(t, {5, 5, 20, 20, 0, 0, 1, 1, 0xFF0000FFu, 0.3f});
+    rig.Draw(t, {10, 10, 20, 20, 0, 0, 1, 1, 0xFF00FF00u});
+    rig.End();
+    EXPECT_EQ(rig.At(2, 2), 0xFFFF0000u);
+    EXPECT_EQ(rig.At(15, 15), 0xFF00FF00u);
+    EXPECT_EQ(rig.At(11, 11), 0xFF00FF00u);
+    EXPECT_EQ(rig.At(29, 29), 0xFF00FF00u);
+  }
+}
+
+TEST(RasterDevice, AbuttingTilesNeitherOverlapNorLeaveGaps) {
+  // Half-transparent white over black: one blend gives 128, two would give 192, none 0.
+  struct Case {
+    float origin, size;
+    float angle;
+  };
+  const Case cases[] = {{0, 8, 0}, {0.5f, 7.25f, 0}, {1.3f, 5.6f, 0}, {-3.75f, 9.5f, 0}, {2, 8, 0.4f}, {0.7f, 6.3f, -1.1f}};
+  for (bool fast : {true, false}) {
+    for (const Case& c : cases) {
+      Rig rig(64, 48);
+      SetRasterFastPath(rig.device(), fast);
+      Texture* t = rig.MakeTexture(1, 1, WHITE);
+      rig.Clear(0xFF000000u);
+      rig.Begin();
+      // Rotated tiles are built from shared corner positions so that neighbours meet exactly.
+      const double cs = std::cos(static_cast<double>(c.angle)), sn = std::sin(static_cast<double>(c.angle));
+      auto corner = [&](int i, int j) {
+        double dx = i * static_cast<double>(c.size), dy = j * static_cast<double>(c.size);
+        return std::array<float, 2>{static_cast<float>(c.origin + 20 + cs * dx + sn * dy - 20 * cs),
+                                    static_cast<float>(c.origin + 4 - sn * dx + cs * dy)};
+      };
+      for (int j = -6; j < 14; ++j) {
+        for (int i = -6; i < 14; ++i) {
+          std::array<float, 2> p[4] = {corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1)};
+          Vtx v[4];
+          for (int k = 0; k < 4; ++k) v[k] = {p[k][0], p[k][1], 0, 1, 0x80FFFFFFu, 0, 0, 0};
+          Vtx list[6] = {v[0], v[1], v[2], v[0], v[2], v[3]};
+          rig.device()->SetRenderState(RenderState::AlphaBlendEnable, 1);
+          rig.device()->SetRenderState(RenderState::SrcBlend, BLEND_SRC_ALPHA);
+          rig.device()->SetRenderState(RenderState::DestBlend, BLEND_INV_SRC_ALPHA);
+          rig.device()->SetTexture(0, t);
+          rig.device()->SetVertexFormat(FVF_SPRITE);
+          rig.device()->DrawTriangleList(2, list, sizeof(Vtx));
+        }
+      }
+      rig.End();
+      // The middle of the screen lies well inside the tiled area for every case.
+      for (int y = 16; y < 32; ++y)
+        for (int x = 24; x < 40; ++x)
+          ASSERT_EQ(rig.At(x, y), 0xFF808080u) << "fast " << fast << " origin " << c.origin << " size " << c.size
+                                               << " angle " << c.angle << " pixel " << x << "," << y;
+    }
+  }
+}
+
+// Whether point (px, py) lies inside the convex quad, with a margin of eps from every edge:
+// +1 inside, -1 outside, 0 too close to call.
+int Side(const std::array<Vtx, 6>& v, double px, double py, double eps) {
+  const Vtx* c[4] = {&v[0], &v[1], &v[2], &v[5]};
+  double sign = 0;
+  bool near = false;
+  int inside = 1;
+  for (int k = 0; k < 4; ++k) {
+    const Vtx& a = *c[k];
+    const Vtx& b = *c[(k + 1) % 4];
+    double ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
+    double d = (ex * (py - a.y) - ey * (px - a.x)) / len;
+    if (sign == 0) {
+      const Vtx& o = *c[(k + 2) % 4];
+      sign = (ex * (o.y - a.y) - ey * (o.x - a.x)) > 0 ? 1 : -1;
+    }
+    d *= sign;
+    if (std::fabs(d) < eps) near = true;
+    if (d < 0) inside = -1;
+  }
+  return near ? 0 : inside;
+}
+
+TEST(RasterDevice, RotatedQuadCoversTheExpectedPixels) {
+  struct Case {
+    Quad q;
+  };
+  const Case cases[] = {
+      {{20, 10, 16, 16, 0, 0, 1, 1, 0xFFFFFFFFu, 0.5235988f}},  // the pouring can's angle
+      {{10, 15, 30, 12, 0, 0, 1, 1, 0xFFFFFFFFu, 1.0f}},
+      {{15, 15, 20, 20, 0, 0, 1, 1, 0xFFFFFFFFu, -2.5f}},
+      {{18.3f, 9.7f, 11.1f, 23.4f, 0, 0, 1, 1, 0xFFFFFFFFu, 0.05f}},
+  };
+  for (const Case& c : cases) {
+    Rig rig(64, 48);
+    Texture* t = rig.MakeTexture(1, 1, WHITE);
+    rig.Clear(0xFF000000u);
+    rig.Begin();
+    rig.Draw(t, c.q);
+    rig.End();
+    std::array<Vtx, 6> v = Vertices(c.q, 1, 1);
+    int checked = 0;
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        int side = Side(v, x, y, 0.01);
+        if (side == 0) continue;
+        ++checked;
+        ASSERT_EQ(rig.At(x, y), side > 0 ? 0xFFFFFFFFu : 0xFF000000u) << "angle " << c.q.angle << " pixel " << x << "," << y;
+      }
+    }
+    EXPECT_GT(checked, 64 * 48 - 200);
+    // The corners themselves: a pixel just inside each one is drawn, just outside is not.
+    double cx = (v[0].x + v[2].x) / 2, cy = (v[0].y + v[2].y) / 2;
+    for (int k : {0, 1, 2, 5}) {
+      double dx = cx - v[k].x, dy = cy - v[k].y, len = std::hypot(dx, dy);
+      int ix = int(std::lround(v[k].x + 2.5 * dx / len)), iy = int(std::lround(v[k].y + 2.5 * dy / len));
+      int ox = int(std::lround(v[k].x - 1.5 * dx / len)), oy = int(std::lround(v[k].y - 1.5 * dy / len));
+      EXPECT_EQ(rig.At(ix, iy), 0xFFFFFFFFu) << "inside corner " << k;
+      EXPECT_EQ(rig.At(ox, oy), 0xFF000000u) << "outside corner " << k;
+    }
+  }
+}
+
+TEST(RasterDevice, FastAndGeneralPathsAgreePixelForPixel) {
+  struct Case {
+    Quad q;
+    bool additive;
+  };
+  const Case cases[] = {
+      {{4, 4, 32, 32, 0, 0, 16, 16, 0xFFFFFFFFu}, false},
+      {{3.5f, 2.25f, 27.3f, 19.9f, 1, 2, 13, 11, 0xC0FF8040u}, false},
+      {{40, 30, -24, 14, 0, 0, 16, 16, 0xFF80FFFFu}, false},   // mirrored
+      {{10, 40, 20, -30, 2, 3, 12, 10, 0x80FFFFFFu}, true},    // flipped, additive
+      {{-5, -7, 50, 40, 0, 0, 16, 16, 0xFFFFFFFFu}, false},    // clipped at the edges
+      {{5, 5, 7, 5, 0, 0, 16, 16, 0xFFFFFFFFu}, false},        // minified
+      {{2, 2, 60, 44, -4, -4, 24, 24, 0xFFFFFFFFu}, false},    // beyond the edges: clamped
+  };
+  const std::vector<uint32_t> texels = [] {
+    std::vector<uint32_t> t = Numbered(16, 16);
+    for (size_t i = 0; i < t.size(); i += 3) t[i] &= 0x7FFFFFFFu;  // some half transparency
+    for (size_t i = 0; i < t.size(); i += 7) t[i] = 0;             // some keyed texels
+    return t;
+  }();
+  for (const Case& c : cases) {
+    for (bool linear : {false, true}) {
+      std::vector<uint32_t> result[2];
+      for (bool fast : {false, true}) {
+        Rig rig(64, 48);
+        SetRasterFastPath(rig.device(), fast);
+        Texture* t = rig.MakeTexture(16, 16, texels);
+        rig.Clear(0xFF306090u);
+        rig.Begin();
+        rig.Draw(t, c.q, c.additive, linear);
+        rig.End();
+        result[fast] = rig.Pixels();
+      }
+      ASSERT_EQ(result[0].size(), result[1].size());
+      size_t differ = 0, drawn = 0;
+      for (size_t i = 0; i < result[0].size(); ++i) {
+        differ += result[0][i] != result[1][i];
+        drawn += result[1][i] != 0xFF306090u;
+      }
+      EXPECT_EQ(differ, 0u) << "case " << c.q.x << "," << c.q.y << " linear " << linear;
+      EXPECT_GT(drawn, 10u);
+    }
+  }
+}
+
+TEST(RasterDevice, BilinearFilterBlendsNeighbouringTexels) {
+  // Black and white texels stretched over 16 pixels: pixel centre x samples texel
+  // coordinate x/8; texel centres at 0.5 and 1.5, clamped beyond.
+  const std::vector<uint32_t> texels = {0xFF000000u, 0xFFFFFFFFu};
+  for (bool fast : {true, false}) {
+    Rig rig(32, 8);
+    SetRasterFastPath(rig.device(), fast);
+    Texture* t = rig.MakeTexture(2, 1, texels);
+    rig.Clear(0xFF000000u);
+    rig.Begin();
+    rig.Draw(t, {0, 0, 16, 4, 0, 0, 2, 1}, false, true);
+    rig.End();
+    for (int x = 0; x < 16; ++x) {
+      double coord = x / 8.0 - 0.5;
+      double weight = std::clamp(coord, 0.0, 1.0);
+      EXPECT_NEAR(static_cast<double>(Ch(rig.At(x, 1), 0)), 255 * weight, 1.0) << "fast " << fast << " x " << x;
+    }
+  }
+}
+
+TEST(RasterDevice, TextureStageOperationsTakeEffect) {
+  struct Case {
+    uint32_t colorOp, colorArg1, colorArg2, alphaOp, expected;
+  };
+  const uint32_t texel = 0xFF804020u, tint = 0xFF808080u;
+  const Case cases[] = {
+      {TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, 0xFF402010u},
+      {TOP_SELECT_ARG1, TA_TEXTURE, TA_DIFFUSE, TOP_MODULATE, 0xFF804020u},
+      {TOP_SELECT_ARG1, TA_DIFFUSE, TA_TEXTURE, TOP_MODULATE, 0xFF808080u},
+      {TOP_DISABLE, TA_TEXTURE, TA_DIFFUSE, TOP_DISABLE, 0xFF808080u},
+  };
+  for (bool fast : {true, false}) {
+    for (const Case& c : cases) {
+      Rig rig;
+      SetRasterFastPath(rig.device(), fast);
+      Texture* t = rig.MakeTexture(1, 1, {texel});
+      rig.Clear(0xFF000000u);
+      rig.Begin();
+      rig.device()->SetTextureStageState(0, TextureStageState::ColorOp, c.colorOp);
+      rig.device()->SetTextureStageState(0, TextureStageState::ColorArg1, c.colorArg1);
+      rig.device()->SetTextureStageState(0, TextureStageState::ColorArg2, c.colorArg2);
+      rig.device()->SetTextureStageState(0, TextureStageState::AlphaOp, c.alphaOp);
+      rig.Draw(t, {0, 0, 8, 8, 0, 0, 1, 1, tint});
+      rig.End();
+      EXPECT_EQ(rig.At(4, 4), c.expected) << "op " << c.colorOp << " arg1 " << c.colorArg1;
+    }
+  }
+}
+
+TEST(RasterDevice, BlendingOffReplacesThePixel) {
+  for (bool fast : {true, false}) {
+    Rig rig;
+    SetRasterFastPath(rig.device(), fast);
+    Texture* t = rig.MakeTexture(1, 1, {0x20FF8040u});
+    rig.Clear(0xFF00FF00u);
+    rig.Begin();
+    rig.device()->SetRenderState(RenderState::AlphaBlendEnable, 0);
+    rig.device()->SetTexture(0, t);
+    rig.device()->SetVertexFormat(FVF_SPRITE);
+    std::array<Vtx, 6> v = Vertices({0, 0, 8, 8, 0, 0, 1, 1}, 1, 1);
+    rig.device()->DrawTriangleList(2, v.data(), sizeof(Vtx));
+    rig.End();
+    EXPECT_EQ(rig.At(3, 3), 0xFFFF8040u);
+  }
+}
+
+uint32_t Expand565(uint32_t argb) {
+  uint32_t r = Ch(argb, 16) >> 3, g = Ch(argb, 8) >> 2, b = Ch(argb, 0) >> 3;
+  return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+
+TEST(RasterDevice, SixteenBitBackBufferQuantisesEveryPixel) {
+  const uint32_t colours[] = {0xFF123456u, 0x00FFFFFFu, 0xFF070307u, 0xFF080408u, 0xFFF8FCF8u, 0xFF7F7F7Fu};
+  for (uint32_t colour : colours) {
+    Rig rig(16, 16, PixelFormat::R5G6B5);
+    rig.Clear(colour);
+    EXPECT_EQ(rig.At(5, 5), Expand565(colour)) << std::hex << colour;
+  }
+  // Blending reads the stored 16-bit colour and stores 16-bit colour again.
+  for (bool fast : {true, false}) {
+    Rig rig(16, 16, PixelFormat::R5G6B5);
+    SetRasterFastPath(rig.device(), fast);
+    Texture* t = rig.MakeTexture(1, 1, WHITE);
+    rig.Clear(0xFF336699u);
+    rig.Begin();
+    rig.Draw(t, {0, 0, 16, 16, 0, 0, 1, 1, 0x80FF0000u});
+    rig.Draw(t, {0, 0, 8, 16, 0, 0, 1, 1, 0xFF0C0C0Cu}, true);
+    rig.End();
+    for (uint32_t px : {rig.At(12, 3), rig.At(3, 3)}) EXPECT_EQ(px, Expand565(px)) << std::hex << px;
+    uint32_t bg = Expand565(0xFF336699u);
+    EXPECT_NEAR(double(Ch(rig.At(12, 3), 16)), 0xFF * 0.5 + Ch(bg, 16) * 0.5, 8.0);
+    EXPECT_NEAR(double(Ch(rig.At(12, 3), 0)), Ch(bg, 0) * 0.5, 8.0);
+  }
+  // The 32-bit formats keep every bit.
+  Rig rig(16, 16, PixelFormat::X8R8G8B8);
+  rig.Clear(0xFF123457u);
+  EXPECT_EQ(rig.At(5, 5), 0xFF123457u);
+}
+
+TEST(RasterDevice, FrameBracketSetsTheFrameStateAndRestoresTheOldOne) {
+  Rig rig;
+  GraphicsDevice* d = rig.device();
+  d->SetRenderState(RenderState::ZEnable, 1);
+  d->SetRenderState(RenderState::CullMode, CULL_CW);
+  d->SetRenderState(RenderState::AlphaBlendEnable, 0);
+  d->SetTextureStageState(0, TextureStageState::AddressU, TADDRESS_WRAP);
+  d->SetTextureStageState(0, TextureStageState::AddressV, TADDRESS_WRAP);
+  d->SetTextureStageState(0, TextureStageState::ColorOp, TOP_SELECT_ARG1);
+  d->SetTextureStageState(0, TextureStageState::ColorArg2, TA_TEXTURE);
+  d->SetTextureStageState(0, TextureStageState::AlphaOp, TOP_SELECT_ARG1);
+  d->SetTextureStageState(1, TextureStageState::ColorOp, TOP_MODULATE);
+  d->SetTextureStageState(0, TextureStageState::MagFilter, TEXF_LINEAR);
+
+  struct Expect {
+    RenderState state;
+    uint32_t inside, after;
+  };
+  const Expect render[] = {{RenderState::ZEnable, 0, 1},
+                           {RenderState::CullMode, CULL_NONE, CULL_CW},
+                           {RenderState::AlphaBlendEnable, 1, 0}};
+  struct ExpectStage {
+    uint32_t stage;
+    TextureStageState state;
+    uint32_t inside, after;
+  };
+  const ExpectStage stages[] = {
+      {0, TextureStageState::AddressU, TADDRESS_CLAMP, TADDRESS_WRAP},
+      {0, TextureStageState::AddressV, TADDRESS_CLAMP, TADDRESS_WRAP},
+      {0, TextureStageState::ColorOp, TOP_MODULATE, TOP_SELECT_ARG1},
+      {0, TextureStageState::ColorArg1, TA_TEXTURE, TA_TEXTURE},
+      {0, TextureStageState::ColorArg2, TA_DIFFUSE, TA_TEXTURE},
+      {0, TextureStageState::AlphaOp, TOP_MODULATE, TOP_SELECT_ARG1},
+      {0, TextureStageState::AlphaArg1, TA_TEXTURE, TA_TEXTURE},
+      {0, TextureStageState::AlphaArg2, TA_DIFFUSE, RasterTextureStageState(d, 0, TextureStageState::AlphaArg2)},
+      {1, TextureStageState::ColorOp, TOP_DISABLE, TOP_MODULATE},
+      {1, TextureStageState::AlphaOp, TOP_DISABLE, RasterTextureStageState(d, 1, TextureStageState::AlphaOp)},
+      {0, TextureStageState::MagFilter, TEXF_POINT, TEXF_LINEAR},  // changed by the draw inside
+  };
+
+  ASSERT_EQ(rig.bracket()->Begin(), RESULT_OK);
+  for (const ExpectStage& e : stages) {
+    if (e.state != TextureStageState::MagFilter) {
+      EXPECT_EQ(RasterTextureStageState(d, e.stage, e.state), e.inside) << static_cast<uint32_t>(e.state);
+    }
+  }
+  EXPECT_EQ(RasterRenderState(d, RenderState::ZEnable), 0u);
+  EXPECT_EQ(RasterRenderState(d, RenderState::CullMode), CULL_NONE);
+  // A draw inside changes states for itself.
+  Texture* t = rig.MakeTexture(1, 1, WHITE);
+  rig.Draw(t, {0, 0, 4, 4, 0, 0, 1, 1});
+  for (const Expect& e : render) EXPECT_EQ(RasterRenderState(d, e.state), e.inside) << static_cast<uint32_t>(e.state);
+  EXPECT_EQ(RasterTextureStageState(d, 0, TextureStageState::MagFilter), TEXF_POINT);
+  ASSERT_EQ(rig.bracket()->End(), RESULT_OK);
+
+  for (const Expect& e : render) EXPECT_EQ(RasterRenderState(d, e.state), e.after) << static_cast<uint32_t>(e.state);
+  for (const ExpectStage& e : stages)
+    EXPECT_EQ(RasterTextureStageState(d, e.stage, e.state), e.after) << static_cast<uint32_t>(e.state);
+  // Unbalanced calls are refused rather than saving or restoring twice.
+  EXPECT_NE(rig.bracket()->End(), RESULT_OK);
+  EXPECT_EQ(rig.bracket()->Begin(), RESULT_OK);
+  EXPECT_NE(rig.bracket()->Begin(), RESULT_OK);
+  EXPECT_EQ(rig.bracket()->End(), RESULT_OK);
+}
+
+TEST(RasterDevice, ClearFillsTheTargetOnly) {
+  Rig rig(20, 10);
+  EXPECT_EQ(rig.device()->Clear(CLEAR_TARGET, 0x00000000u, 1.0f, 0), RESULT_OK);
+  for (uint32_t px : rig.Pixels()) ASSERT_EQ(px, 0xFF000000u);
+  rig.device()->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0x12345678u, 1.0f, 0);
+  for (uint32_t px : rig.Pixels()) ASSERT_EQ(px, 0xFF345678u);
+  rig.device()->Clear(CLEAR_ZBUFFER, 0xFFFFFFFFu, 1.0f, 0);
+  for (uint32_t px : rig.Pixels()) ASSERT_EQ(px, 0xFF345678u);
+}
+
+TEST(RasterDevice, BackBufferTakesItsSizeFromThePresentParameters) {
+  GraphicsDevice* d = CreateRasterDevice(Params(640, 480, PixelFormat::X8R8G8B8), nullptr);
+  ASSERT_NE(d, nullptr);
+  uint32_t w = 0, h = 0;
+  ASSERT_NE(RasterBackBuffer(d, &w, &h), nullptr);
+  EXPECT_EQ(w, 640u);
+  EXPECT_EQ(h, 480u);
+  // Without a target a frame is only kept.
+  EXPECT_EQ(d->Present(), RESULT_OK);
+  EXPECT_EQ(d->TestCooperativeLevel(), RESULT_OK);
+  d->Release();
+}
+
+TEST(RasterDevice, PresentResetAndCooperativeLevelGoThroughTheTarget) {
+  RecordingTarget target;
+  GraphicsDevice* d = CreateRasterDevice(Params(8, 4, PixelFormat::X8R8G8B8), &target);
+  ASSERT_NE(d, nullptr);
+  d->Clear(CLEAR_TARGET, 0xFF112233u, 1.0f, 0);
+  EXPECT_EQ(d->Present(), RESULT_OK);
+  ASSERT_EQ(target.frames.size(), 1u);
+  EXPECT_EQ(target.lastWidth, 8u);
+  EXPECT_EQ(target.lastHeight, 4u);
+  EXPECT_EQ(target.frames[0], std::vector<uint32_t>(32, 0xFF112233u));
+  target.presentResult = RESULT_DEVICE_LOST;
+  EXPECT_EQ(d->Present(), RESULT_DEVICE_LOST);
+
+  for (Result level : {RESULT_DEVICE_LOST, RESULT_DEVICE_NOT_RESET, RESULT_OK}) {
+    target.level = level;
+    EXPECT_EQ(d->TestCooperativeLevel(), level);
+  }
+
+  // Reset to full screen: the new size and the 16-bit format take effect.
+  PresentParameters full = Params(640, 480, PixelFormat::R5G6B5, false);
+  EXPECT_EQ(d->Reset(full), RESULT_OK);
+  ASSERT_EQ(target.reconfigured.size(), 1u);
+  EXPECT_EQ(target.reconfigured[0], full);
+  uint32_t w = 0, h = 0;
+  RasterBackBuffer(d, &w, &h);
+  EXPECT_EQ(w, 640u);
+  EXPECT_EQ(h, 480u);
+  d->Clear(CLEAR_TARGET, 0xFF123456u, 1.0f, 0);
+  d->Present();
+  ASSERT_EQ(target.frames.size(), 3u);
+  EXPECT_EQ(target.frames[2].size(), 640u * 480u);
+  EXPECT_EQ(target.frames[2][1000], Expand565(0xFF123456u));
+  d->Release();
+}
+
+TEST(RasterDevice, RefusesWhatItCannotDraw) {
+  Rig rig;
+  GraphicsDevice* d = rig.device();
+  std::array<Vtx, 6> v = Vertices({0, 0, 8, 8, 0, 0, 1, 1}, 1, 1);
+  // No vertex format chosen yet, a short stride, no vertices.
+  EXPECT_NE(d->DrawTriangleList(2, v.data(), sizeof(Vtx)), RESULT_OK);
+  d->SetVertexFormat(FVF_SPRITE);
+  EXPECT_NE(d->DrawTriangleList(2, v.data(), 16), RESULT_OK);
+  EXPECT_NE(d->DrawTriangleList(2, nullptr, sizeof(Vtx)), RESULT_OK);
+  EXPECT_EQ(d->DrawTriangleList(0, nullptr, sizeof(Vtx)), RESULT_OK);
+  // Wild positions and NaNs draw nothing and do not crash.
+  rig.Clear(0xFF000000u);
+  for (float bad : {NAN, INFINITY, -1e30f, 1e30f}) {
+    std::array<Vtx, 6> w = v;
+    w[2].x = bad;
+    w[4].y = bad;
+    EXPECT_EQ(d->DrawTriangleList(2, w.data(), sizeof(Vtx)), RESULT_OK);
+  }
+  // A viewport beyond the back buffer is refused.
+  EXPECT_NE(d->SetViewport({0, 0, 65, 48, 0, 1}), RESULT_OK);
+  EXPECT_EQ(d->SetViewport({0, 0, 64, 48, 0, 1}), RESULT_OK);
+  EXPECT_EQ(CreateRasterTexture(0, 4, WHITE.data()), nullptr);
+}
+
+}  // namespace
