@@ -215,39 +215,6 @@ void Stamp(platform::cpu::Image& target, const platform::cpu::Image& atlas, uint
   }
 }
 
-uint32_t Argb(int32_t r, int32_t g, int32_t b) {
-  return 0xFF000000u | uint32_t(r & 255) << 16 | uint32_t(g & 255) << 8 | uint32_t(b & 255);
-}
-
-// A garden as the game shows it, at twice the logical size: the tinted background, a
-// few plants, the palette with the first seed selected, and the seed cursor.
-void MockScreen(platform::cpu::Image& target, const platform::cpu::Image& atlas, int32_t left, int32_t top) {
-  constexpr int32_t S = 2;
-  for (int32_t i = 0; i < 15; ++i)
-    for (int32_t j = 0; j < 20; ++j)
-      Stamp(target, atlas, j < 16 ? 0 : 64, 32, 16, left + S * 16 * j, top + S * 16 * i, S,
-            Argb(255 - 2 * j, 200 - 10 * i, i * j / 2 + 40));
-  const uint32_t colours[] = {Argb(255, 0, 0), Argb(0, 255, 0), Argb(0, 0, 255), Argb(255, 170, 60),
-                              Argb(200, 90, 255), Argb(250, 240, 245)};
-  for (int32_t row = 1; row < 13; ++row) {
-    for (int32_t column = 1; column < 14; ++column) {
-      const int32_t stage = (row * 7 + column * 3) % 13;
-      if (stage > 9) continue;
-      const int32_t x = 16 * column, y = 16 * row + (column % 2 == 0 ? 2 : -2);
-      Stamp(target, atlas, uint32_t(16 * stage), 16, 16, left + S * x, top + S * y, 2 * S, 0xFFFFFFFFu);
-      Stamp(target, atlas, uint32_t(16 * stage), 0, 16, left + S * x, top + S * y, 2 * S,
-            colours[(row + 2 * column) % 6]);
-    }
-  }
-  const uint32_t icons[][3] = {{48, 32, Argb(255, 0, 0)}, {48, 32, Argb(0, 255, 0)}, {48, 32, Argb(0, 0, 255)},
-                               {80, 32, 0xFFFFFFFFu},     {96, 32, 0xFFFFFFFFu}};
-  for (int32_t k = 0; k < 5; ++k)
-    Stamp(target, atlas, icons[k][0], icons[k][1], 16, left + S * 256, top + S * 48 * k, 4 * S, icons[k][2]);
-  Stamp(target, atlas, 16, 32, 16, left + S * 256, top, 4 * S, Argb(255, 255, 175));
-  Stamp(target, atlas, 32, 32, 16, left + S * 120, top + S * 100, S, 0xFFFFFFFFu);
-  Stamp(target, atlas, 80, 32, 16, left + S * 200, top + S * (180 - 16), S, 0xFFFFFFFFu);
-}
-
 }  // namespace
 
 platform::cpu::Image AtlasPreview(const platform::cpu::Image& atlas) {
@@ -258,12 +225,12 @@ platform::cpu::Image AtlasPreview(const platform::cpu::Image& atlas) {
   platform::cpu::Image preview;
   preview.width = enlarged.width;
   const uint32_t panelTop = enlarged.height;
-  const uint32_t screenTop = panelTop + PITCH * 4 + 16;
-  preview.height = screenTop + 480;
+  const uint32_t panelBottom = panelTop + PITCH * 4 + 16;
+  preview.height = panelBottom;
   preview.argb = enlarged.argb;
   preview.argb.resize(size_t(preview.width) * preview.height, 0xFF000000u);
   // Soil at the garden's size relative to the plants, in a tint from the middle of the field.
-  for (uint32_t y = panelTop; y < screenTop; y += 16 * SCALE / 2)
+  for (uint32_t y = panelTop; y < panelBottom; y += 16 * SCALE / 2)
     for (uint32_t x = 0; x < preview.width; x += 16 * SCALE / 2)
       Stamp(preview, atlas, 0, 32, 16, int32_t(x), int32_t(y), SCALE / 2, 0xFFF09664u);
   for (uint32_t row = 0; row < 4; ++row) {
@@ -274,7 +241,6 @@ platform::cpu::Image AtlasPreview(const platform::cpu::Image& atlas) {
       Stamp(preview, atlas, 16 * stage, 0, 16, left, top, SCALE, tints[row]);
     }
   }
-  MockScreen(preview, atlas, 0, int32_t(screenTop));
   return preview;
 }
 
