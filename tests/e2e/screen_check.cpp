@@ -5,7 +5,7 @@
 //   screen_check <shot.xwd> <art folder>
 //
 // The strip is out of reach of every plant and must match pixel for pixel. Seeds sown in the
-// first second may cover some soil, so most of the soil must match. Exit 0 when the shot
+// first second may cover a few soil tiles, so most soil tiles must match pixel for pixel. Exit 0 when the shot
 // passes, 1 when it does not, 2 when the files cannot be read.
 #include <cstdint>
 #include <cstdio>
@@ -22,8 +22,8 @@ constexpr uint32_t SCREEN_WIDTH = 640;
 constexpr uint32_t SCREEN_HEIGHT = 480;
 constexpr uint32_t TILE_PIXELS = 32;
 constexpr uint32_t SOIL_COLUMNS = 16;
-// Seeds are small and few after a second; a soil texture or tint gone wrong misses nearly all.
-constexpr double SOIL_MATCH_NEEDED = 0.75;
+// Seeds are small and few after a second; a soil texture or tint gone wrong spoils every tile.
+constexpr double SOIL_TILES_NEEDED = 0.75;
 constexpr int MISMATCHES_SHOWN = 8;
 
 struct Shot {
@@ -167,12 +167,19 @@ int main(int argc, char** argv) {
   }
 
   AreaCount soilArea{"soil"}, stripArea{"palette strip"};
+  constexpr uint32_t TILE_ROWS = SCREEN_HEIGHT / TILE_PIXELS;
+  std::vector<bool> tileMatches(size_t{TILE_ROWS} * SOIL_COLUMNS, true);
   for (uint32_t y = 0; y < SCREEN_HEIGHT; ++y) {
     for (uint32_t x = 0; x < SCREEN_WIDTH; ++x) {
-      AreaCount& area = x < SOIL_COLUMNS * TILE_PIXELS ? soilArea : stripArea;
+      const bool inSoil = x < SOIL_COLUMNS * TILE_PIXELS;
+      AreaCount& area = inSoil ? soilArea : stripArea;
+      const uint64_t before = area.matching;
       Count(area, x, y, shot.rgb[size_t{y} * SCREEN_WIDTH + x], ExpectedBackground(*soil, *strip, x, y));
+      if (inSoil && area.matching == before) tileMatches[y / TILE_PIXELS * SOIL_COLUMNS + x / TILE_PIXELS] = false;
     }
   }
+  uint32_t soilTilesMatching = 0;
+  for (bool matches : tileMatches) soilTilesMatching += matches ? 1 : 0;
   bool ok = true;
   for (const AreaCount* area : {&soilArea, &stripArea}) {
     std::printf("%s: %llu of %llu pixels as expected\n", area->name,
@@ -182,8 +189,9 @@ int main(int argc, char** argv) {
     std::printf("FAIL: the palette strip differs from its tinted tiles\n");
     ok = false;
   }
-  if (static_cast<double>(soilArea.matching) < SOIL_MATCH_NEEDED * static_cast<double>(soilArea.pixels)) {
-    std::printf("FAIL: less than %.0f%% of the soil shows its tinted tiles\n", SOIL_MATCH_NEEDED * 100);
+  std::printf("soil tiles matching in every pixel: %u of %zu\n", soilTilesMatching, tileMatches.size());
+  if (soilTilesMatching < SOIL_TILES_NEEDED * static_cast<double>(tileMatches.size())) {
+    std::printf("FAIL: less than %.0f%% of the soil tiles show their tinted texels\n", SOIL_TILES_NEEDED * 100);
     ok = false;
   }
   return ok ? 0 : 1;
