@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The built preview program on a virtual X server of its own, driven and photographed from
 # outside as a user would meet it:
-#   1. from the build folder: the window opens with a 640 x 480 client area, after a second
-#      it shows the tinted soil and palette strip, and Esc ends it with exit code 0;
-#   2. from an empty folder (no files/system.dds): the window still opens, the message box
-#      naming the missing file appears and goes on Return, and Esc still ends it with 0.
+#   1. from the build folder: the window opens with its title and a 640 x 480 client area,
+#      after a second it shows the tinted soil and palette strip, and Esc ends it with 0;
+#   2. from an empty folder (no files/system.dds): the window still opens, a message box
+#      appears and goes on Return, and Esc still ends the program with exit code 0.
 #
 #   garden_x11.sh <garden program> <screen_check program> <art folder>
 #
@@ -25,6 +25,7 @@ done
 
 # Generous: a loaded machine may be slow, and no check here measures speed.
 WAIT_SECONDS=30
+TITLE=" ポロネミカ"
 RUNNING_BEFORE_SHOT=1
 
 work=$(mktemp -d)
@@ -112,10 +113,12 @@ start_game() {  # folder to run in
 }
 
 check_window() {  # prints the window's id
-  local window size
+  local window size title
   window=$(wait_for game_window) || fail "no window of class garden appeared"
   size=$(client_size "$window")
   [ "$size" = 640x480 ] || fail "client area is $size, expected 640x480"
+  title=$(xdotool getwindowname "$window")
+  [ "$title" = "$TITLE" ] || fail "window title is '$title', expected '$TITLE'"
   echo "$window"
 }
 
@@ -144,7 +147,7 @@ wait_for_exit() {
 # 1. With its files.
 start_game "$PWD"
 window=$(check_window) || exit 1
-echo "window $window: client area 640x480"
+echo "window $window: title and client area 640x480 as expected"
 sleep "$RUNNING_BEFORE_SHOT"
 kill -0 "$game_pid" 2>/dev/null || fail "the program ended by itself"
 xwd -id "$window" -silent -out "$work/shot.xwd" || fail "xwd could not take the screenshot"
