@@ -90,7 +90,7 @@ export DISPLAY=":$number"
 export SDL_VIDEODRIVER=x11
 echo "virtual X server on $DISPLAY"
 
-game_window() { xdotool search --class garden | head -n 1; }
+game_window() { xdotool search --onlyvisible --class garden | head -n 1; }
 
 # Visible windows of the dialog type: SDL's message box marks its window so.
 dialog_window() {
@@ -160,7 +160,11 @@ mkdir "$work/empty"
 start_game "$work/empty"
 window=$(check_window) || exit 1
 echo "window $window without the atlas: client area 640x480"
-box=$(wait_for dialog_window) || fail "no message box about the missing atlas appeared"
+if ! box=$(wait_for dialog_window); then
+  # SDL writes the text to stderr when it cannot show a box; under X that means missing fonts.
+  [ -s "$work/game.err" ] && fail "no message box appeared; SDL could not show one (X fonts from xfonts-base missing?)"
+  fail "no message box about the missing atlas appeared"
+fi
 echo "message box $box appeared"
 xdotool key --window "$box" Return
 gone() { [ -z "$(dialog_window)" ] && echo gone; }
