@@ -165,6 +165,9 @@ if ! box=$(wait_for dialog_window); then
   [ -s "$work/game.err" ] && fail "no message box appeared; SDL could not show one (X fonts from xfonts-base missing?)"
   fail "no message box about the missing atlas appeared"
 fi
+# The atlas loader gives its box an empty caption.
+box_title=$(xdotool getwindowname "$box")
+[ -z "$box_title" ] || fail "message box titled '$box_title', expected no title"
 echo "message box $box appeared"
 xdotool key --window "$box" Return
 gone() { [ -z "$(dialog_window)" ] && echo gone; }
