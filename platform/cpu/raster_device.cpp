@@ -447,7 +447,7 @@ class RasterDevice final : public GraphicsDevice {
   uint32_t fvf_ = 0;
   bool inScene_ = false;
   bool fastPath_ = true;
-  bool PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate);
+  std::pair<size_t, size_t> PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate);
 
   // Scratch of the rectangle path, kept to avoid allocating per draw.
   std::vector<uint32_t> columns_, row_, values_;
@@ -598,6 +598,11 @@ bool ModulatesTextureByDiffuse(const Stage0& st) {
 
 // One texel made ready for its span kernel: shaded and, for Over, premultiplied with the
 // inverse alpha on top. The same arithmetic as BlendGeneric, so the pixels agree.
+// Whether a prepared value leaves the destination as it is.
+inline bool Invisible(BlendMode mode, uint32_t prepared) {
+  return (mode == BlendMode::Over && (prepared >> 24) == 255) || (mode == BlendMode::Add && (prepared & 0xFFFFFF) == 0);
+}
+
 template <bool OVER>
 inline uint32_t Prepare(const Stage0& st, uint32_t texel, uint32_t diffuse) {
   uint32_t s = Shade(st, texel, diffuse);
@@ -611,7 +616,8 @@ inline uint32_t Prepare(const Stage0& st, uint32_t texel, uint32_t diffuse) {
 
 // Prepares texels [first, first + count) of one texture row into values_; false when none
 // of them would change the destination.
-bool RasterDevice::PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate) {
+std::pair<size_t, size_t> RasterDevice::PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse,
+                                                      bool modulate) {
   size_t count = values_.size();
   bool over = ds.mode == BlendMode::Over;
   uint32_t* out = values_.data();
@@ -623,18 +629,12 @@ bool RasterDevice::PrepareTexels(const DrawSetup& ds, const uint32_t* texels, ui
   } else {
     for (size_t i = 0; i < count; ++i) out[i] = Prepare<false>(ds.stage, texels[i], diffuse);
   }
-  // Wholly transparent (Over) or black (Add) rows change nothing.
-  if (ds.mode == BlendMode::Over) {
-    uint32_t all = ~0u;
-    for (size_t i = 0; i < count; ++i) all &= out[i];
-    return (all >> 24) != 255;
-  }
-  if (ds.mode == BlendMode::Add) {
-    uint32_t any = 0;
-    for (size_t i = 0; i < count; ++i) any |= out[i];
-    return (any & 0xFFFFFF) != 0;
-  }
-  return true;
+  // Transparent (Over) or black (Add) texels at either end change nothing: the texels
+  // [first, last) are the ones to draw.
+  size_t first = 0, last = count;
+  while (first < last && Invisible(ds.mode, out[first])) ++first;
+  while (last > first && Invisible(ds.mode, out[last - 1])) --last;
+  return {first, last};
 }
 
 namespace {
@@ -706,23 +706,27 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
   Stepper ty(a.t * (d.y - py) + d.t * (py - a.y), SUBPIXEL * (d.t - a.t), d.y - a.y);
   row_.resize(n);
   uint32_t builtRow = UINT32_MAX;
-  bool visible = false;
-  size_t lo = 0, hi = n;
+  size_t lo = 0, hi = 0;
   for (int64_t y = y0; y < y1; ++y, ty.Step()) {
     uint32_t texRow = Address(ty.q >> 16, ds.tex.height, ds.addressV);
     if (texRow != builtRow) {
       // The span is prepared once per texel row and reused by every pixel row showing it.
       builtRow = texRow;
       const uint32_t* src = ds.tex.texels + size_t{texRow} * ds.tex.width + minColumn;
-      visible = PrepareTexels(ds, src, a.colour, modulate);
-      if (visible) {
-        const uint32_t* prepared = values_.data();
-        const uint32_t* column = columns_.data();
-        uint32_t* out = row_.data();
-        ExpandTexels(out, prepared, column, n, repeat);
+      auto [first, last] = PrepareTexels(ds, src, a.colour, modulate);
+      lo = hi = 0;
+      if (first < last) {
+        ExpandTexels(row_.data(), values_.data(), columns_.data(), n, repeat);
+        if (repeat) {
+          lo = first * repeat, hi = last * repeat;
+        } else {
+          lo = 0, hi = n;
+          while (lo < hi && Invisible(ds.mode, row_[lo])) ++lo;
+          while (hi > lo && Invisible(ds.mode, row_[hi - 1])) --hi;
+        }
       }
     }
-    if (!visible) continue;
+    if (lo == hi) continue;
     uint32_t* dst = buffer_.data() + size_t(y) * width_ + size_t(x0);
     switch (ds.mode) {
       case BlendMode::Over: BlendSpanOver(dst + lo, row_.data() + lo, hi - lo); break;
