@@ -111,6 +111,7 @@ int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
 
 uint32_t Address(int64_t i, uint32_t size, uint32_t mode) {
   int64_t n = size;
+  if (mode == TADDRESS_CLAMP) return static_cast<uint32_t>(std::clamp<int64_t>(i, 0, n - 1));
   if (mode == TADDRESS_WRAP) return static_cast<uint32_t>(((i % n) + n) % n);
   if (mode == TADDRESS_MIRROR) {
     int64_t m = ((i % (2 * n)) + 2 * n) % (2 * n);
@@ -691,10 +692,11 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
   }
   // A sprite at a whole multiple of its size shows texel i / repeat at pixel i.
   size_t repeat = 0;
-  for (size_t r : {size_t{4}, size_t{2}, size_t{1}}) {
+  for (unsigned shift : {2u, 1u, 0u}) {
+    size_t r = size_t{1} << shift;
     if (n % r != 0 || n / r != size_t{maxColumn - minColumn} + 1) continue;
     bool regular = true;
-    for (size_t i = 0; i < n && regular; ++i) regular = columns_[i] == minColumn + i / r;
+    for (size_t i = 0; i < n; ++i) regular &= columns_[i] == minColumn + (i >> shift);
     if (regular) repeat = r;
     break;
   }
@@ -706,6 +708,8 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
   Stepper ty(a.t * (d.y - py) + d.t * (py - a.y), SUBPIXEL * (d.t - a.t), d.y - a.y);
   row_.resize(n);
   uint32_t builtRow = UINT32_MAX;
+  // Sprites at four pixels a texel, the bulk of a frame, blend straight from the texels.
+  bool direct = repeat == 4 && ds.mode == BlendMode::Over && !ds.quantise;
   size_t lo = 0, hi = 0;
   for (int64_t y = y0; y < y1; ++y, ty.Step()) {
     uint32_t texRow = Address(ty.q >> 16, ds.tex.height, ds.addressV);
@@ -715,7 +719,9 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
       const uint32_t* src = ds.tex.texels + size_t{texRow} * ds.tex.width + minColumn;
       auto [first, last] = PrepareTexels(ds, src, a.colour, modulate);
       lo = hi = 0;
-      if (first < last) {
+      if (first < last && direct) {
+        lo = first * 4, hi = last * 4;
+      } else if (first < last) {
         ExpandTexels(row_.data(), values_.data(), columns_.data(), n, repeat);
         if (repeat) {
           lo = first * repeat, hi = last * repeat;
@@ -728,6 +734,10 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
     }
     if (lo == hi) continue;
     uint32_t* dst = buffer_.data() + size_t(y) * width_ + size_t(x0);
+    if (direct) {
+      BlendSpanOverRepeat4(dst + lo, values_.data() + lo / 4, (hi - lo) / 4);
+      continue;
+    }
     switch (ds.mode) {
       case BlendMode::Over: BlendSpanOver(dst + lo, row_.data() + lo, hi - lo); break;
       case BlendMode::Add: BlendSpanAdd(dst + lo, row_.data() + lo, hi - lo); break;
