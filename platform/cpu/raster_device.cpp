@@ -633,8 +633,13 @@ std::pair<size_t, size_t> RasterDevice::PrepareTexels(const DrawSetup& ds, const
   // Transparent (Over) or black (Add) texels at either end change nothing: the texels
   // [first, last) are the ones to draw.
   size_t first = 0, last = count;
-  while (first < last && Invisible(ds.mode, out[first])) ++first;
-  while (last > first && Invisible(ds.mode, out[last - 1])) --last;
+  if (ds.mode == BlendMode::Over) {
+    while (first < last && (out[first] >> 24) == 255) ++first;
+    while (last > first && (out[last - 1] >> 24) == 255) --last;
+  } else if (ds.mode == BlendMode::Add) {
+    while (first < last && (out[first] & 0xFFFFFF) == 0) ++first;
+    while (last > first && (out[last - 1] & 0xFFFFFF) == 0) --last;
+  }
   return {first, last};
 }
 
