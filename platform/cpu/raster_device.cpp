@@ -597,13 +597,13 @@ bool ModulatesTextureByDiffuse(const Stage0& st) {
          pair(st.alphaArg1, st.alphaArg2);
 }
 
-// One texel made ready for its span kernel: shaded and, for Over, premultiplied with the
-// inverse alpha on top. The same arithmetic as BlendGeneric, so the pixels agree.
 // Whether a prepared value leaves the destination as it is.
 inline bool Invisible(BlendMode mode, uint32_t prepared) {
   return (mode == BlendMode::Over && (prepared >> 24) == 255) || (mode == BlendMode::Add && (prepared & 0xFFFFFF) == 0);
 }
 
+// One texel made ready for its span kernel: shaded and, for Over, premultiplied with the
+// inverse alpha on top. The same arithmetic as BlendGeneric, so the pixels agree.
 template <bool OVER>
 inline uint32_t Prepare(const Stage0& st, uint32_t texel, uint32_t diffuse) {
   uint32_t s = Shade(st, texel, diffuse);
@@ -612,11 +612,10 @@ inline uint32_t Prepare(const Stage0& st, uint32_t texel, uint32_t diffuse) {
   return PackArgb(255 - a, Mul8(Channel(s, 16), a), Mul8(Channel(s, 8), a), Mul8(Channel(s, 0), a));
 }
 
-
 }  // namespace
 
-// Prepares texels [first, first + count) of one texture row into values_; false when none
-// of them would change the destination.
+// Prepares the texels of one texture row that a rectangle shows into values_ and returns
+// the range of them that changes the destination.
 std::pair<size_t, size_t> RasterDevice::PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse,
                                                       bool modulate) {
   size_t count = values_.size();
