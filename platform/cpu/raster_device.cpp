@@ -712,8 +712,8 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
   Stepper ty(a.t * (d.y - py) + d.t * (py - a.y), SUBPIXEL * (d.t - a.t), d.y - a.y);
   row_.resize(n);
   uint32_t builtRow = UINT32_MAX;
-  // Sprites at four pixels a texel, the bulk of a frame, blend straight from the texels.
-  bool direct = repeat == 4 && ds.mode == BlendMode::Over && !ds.quantise;
+  // Sprites at two or four pixels a texel, the bulk of a frame, blend straight from the texels.
+  bool direct = (repeat == 4 || repeat == 2) && ds.mode == BlendMode::Over && !ds.quantise;
   size_t lo = 0, hi = 0;
   for (int64_t y = y0; y < y1; ++y, ty.Step()) {
     uint32_t texRow = Address(ty.q >> 16, ds.tex.height, ds.addressV);
@@ -724,7 +724,7 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
       auto [first, last] = PrepareTexels(ds, src, a.colour, modulate);
       lo = hi = 0;
       if (first < last && direct) {
-        lo = first * 4, hi = last * 4;
+        lo = first * repeat, hi = last * repeat;
       } else if (first < last) {
         ExpandTexels(row_.data(), values_.data(), columns_.data(), n, repeat);
         if (repeat) {
@@ -739,7 +739,10 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
     if (lo == hi) continue;
     uint32_t* dst = buffer_.data() + size_t(y) * width_ + size_t(x0);
     if (direct) {
-      BlendSpanOverRepeat4(dst + lo, values_.data() + lo / 4, (hi - lo) / 4);
+      if (repeat == 4)
+        BlendSpanOverRepeat4(dst + lo, values_.data() + lo / 4, (hi - lo) / 4);
+      else
+        BlendSpanOverRepeat2(dst + lo, values_.data() + lo / 2, (hi - lo) / 2);
       continue;
     }
     switch (ds.mode) {

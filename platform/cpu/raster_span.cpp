@@ -93,6 +93,34 @@ void BlendSpanOverRepeat4(uint32_t* dst, const uint32_t* texels, size_t count) {
 #endif
 }
 
+void BlendSpanOverRepeat2(uint32_t* dst, const uint32_t* texels, size_t count) {
+  size_t j = 0;
+#if defined(__SSE2__)
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(OPAQUE));
+  const __m128i zero = _mm_setzero_si128();
+  for (; j + 2 <= count; j += 2, dst += 4) {
+    uint32_t t0 = texels[j], t1 = texels[j + 1];
+    uint32_t both = t0 & t1;
+    if ((both >> 24) == 255) continue;
+    __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + j));
+    __m128i s = _mm_unpacklo_epi32(pair, pair);
+    __m128i* out = reinterpret_cast<__m128i*>(dst);
+    if (((t0 | t1) >> 24) == 0) {
+      _mm_storeu_si128(out, _mm_or_si128(s, alpha));
+      continue;
+    }
+    __m128i d = _mm_loadu_si128(out);
+    __m128i lo = Mul8x8(_mm_unpacklo_epi8(d, zero), _mm_set1_epi16(static_cast<short>(t0 >> 24)));
+    __m128i hi = Mul8x8(_mm_unpackhi_epi8(d, zero), _mm_set1_epi16(static_cast<short>(t1 >> 24)));
+    _mm_storeu_si128(out, _mm_or_si128(_mm_add_epi8(_mm_packus_epi16(lo, hi), s), alpha));
+  }
+#endif
+  for (; j < count; ++j, dst += 2) {
+    dst[0] = OverPixel(dst[0], texels[j]);
+    dst[1] = OverPixel(dst[1], texels[j]);
+  }
+}
+
 void ModulateSpan(uint32_t* texels, size_t count, uint32_t diffuse, bool premultiply) {
   size_t i = 0;
 #if defined(__SSE2__)
