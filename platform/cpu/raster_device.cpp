@@ -109,7 +109,7 @@ int64_t FloorDiv128(int128 n, int128 d) {  // d > 0
 
 int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
 
-uint32_t Address(int64_t i, uint32_t size, uint32_t mode) {
+inline uint32_t Address(int64_t i, uint32_t size, uint32_t mode) {
   int64_t n = size;
   if (mode == TADDRESS_CLAMP) return static_cast<uint32_t>(std::clamp<int64_t>(i, 0, n - 1));
   if (mode == TADDRESS_WRAP) return static_cast<uint32_t>(((i % n) + n) % n);
@@ -622,8 +622,7 @@ std::pair<size_t, size_t> RasterDevice::PrepareTexels(const DrawSetup& ds, const
   bool over = ds.mode == BlendMode::Over;
   uint32_t* out = values_.data();
   if (modulate) {
-    std::memcpy(out, texels, count * sizeof *out);
-    ModulateSpan(out, count, diffuse, over);
+    ModulateSpan(texels, out, count, diffuse, over);
   } else if (over) {
     for (size_t i = 0; i < count; ++i) out[i] = Prepare<true>(ds.stage, texels[i], diffuse);
   } else {
