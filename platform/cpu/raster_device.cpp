@@ -109,8 +109,9 @@ int64_t FloorDiv128(int128 n, int128 d) {  // d > 0
 
 int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
 
-uint32_t Address(int64_t i, uint32_t size, uint32_t mode) {
+inline uint32_t Address(int64_t i, uint32_t size, uint32_t mode) {
   int64_t n = size;
+  if (mode == TADDRESS_CLAMP) return static_cast<uint32_t>(std::clamp<int64_t>(i, 0, n - 1));
   if (mode == TADDRESS_WRAP) return static_cast<uint32_t>(((i % n) + n) % n);
   if (mode == TADDRESS_MIRROR) {
     int64_t m = ((i % (2 * n)) + 2 * n) % (2 * n);
@@ -447,7 +448,7 @@ class RasterDevice final : public GraphicsDevice {
   uint32_t fvf_ = 0;
   bool inScene_ = false;
   bool fastPath_ = true;
-  bool PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate);
+  std::pair<size_t, size_t> PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate);
 
   // Scratch of the rectangle path, kept to avoid allocating per draw.
   std::vector<uint32_t> columns_, row_, values_;
@@ -596,6 +597,11 @@ bool ModulatesTextureByDiffuse(const Stage0& st) {
          pair(st.alphaArg1, st.alphaArg2);
 }
 
+// Whether a prepared value leaves the destination as it is.
+inline bool Invisible(BlendMode mode, uint32_t prepared) {
+  return (mode == BlendMode::Over && (prepared >> 24) == 255) || (mode == BlendMode::Add && (prepared & 0xFFFFFF) == 0);
+}
+
 // One texel made ready for its span kernel: shaded and, for Over, premultiplied with the
 // inverse alpha on top. The same arithmetic as BlendGeneric, so the pixels agree.
 template <bool OVER>
@@ -606,35 +612,33 @@ inline uint32_t Prepare(const Stage0& st, uint32_t texel, uint32_t diffuse) {
   return PackArgb(255 - a, Mul8(Channel(s, 16), a), Mul8(Channel(s, 8), a), Mul8(Channel(s, 0), a));
 }
 
-
 }  // namespace
 
-// Prepares texels [first, first + count) of one texture row into values_; false when none
-// of them would change the destination.
-bool RasterDevice::PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate) {
+// Prepares the texels of one texture row that a rectangle shows into values_ and returns
+// the range of them that changes the destination.
+std::pair<size_t, size_t> RasterDevice::PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse,
+                                                      bool modulate) {
   size_t count = values_.size();
   bool over = ds.mode == BlendMode::Over;
   uint32_t* out = values_.data();
   if (modulate) {
-    std::memcpy(out, texels, count * sizeof *out);
-    ModulateSpan(out, count, diffuse, over);
+    ModulateSpan(texels, out, count, diffuse, over);
   } else if (over) {
     for (size_t i = 0; i < count; ++i) out[i] = Prepare<true>(ds.stage, texels[i], diffuse);
   } else {
     for (size_t i = 0; i < count; ++i) out[i] = Prepare<false>(ds.stage, texels[i], diffuse);
   }
-  // Wholly transparent (Over) or black (Add) rows change nothing.
+  // Transparent (Over) or black (Add) texels at either end change nothing: the texels
+  // [first, last) are the ones to draw.
+  size_t first = 0, last = count;
   if (ds.mode == BlendMode::Over) {
-    uint32_t all = ~0u;
-    for (size_t i = 0; i < count; ++i) all &= out[i];
-    return (all >> 24) != 255;
+    while (first < last && (out[first] >> 24) == 255) ++first;
+    while (last > first && (out[last - 1] >> 24) == 255) --last;
+  } else if (ds.mode == BlendMode::Add) {
+    while (first < last && (out[first] & 0xFFFFFF) == 0) ++first;
+    while (last > first && (out[last - 1] & 0xFFFFFF) == 0) --last;
   }
-  if (ds.mode == BlendMode::Add) {
-    uint32_t any = 0;
-    for (size_t i = 0; i < count; ++i) any |= out[i];
-    return (any & 0xFFFFFF) != 0;
-  }
-  return true;
+  return {first, last};
 }
 
 namespace {
@@ -677,28 +681,35 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
   if (x0 >= x1 || y0 >= y1) return;
   size_t n = size_t(x1 - x0);
 
-  // Texel column of every pixel column: s at x is (a.s (b.x - x) + b.s (x - a.x)) / (b.x - a.x),
-  // kept relative to the leftmost texel column shown.
-  columns_.resize(n);
+  // Texel column of every pixel column: s at x is (a.s (b.x - x) + b.s (x - a.x)) / (b.x - a.x).
   int64_t px = x0 * SUBPIXEL;
   Stepper sx(a.s * (b.x - px) + b.s * (px - a.x), SUBPIXEL * (b.s - a.s), b.x - a.x);
-  uint32_t minColumn = UINT32_MAX, maxColumn = 0;
-  for (size_t i = 0; i < n; ++i, sx.Step()) {
-    uint32_t column = Address(sx.q >> 16, ds.tex.width, ds.addressU);
-    columns_[i] = column;
-    minColumn = std::min(minColumn, column);
-    maxColumn = std::max(maxColumn, column);
-  }
-  // A sprite at a whole multiple of its size shows texel i / repeat at pixel i.
+  // A sprite at a whole multiple of its size, inside the texture, shows texel first + i / repeat
+  // at pixel i: s steps by exactly 1 / repeat texel and starts in the first pixel of a texel.
   size_t repeat = 0;
-  for (size_t r : {size_t{4}, size_t{2}, size_t{1}}) {
-    if (n % r != 0 || n / r != size_t{maxColumn - minColumn} + 1) continue;
-    bool regular = true;
-    for (size_t i = 0; i < n && regular; ++i) regular = columns_[i] == minColumn + i / r;
-    if (regular) repeat = r;
+  uint32_t minColumn = 0, maxColumn = 0;
+  for (unsigned shift : {2u, 1u, 0u}) {
+    int64_t r = int64_t{1} << shift;
+    if (sx.dr != 0 || sx.dq * r != TEXEL_ONE) continue;
+    int64_t first = sx.q >> 16, last = first + int64_t(n) / r - 1;
+    if (int64_t(n) % r == 0 && (sx.q & (TEXEL_ONE - 1)) < sx.dq && first >= 0 && last < int64_t{ds.tex.width}) {
+      repeat = size_t(r);
+      minColumn = uint32_t(first), maxColumn = uint32_t(last);
+    }
     break;
   }
-  for (uint32_t& column : columns_) column -= minColumn;
+  if (!repeat) {
+    // Any other: the column of each pixel, relative to the leftmost texel column shown.
+    columns_.resize(n);
+    minColumn = UINT32_MAX;
+    for (size_t i = 0; i < n; ++i, sx.Step()) {
+      uint32_t column = Address(sx.q >> 16, ds.tex.width, ds.addressU);
+      columns_[i] = column;
+      minColumn = std::min(minColumn, column);
+      maxColumn = std::max(maxColumn, column);
+    }
+    for (uint32_t& column : columns_) column -= minColumn;
+  }
   values_.resize(maxColumn - minColumn + 1);
 
   bool modulate = ModulatesTextureByDiffuse(ds.stage);
@@ -706,24 +717,39 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
   Stepper ty(a.t * (d.y - py) + d.t * (py - a.y), SUBPIXEL * (d.t - a.t), d.y - a.y);
   row_.resize(n);
   uint32_t builtRow = UINT32_MAX;
-  bool visible = false;
-  size_t lo = 0, hi = n;
+  // Sprites at two or four pixels a texel, the bulk of a frame, blend straight from the texels.
+  bool direct = (repeat == 4 || repeat == 2) && ds.mode == BlendMode::Over && !ds.quantise;
+  size_t lo = 0, hi = 0;
   for (int64_t y = y0; y < y1; ++y, ty.Step()) {
     uint32_t texRow = Address(ty.q >> 16, ds.tex.height, ds.addressV);
     if (texRow != builtRow) {
       // The span is prepared once per texel row and reused by every pixel row showing it.
       builtRow = texRow;
       const uint32_t* src = ds.tex.texels + size_t{texRow} * ds.tex.width + minColumn;
-      visible = PrepareTexels(ds, src, a.colour, modulate);
-      if (visible) {
-        const uint32_t* prepared = values_.data();
-        const uint32_t* column = columns_.data();
-        uint32_t* out = row_.data();
-        ExpandTexels(out, prepared, column, n, repeat);
+      auto [first, last] = PrepareTexels(ds, src, a.colour, modulate);
+      lo = hi = 0;
+      if (first < last && direct) {
+        lo = first * repeat, hi = last * repeat;
+      } else if (first < last) {
+        ExpandTexels(row_.data(), values_.data(), columns_.data(), n, repeat);
+        if (repeat) {
+          lo = first * repeat, hi = last * repeat;
+        } else {
+          lo = 0, hi = n;
+          while (lo < hi && Invisible(ds.mode, row_[lo])) ++lo;
+          while (hi > lo && Invisible(ds.mode, row_[hi - 1])) --hi;
+        }
       }
     }
-    if (!visible) continue;
+    if (lo == hi) continue;
     uint32_t* dst = buffer_.data() + size_t(y) * width_ + size_t(x0);
+    if (direct) {
+      if (repeat == 4)
+        BlendSpanOverRepeat4(dst + lo, values_.data() + lo / 4, (hi - lo) / 4);
+      else
+        BlendSpanOverRepeat2(dst + lo, values_.data() + lo / 2, (hi - lo) / 2);
+      continue;
+    }
     switch (ds.mode) {
       case BlendMode::Over: BlendSpanOver(dst + lo, row_.data() + lo, hi - lo); break;
       case BlendMode::Add: BlendSpanAdd(dst + lo, row_.data() + lo, hi - lo); break;
