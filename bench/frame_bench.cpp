@@ -1,255 +1,220 @@
-// One full garden frame drawn through our raster device and through SDL's software
-// renderer from the same vertices, so the ratio between them is measured in one run.
+// One full garden frame — the sample frame: 320 background tiles, 210 plants of two layers,
+// the palette with its highlight, the pouring can — drawn the way a tick draws it, through the
+// sprite renderer into our raster device, and the same vertices through SDL's software
+// renderer, so the ratio between the two is measured in one run rather than remembered.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
+#include "app/shell_state.h"
+#include "gfx/device.h"
+#include "gfx/handle.h"
+#include "gfx/reset.h"
+#include "gfx/sprite.h"
+#include "gfx/texture.h"
+#include "platform/cpu/image.h"
 #include "platform/cpu/raster_device.h"
+#include "platform/sdl/sdl_graphics.h"
+#include "platform/sdl/sdl_shell.h"
+#include "platform/sdl/sdl_window.h"
+#include "tools/sample/sample_frame.h"
 
 namespace {
 
-using namespace platform;
+using platform::Result;
+using platform::RESULT_OK;
 
-constexpr uint32_t SCREEN_W = 640, SCREEN_H = 480, ATLAS = 256;
+// Stands in for the device for one frame to keep what the sprite renderer submits.
+class CapturingDevice final : public platform::GraphicsDevice {
+ public:
+  struct Quad {
+    std::vector<game::SpriteVertex> vertices;
+    bool additive;
+  };
+  std::vector<Quad> quads;
 
-struct SpriteVertex {
-  float x, y, z, rhw;
-  uint32_t diffuse, specular;
-  float u, v;
+  Result TestCooperativeLevel() override { return RESULT_OK; }
+  Result Reset(const platform::PresentParameters&) override { return RESULT_OK; }
+  Result SetRenderState(platform::RenderState state, uint32_t value) override {
+    if (state == platform::RenderState::DestBlend) additive_ = value == platform::BLEND_ONE;
+    return RESULT_OK;
+  }
+  Result SetTextureStageState(uint32_t, platform::TextureStageState, uint32_t) override { return RESULT_OK; }
+  Result SetViewport(const platform::Viewport&) override { return RESULT_OK; }
+  Result SetLight(uint32_t, const platform::Light&) override { return RESULT_OK; }
+  Result SetMaterial(const platform::Material&) override { return RESULT_OK; }
+  Result LightEnable(uint32_t, bool) override { return RESULT_OK; }
+  Result Clear(uint32_t, uint32_t, float, uint32_t) override { return RESULT_OK; }
+  Result BeginScene() override { return RESULT_OK; }
+  Result EndScene() override { return RESULT_OK; }
+  Result Present() override { return RESULT_OK; }
+  Result SetTexture(uint32_t, platform::Texture*) override { return RESULT_OK; }
+  Result SetVertexFormat(uint32_t) override { return RESULT_OK; }
+  Result DrawTriangleList(uint32_t count, const void* data, uint32_t stride) override {
+    Quad quad{std::vector<game::SpriteVertex>(size_t{count} * 3), additive_};
+    for (size_t i = 0; i < quad.vertices.size(); ++i) {
+      std::memcpy(&quad.vertices[i], static_cast<const char*>(data) + i * stride, sizeof(game::SpriteVertex));
+    }
+    quads.push_back(std::move(quad));
+    return RESULT_OK;
+  }
+  void Release() override {}
+
+ private:
+  bool additive_ = false;
 };
-static_assert(sizeof(SpriteVertex) == 32);
 
-struct FrameQuad {
-  std::array<SpriteVertex, 6> v;
-  bool additive;
-};
+// The game's start-up as far as drawing needs it, on SDL's dummy video driver, and its
+// shutdown.
+struct Garden {
+  std::unique_ptr<platform::sdl::SdlShell> shell;
+  platform::sdl::SdlGraphicsApi graphics;
+  bool ready = false;
 
-// A sprite the way the renderer turns one into vertices: logical position and scale,
-// doubled into back-buffer pixels, rotated about its centre.
-FrameQuad Sprite(float x, float y, float scale, float angle, uint32_t colour, int srcX, int srcY, bool additive = false) {
-  const float srcW = 16, srcH = 16;
-  float cx = 2 * (x + srcW * scale / 2), cy = 2 * (y + srcH * scale / 2);
-  float hx = srcW * scale, hy = srcH * scale;
-  double c = std::cos(static_cast<double>(angle)), s = std::sin(static_cast<double>(angle));
-  const float off[4][2] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
-  float uL = srcX / float(ATLAS), vT = srcY / float(ATLAS), uR = uL + srcW / ATLAS, vB = vT + srcH / ATLAS;
-  const float uv[4][2] = {{uL, vT}, {uR, vT}, {uR, vB}, {uL, vB}};
-  SpriteVertex k[4];
-  for (int i = 0; i < 4; ++i) {
-    float px = static_cast<float>(cx + (c * off[i][0] + s * off[i][1]));
-    float py = static_cast<float>(cy + (-s * off[i][0] + c * off[i][1]));
-    k[i] = {px, py, i < 2 ? -100.0f : 0.0f, 1.0f, colour, 0, uv[i][0], uv[i][1]};
+  Garden() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // The atlas is found relative to the build folder, as the game finds it.
+    if (chdir(GARDEN_BINARY_DIR) != 0) return;
+    shell = std::make_unique<platform::sdl::SdlShell>();
+    platform::SetShell(shell.get());
+    platform::SetGraphicsApi(&graphics);
+    game::MainWindow = platform::sdl::CreateWindow(" ポロネミカ", platform::sdl::DefaultWindowProcedure);
+    if (game::MainWindow == nullptr || !game::InitGraphics()) return;
+    game::LoadSystemTextures();
+    sample::PlantSampleGarden(1);
+    ready = game::TextureSlots[0].texture != nullptr;
   }
-  return {{k[0], k[1], k[2], k[0], k[2], k[3]}, additive};
-}
-
-uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return (a & 255) << 24 | (r & 255) << 16 | (g & 255) << 8 | (b & 255); }
-
-// Every cell of the field planted: 320 background tiles, 210 plants of two layers, the
-// palette with its highlight and the pouring can at its angle. 747 quads.
-std::vector<FrameQuad> GardenFrame() {
-  std::vector<FrameQuad> quads;
-  for (int i = 0; i < 16; ++i)
-    for (int j = 0; j < 20; ++j)
-      quads.push_back(Sprite(16.0f * j, 16.0f * i, 1, 0, Pack(255 - 2 * j, 200 - 10 * i, (i * j) / 2 + 40, 255),
-                             j < 16 ? 0 : 64, 32));
-  for (int row = 0; row < 14; ++row) {
-    for (int col = 0; col < 15; ++col) {
-      int stage = (row * 15 + col) % 9;
-      float x = 16.0f * col, y = 16.0f * row + (col % 2 == 0 ? 2 : -2);
-      float drop = float((col + row) % 3);
-      quads.push_back(Sprite(x, y, 2, 0, 0xFFFFFFFFu, 16 * stage, 16));
-      quads.push_back(Sprite(x, y + drop, 2, 0, Pack(40 + 13 * col, 200 - 9 * row, 90 + 5 * (row + col), 255), 16 * stage, 0));
-    }
+  ~Garden() {
+    game::ReleaseHandle(game::TextureSlots[0].texture);
+    game::ReleaseGraphics();
+    platform::sdl::DestroyWindow(game::MainWindow);
+    game::MainWindow = nullptr;
   }
-  const uint32_t tints[5] = {Pack(255, 0, 0, 255), Pack(0, 255, 0, 255), Pack(0, 0, 255, 255), 0xFFFFFFFFu, 0xFFFFFFFFu};
-  const int sources[5] = {48, 48, 48, 80, 96};
-  for (int k = 0; k < 5; ++k) quads.push_back(Sprite(256, 48.0f * k, 4, 0, tints[k], sources[k], 32));
-  quads.push_back(Sprite(256, 48, 4, 0, Pack(255, 255, 155, 255), 16, 32));
-  quads.push_back(Sprite(150, 120 - 16, 1, 0.5235988f, 0xFFFFFFFFu, 80, 32));
-  return quads;
-}
+  Garden(const Garden&) = delete;
+  Garden& operator=(const Garden&) = delete;
 
-// Pixel art stand-in: opaque soil and strips, round plants with a soft rim and transparent
-// corners, ring-shaped highlight.
-std::vector<uint32_t> Atlas() {
-  std::vector<uint32_t> t(ATLAS * ATLAS, 0);
-  for (uint32_t y = 0; y < ATLAS; ++y) {
-    for (uint32_t x = 0; x < ATLAS; ++x) {
-      uint32_t rx = x / 16, ry = y / 16, lx = x % 16, ly = y % 16;
-      double d = std::hypot(lx - 7.5, ly - 7.5);
-      uint32_t noise = (x * 7 + y * 13) % 32;
-      uint32_t& texel = t[y * ATLAS + x];
-      if (ry < 2 && rx < 10) {
-        double r = 2.0 + 0.6 * rx;
-        if (d < r - 1) texel = Pack(150 + noise, 150 + 3 * noise, 120, 255);
-        else if (d < r) texel = Pack(200, 200, 200, 128);
-      } else if (ry == 2 && (rx == 0 || rx == 4)) {
-        texel = Pack(90 + noise, 60 + noise, 30, 255);
-      } else if (ry == 2 && rx == 1) {
-        if (d > 6 && d < 8) texel = 0xFFFFFFFFu;
-      } else if ((ry == 2 || ry == 3) && (rx == 3 || rx == 5 || rx == 6)) {
-        if (d < 6) texel = Pack(220, 220, 220 - noise, 255);
-      }
-    }
-  }
-  return t;
-}
+  platform::GraphicsDevice* Raster() const { return platform::sdl::RasterDeviceOf(game::RenderDevice); }
 
-struct RasterFrame {
-  GraphicsDevice* device;
-  FrameBracket* bracket;
-  Texture* texture;
-
-  explicit RasterFrame(const std::vector<uint32_t>& atlas) {
-    PresentParameters p;
-    p.backBufferWidth = SCREEN_W;
-    p.backBufferHeight = SCREEN_H;
-    p.backBufferFormat = PixelFormat::X8R8G8B8;
-    p.backBufferCount = 1;
-    p.swapEffect = SwapEffect::Discard;
-    p.windowed = true;
-    p.enableAutoDepthStencil = true;
-    p.autoDepthStencilFormat = PixelFormat::D16;
-    device = cpu::CreateRasterDevice(p, nullptr);
-    bracket = cpu::CreateRasterFrameBracket(device);
-    texture = cpu::CreateRasterTexture(ATLAS, ATLAS, atlas.data());
-  }
-  ~RasterFrame() {
-    texture->Release();
-    bracket->Release();
-    device->Release();
+  // What one tick asks of the device, without presenting.
+  void DrawFrame() const {
+    game::ClearFrame();
+    game::BeginFrame();
+    sample::DrawSampleFrame();
+    game::EndFrame();
+    benchmark::DoNotOptimize(platform::cpu::RasterBackBuffer(Raster(), nullptr, nullptr)[640 * 200 + 300]);
   }
 
-  // What one tick asks of the device, call for call.
-  void Draw(const std::vector<FrameQuad>& quads) {
-    device->Clear(CLEAR_TARGET, 0, 1.0f, 0);
-    bracket->Begin();
-    device->BeginScene();
-    for (const FrameQuad& q : quads) {
-      for (TextureStageState s : {TextureStageState::MagFilter, TextureStageState::MinFilter, TextureStageState::MipFilter})
-        device->SetTextureStageState(0, s, TEXF_POINT);
-      device->SetRenderState(RenderState::ZWriteEnable, 0);
-      device->SetRenderState(RenderState::AlphaBlendEnable, 1);
-      device->SetRenderState(RenderState::SrcBlend, q.additive ? BLEND_ONE : BLEND_SRC_ALPHA);
-      device->SetRenderState(RenderState::DestBlend, q.additive ? BLEND_ONE : BLEND_INV_SRC_ALPHA);
-      device->SetTexture(0, texture);
-      device->SetVertexFormat(FVF_SPRITE);
-      device->DrawTriangleList(2, q.v.data(), sizeof(SpriteVertex));
-      device->SetRenderState(RenderState::ZWriteEnable, 1);
-      device->SetTexture(0, nullptr);
-    }
-    bracket->End();
-    device->EndScene();
-    benchmark::DoNotOptimize(cpu::RasterBackBuffer(device, nullptr, nullptr)[SCREEN_W * 200 + 300]);
+  std::vector<CapturingDevice::Quad> CaptureFrame() const {
+    CapturingDevice capture;
+    platform::GraphicsDevice* device = game::RenderDevice;
+    game::RenderDevice = &capture;
+    sample::DrawSampleFrame();
+    game::RenderDevice = device;
+    return std::move(capture.quads);
   }
 };
 
-struct SdlFrame {
+// SDL's software renderer drawing into a surface from the same atlas and vertices.
+struct SdlSoftwareFrame {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  std::vector<std::vector<SDL_Vertex>> vertices;
+  std::vector<std::vector<SDL_Vertex>> quads;
+  std::vector<bool> additive;
 
-  SdlFrame(const std::vector<uint32_t>& atlas, const std::vector<FrameQuad>& quads) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-    surface = SDL_CreateRGBSurfaceWithFormat(0, SCREEN_W, SCREEN_H, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return;
+  explicit SdlSoftwareFrame(const Garden& garden) {
+    platform::cpu::Image atlas;
+    if (!platform::cpu::LoadTextureImage(game::SYSTEM_TEXTURE_FILE, game::TEXTURE_COLOUR_KEY, atlas)) return;
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
     renderer = SDL_CreateSoftwareRenderer(surface);
-    if (!renderer) return;
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, ATLAS, ATLAS);
-    if (!texture) return;
-    SDL_UpdateTexture(texture, nullptr, atlas.data(), ATLAS * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (renderer == nullptr) return;
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                static_cast<int>(atlas.width), static_cast<int>(atlas.height));
+    if (texture == nullptr) return;
+    SDL_UpdateTexture(texture, nullptr, atlas.argb.data(), static_cast<int>(atlas.width * 4));
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    for (const FrameQuad& q : quads) {
-      std::vector<SDL_Vertex> v;
-      for (const SpriteVertex& s : q.v) {
-        SDL_Color c{Uint8(s.diffuse >> 16), Uint8(s.diffuse >> 8), Uint8(s.diffuse), Uint8(s.diffuse >> 24)};
-        v.push_back({{s.x, s.y}, c, {s.u, s.v}});
+    for (const CapturingDevice::Quad& quad : garden.CaptureFrame()) {
+      std::vector<SDL_Vertex> vertices;
+      for (const game::SpriteVertex& v : quad.vertices) {
+        const SDL_Color colour{Uint8(v.diffuse >> 16), Uint8(v.diffuse >> 8), Uint8(v.diffuse), Uint8(v.diffuse >> 24)};
+        vertices.push_back({{v.x, v.y}, colour, {v.u, v.v}});
       }
-      vertices.push_back(std::move(v));
+      quads.push_back(std::move(vertices));
+      additive.push_back(quad.additive);
     }
   }
-  ~SdlFrame() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
-    SDL_Quit();
+  ~SdlSoftwareFrame() {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (surface != nullptr) SDL_FreeSurface(surface);
   }
-  bool ok() const { return texture != nullptr; }
+  bool Ready() const { return texture != nullptr && !quads.empty(); }
 
   void Draw() {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    for (const std::vector<SDL_Vertex>& v : vertices)
-      SDL_RenderGeometry(renderer, texture, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    for (size_t i = 0; i < quads.size(); ++i) {
+      SDL_SetTextureBlendMode(texture, additive[i] ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+      SDL_RenderGeometry(renderer, texture, quads[i].data(), static_cast<int>(quads[i].size()), nullptr, 0);
+    }
     SDL_RenderFlush(renderer);
-    benchmark::DoNotOptimize(static_cast<uint32_t*>(surface->pixels)[SCREEN_W * 200 + 300]);
+    benchmark::DoNotOptimize(static_cast<uint32_t*>(surface->pixels)[640 * 200 + 300]);
   }
 };
 
-void Describe(benchmark::State& state, const std::vector<FrameQuad>& quads) {
-  state.counters["quads"] = static_cast<double>(quads.size());
+void BM_GardenFrame(benchmark::State& state) {
+  const Garden garden;
+  if (!garden.ready) return state.SkipWithError("no device or no atlas");
+  platform::cpu::SetRasterFastPath(garden.Raster(), state.range(0) != 0);
+  for (auto _ : state) garden.DrawFrame();
+  platform::cpu::SetRasterFastPath(garden.Raster(), true);
+  state.counters["quads"] = static_cast<double>(garden.CaptureFrame().size());
 }
-
-void BM_RasterFrame(benchmark::State& state) {
-  std::vector<FrameQuad> quads = GardenFrame();
-  RasterFrame raster(Atlas());
-  cpu::SetRasterFastPath(raster.device, state.range(0) != 0);
-  for (auto _ : state) raster.Draw(quads);
-  Describe(state, quads);
-}
-BENCHMARK(BM_RasterFrame)->ArgName("fast")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GardenFrame)->ArgName("fast")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_SdlSoftwareFrame(benchmark::State& state) {
-  std::vector<FrameQuad> quads = GardenFrame();
-  SdlFrame sdl(Atlas(), quads);
-  if (!sdl.ok()) {
-    state.SkipWithError(SDL_GetError());
-    return;
-  }
+  const Garden garden;
+  if (!garden.ready) return state.SkipWithError("no device or no atlas");
+  SdlSoftwareFrame sdl(garden);
+  if (!sdl.Ready()) return state.SkipWithError(SDL_GetError());
   for (auto _ : state) sdl.Draw();
-  Describe(state, quads);
+  state.counters["quads"] = static_cast<double>(sdl.quads.size());
 }
 BENCHMARK(BM_SdlSoftwareFrame)->Unit(benchmark::kMillisecond);
 
-// Both in the same iterations: the time reported is ours, the counters give both per
-// frame and how many times faster ours is.
-void BM_RasterVsSdlSoftware(benchmark::State& state) {
+// Both in the same iterations: the time reported is ours; the counters give both per frame
+// and how many times faster ours is.
+void BM_GardenFrameVsSdlSoftware(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  std::vector<FrameQuad> quads = GardenFrame();
-  std::vector<uint32_t> atlas = Atlas();
-  RasterFrame raster(atlas);
-  SdlFrame sdl(atlas, quads);
-  if (!sdl.ok()) {
-    state.SkipWithError(SDL_GetError());
-    return;
-  }
+  const Garden garden;
+  if (!garden.ready) return state.SkipWithError("no device or no atlas");
+  SdlSoftwareFrame sdl(garden);
+  if (!sdl.Ready()) return state.SkipWithError(SDL_GetError());
   double ours = 0, theirs = 0;
   for (auto _ : state) {
-    Clock::time_point t0 = Clock::now();
-    raster.Draw(quads);
-    Clock::time_point t1 = Clock::now();
+    const Clock::time_point t0 = Clock::now();
+    garden.DrawFrame();
+    const Clock::time_point t1 = Clock::now();
     sdl.Draw();
-    Clock::time_point t2 = Clock::now();
-    double a = std::chrono::duration<double>(t1 - t0).count(), b = std::chrono::duration<double>(t2 - t1).count();
-    ours += a, theirs += b;
+    const Clock::time_point t2 = Clock::now();
+    const double a = std::chrono::duration<double>(t1 - t0).count();
+    ours += a;
+    theirs += std::chrono::duration<double>(t2 - t1).count();
     state.SetIterationTime(a);
   }
-  double frames = static_cast<double>(state.iterations());
-  state.counters["raster_ms"] = 1e3 * ours / frames;
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = 1e3 * ours / frames;
   state.counters["sdl_ms"] = 1e3 * theirs / frames;
   state.counters["ratio"] = ours > 0 ? theirs / ours : 0;
-  Describe(state, quads);
 }
-BENCHMARK(BM_RasterVsSdlSoftware)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GardenFrameVsSdlSoftware)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
