@@ -235,6 +235,15 @@ struct ClipRect {
   int64_t x0, y0, x1, y1;  // pixels, exclusive end
 };
 
+// The pixels of the rectangle with corners a (top-left), b (across) and d (down), clipped. Left
+// and top edges are inside, right and bottom ones outside: pixels [ceil(l), ceil(r)).
+ClipRect RectanglePixels(const ClipRect& clip, const Vertex& a, const Vertex& b, const Vertex& d) {
+  return {std::max(clip.x0, CeilDiv(std::min(a.x, b.x), SUBPIXEL)),
+          std::max(clip.y0, CeilDiv(std::min(a.y, d.y), SUBPIXEL)),
+          std::min(clip.x1, CeilDiv(std::max(a.x, b.x), SUBPIXEL)),
+          std::min(clip.y1, CeilDiv(std::max(a.y, d.y), SUBPIXEL))};
+}
+
 // Everything a draw call's states decide, gathered once per call.
 struct DrawSetup {
   TextureView tex;
@@ -564,10 +573,7 @@ bool RasterDevice::DrawRectangle(const DrawSetup& ds, const Vertex* p, const Ver
 // Bilinear rectangles: the texture coordinates of every pixel column and row stepped
 // exactly, then the same sampling, shading and blending as the triangle path.
 void RasterDevice::FillRectangleLinear(const DrawSetup& ds, const Vertex& a, const Vertex& b, const Vertex& d) {
-  int64_t x0 = std::max(ds.clip.x0, CeilDiv(std::min(a.x, b.x), SUBPIXEL));
-  int64_t x1 = std::min(ds.clip.x1, CeilDiv(std::max(a.x, b.x), SUBPIXEL));
-  int64_t y0 = std::max(ds.clip.y0, CeilDiv(std::min(a.y, d.y), SUBPIXEL));
-  int64_t y1 = std::min(ds.clip.y1, CeilDiv(std::max(a.y, d.y), SUBPIXEL));
+  const auto [x0, y0, x1, y1] = RectanglePixels(ds.clip, a, b, d);
   if (x0 >= x1 || y0 >= y1) return;
   size_t n = size_t(x1 - x0);
   coordinates_.resize(n);
@@ -673,11 +679,7 @@ void ExpandTexels(uint32_t* out, const uint32_t* texels, const uint32_t* column,
 }  // namespace
 
 void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Vertex& b, const Vertex& d) {
-  // Left and top edges are inside, right and bottom ones outside: pixels [ceil(l), ceil(r)).
-  int64_t x0 = std::max(ds.clip.x0, CeilDiv(std::min(a.x, b.x), SUBPIXEL));
-  int64_t x1 = std::min(ds.clip.x1, CeilDiv(std::max(a.x, b.x), SUBPIXEL));
-  int64_t y0 = std::max(ds.clip.y0, CeilDiv(std::min(a.y, d.y), SUBPIXEL));
-  int64_t y1 = std::min(ds.clip.y1, CeilDiv(std::max(a.y, d.y), SUBPIXEL));
+  const auto [x0, y0, x1, y1] = RectanglePixels(ds.clip, a, b, d);
   if (x0 >= x1 || y0 >= y1) return;
   size_t n = size_t(x1 - x0);
 
