@@ -107,7 +107,12 @@ void SdlShell::PostQuitMessage(int32_t exitCode) {
   quitCode_ = static_cast<uint32_t>(exitCode);
 }
 
-void SdlShell::Sleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
+// Whoever waits (the recovery after a lost device does) waits for the system: what it
+// reported meanwhile reaches its observers, the messages stay queued.
+void SdlShell::Sleep(uint32_t milliseconds) {
+  SDL_Delay(milliseconds);
+  SDL_PumpEvents();
+}
 
 void SdlShell::ShowMessageBox(const char* text, const char* caption) {
   const char* title = caption != nullptr ? caption : DEFAULT_MESSAGE_BOX_TITLE;

@@ -131,6 +131,28 @@ TEST_F(ShellTest, TerminationSignalsCloseTheWindow) {
   }
 }
 
+// The recovery after a lost device waits in Sleep; what the system reports meanwhile
+// (here a termination request) must reach SDL's observers, the message itself waiting.
+TEST_F(ShellTest, SleepTakesInSystemEventsAndKeepsTheMessages) {
+  static int quitsSeen = 0;
+  quitsSeen = 0;
+  const SDL_EventFilter watch = [](void*, SDL_Event* event) {
+    if (event->type == SDL_QUIT) ++quitsSeen;
+    return 0;
+  };
+  SDL_AddEventWatch(watch, nullptr);
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  EXPECT_EQ(quitsSeen, 0);
+  shell_.Sleep(1);
+  EXPECT_EQ(quitsSeen, 1);
+  SDL_DelEventWatch(watch, nullptr);
+  EXPECT_TRUE(Received.empty());
+  const std::vector<Message> fetched = Drain();
+  ASSERT_EQ(fetched.size(), 2u);
+  EXPECT_EQ(fetched[0].kind, MessageKind::Close);
+  window_ = nullptr;
+}
+
 TEST_F(ShellTest, MessagesComeOneAtATimeAndQuitAfterEverythingWaiting) {
   PushKey(SDLK_F1);
   PushKey(SDLK_F2);
