@@ -70,13 +70,14 @@ class ShellTest : public ::testing::Test {
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
   }
 
-  void PushKey(SDL_Keycode key, uint8_t repeat = 0) {
+  void PushKey(SDL_Keycode key, uint8_t repeat = 0, uint16_t mod = KMOD_NONE) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.windowID = SdlId();
     event.key.state = SDL_PRESSED;
     event.key.repeat = repeat;
     event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
   }
@@ -186,7 +187,8 @@ TEST_F(ShellTest, KeysBecomeKeyDownWithVirtualKeyCodes) {
   };
   for (const Case& c : cases) {
     Received.clear();
-    PushKey(c.key);
+    // Shift, Ctrl and the lock keys do not make a key the window system's.
+    PushKey(c.key, 0, c.code % 2 == 0 ? KMOD_LSHIFT | KMOD_CAPS : KMOD_RCTRL | KMOD_NUM);
     const std::vector<Message> fetched = Drain();
     ASSERT_EQ(fetched.size(), 1u) << SDL_GetKeyName(c.key);
     EXPECT_EQ(fetched[0].kind, MessageKind::KeyDown) << SDL_GetKeyName(c.key);
@@ -205,8 +207,13 @@ TEST_F(ShellTest, AutoRepeatSendsKeyDownAgain) {
                                     Seen{MessageKind::KeyDown, 70, window_}));
 }
 
-TEST_F(ShellTest, KeysWithoutACodeAndKeyUpsSendNothing) {
+TEST_F(ShellTest, KeysWithoutACodeSystemKeysAndKeyUpsSendNothing) {
   PushKey(SDLK_APPLICATION);
+  PushKey(SDLK_f, 0, KMOD_LALT);
+  PushKey(SDLK_ESCAPE, 0, KMOD_RALT);
+  PushKey(SDLK_F4, 0, KMOD_LALT);
+  PushKey(SDLK_LALT);
+  PushKey(SDLK_F10);
   SDL_Event up{};
   up.type = SDL_KEYUP;
   up.key.windowID = SdlId();
