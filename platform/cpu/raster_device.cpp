@@ -111,6 +111,7 @@ int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
 
 uint32_t Address(int64_t i, uint32_t size, uint32_t mode) {
   int64_t n = size;
+  if (mode == TADDRESS_CLAMP) return static_cast<uint32_t>(std::clamp<int64_t>(i, 0, n - 1));
   if (mode == TADDRESS_WRAP) return static_cast<uint32_t>(((i % n) + n) % n);
   if (mode == TADDRESS_MIRROR) {
     int64_t m = ((i % (2 * n)) + 2 * n) % (2 * n);
@@ -447,7 +448,7 @@ class RasterDevice final : public GraphicsDevice {
   uint32_t fvf_ = 0;
   bool inScene_ = false;
   bool fastPath_ = true;
-  bool PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate);
+  std::pair<size_t, size_t> PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate);
 
   // Scratch of the rectangle path, kept to avoid allocating per draw.
   std::vector<uint32_t> columns_, row_, values_;
@@ -598,6 +599,11 @@ bool ModulatesTextureByDiffuse(const Stage0& st) {
 
 // One texel made ready for its span kernel: shaded and, for Over, premultiplied with the
 // inverse alpha on top. The same arithmetic as BlendGeneric, so the pixels agree.
+// Whether a prepared value leaves the destination as it is.
+inline bool Invisible(BlendMode mode, uint32_t prepared) {
+  return (mode == BlendMode::Over && (prepared >> 24) == 255) || (mode == BlendMode::Add && (prepared & 0xFFFFFF) == 0);
+}
+
 template <bool OVER>
 inline uint32_t Prepare(const Stage0& st, uint32_t texel, uint32_t diffuse) {
   uint32_t s = Shade(st, texel, diffuse);
@@ -611,7 +617,8 @@ inline uint32_t Prepare(const Stage0& st, uint32_t texel, uint32_t diffuse) {
 
 // Prepares texels [first, first + count) of one texture row into values_; false when none
 // of them would change the destination.
-bool RasterDevice::PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate) {
+std::pair<size_t, size_t> RasterDevice::PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse,
+                                                      bool modulate) {
   size_t count = values_.size();
   bool over = ds.mode == BlendMode::Over;
   uint32_t* out = values_.data();
@@ -623,18 +630,12 @@ bool RasterDevice::PrepareTexels(const DrawSetup& ds, const uint32_t* texels, ui
   } else {
     for (size_t i = 0; i < count; ++i) out[i] = Prepare<false>(ds.stage, texels[i], diffuse);
   }
-  // Wholly transparent (Over) or black (Add) rows change nothing.
-  if (ds.mode == BlendMode::Over) {
-    uint32_t all = ~0u;
-    for (size_t i = 0; i < count; ++i) all &= out[i];
-    return (all >> 24) != 255;
-  }
-  if (ds.mode == BlendMode::Add) {
-    uint32_t any = 0;
-    for (size_t i = 0; i < count; ++i) any |= out[i];
-    return (any & 0xFFFFFF) != 0;
-  }
-  return true;
+  // Transparent (Over) or black (Add) texels at either end change nothing: the texels
+  // [first, last) are the ones to draw.
+  size_t first = 0, last = count;
+  while (first < last && Invisible(ds.mode, out[first])) ++first;
+  while (last > first && Invisible(ds.mode, out[last - 1])) --last;
+  return {first, last};
 }
 
 namespace {
@@ -691,10 +692,11 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
   }
   // A sprite at a whole multiple of its size shows texel i / repeat at pixel i.
   size_t repeat = 0;
-  for (size_t r : {size_t{4}, size_t{2}, size_t{1}}) {
+  for (unsigned shift : {2u, 1u, 0u}) {
+    size_t r = size_t{1} << shift;
     if (n % r != 0 || n / r != size_t{maxColumn - minColumn} + 1) continue;
     bool regular = true;
-    for (size_t i = 0; i < n && regular; ++i) regular = columns_[i] == minColumn + i / r;
+    for (size_t i = 0; i < n; ++i) regular &= columns_[i] == minColumn + (i >> shift);
     if (regular) repeat = r;
     break;
   }
@@ -706,24 +708,36 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
   Stepper ty(a.t * (d.y - py) + d.t * (py - a.y), SUBPIXEL * (d.t - a.t), d.y - a.y);
   row_.resize(n);
   uint32_t builtRow = UINT32_MAX;
-  bool visible = false;
-  size_t lo = 0, hi = n;
+  // Sprites at four pixels a texel, the bulk of a frame, blend straight from the texels.
+  bool direct = repeat == 4 && ds.mode == BlendMode::Over && !ds.quantise;
+  size_t lo = 0, hi = 0;
   for (int64_t y = y0; y < y1; ++y, ty.Step()) {
     uint32_t texRow = Address(ty.q >> 16, ds.tex.height, ds.addressV);
     if (texRow != builtRow) {
       // The span is prepared once per texel row and reused by every pixel row showing it.
       builtRow = texRow;
       const uint32_t* src = ds.tex.texels + size_t{texRow} * ds.tex.width + minColumn;
-      visible = PrepareTexels(ds, src, a.colour, modulate);
-      if (visible) {
-        const uint32_t* prepared = values_.data();
-        const uint32_t* column = columns_.data();
-        uint32_t* out = row_.data();
-        ExpandTexels(out, prepared, column, n, repeat);
+      auto [first, last] = PrepareTexels(ds, src, a.colour, modulate);
+      lo = hi = 0;
+      if (first < last && direct) {
+        lo = first * 4, hi = last * 4;
+      } else if (first < last) {
+        ExpandTexels(row_.data(), values_.data(), columns_.data(), n, repeat);
+        if (repeat) {
+          lo = first * repeat, hi = last * repeat;
+        } else {
+          lo = 0, hi = n;
+          while (lo < hi && Invisible(ds.mode, row_[lo])) ++lo;
+          while (hi > lo && Invisible(ds.mode, row_[hi - 1])) --hi;
+        }
       }
     }
-    if (!visible) continue;
+    if (lo == hi) continue;
     uint32_t* dst = buffer_.data() + size_t(y) * width_ + size_t(x0);
+    if (direct) {
+      BlendSpanOverRepeat4(dst + lo, values_.data() + lo / 4, (hi - lo) / 4);
+      continue;
+    }
     switch (ds.mode) {
       case BlendMode::Over: BlendSpanOver(dst + lo, row_.data() + lo, hi - lo); break;
       case BlendMode::Add: BlendSpanAdd(dst + lo, row_.data() + lo, hi - lo); break;

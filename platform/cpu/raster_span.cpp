@@ -67,6 +67,32 @@ void BlendSpanOver(uint32_t* dst, const uint32_t* src, size_t count) {
   for (; i < count; ++i) dst[i] = OverPixel(dst[i], src[i]);
 }
 
+void BlendSpanOverRepeat4(uint32_t* dst, const uint32_t* texels, size_t count) {
+#if defined(__SSE2__)
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(OPAQUE));
+  const __m128i zero = _mm_setzero_si128();
+  for (size_t j = 0; j < count; ++j, dst += 4) {
+    uint32_t texel = texels[j];
+    uint32_t inverse = texel >> 24;
+    if (inverse == 255) continue;
+    __m128i s = _mm_set1_epi32(static_cast<int>(texel));
+    __m128i* out = reinterpret_cast<__m128i*>(dst);
+    if (inverse == 0) {
+      _mm_storeu_si128(out, _mm_or_si128(s, alpha));
+      continue;
+    }
+    __m128i ia = _mm_set1_epi16(static_cast<short>(inverse));
+    __m128i d = _mm_loadu_si128(out);
+    __m128i lo = Mul8x8(_mm_unpacklo_epi8(d, zero), ia);
+    __m128i hi = Mul8x8(_mm_unpackhi_epi8(d, zero), ia);
+    _mm_storeu_si128(out, _mm_or_si128(_mm_add_epi8(_mm_packus_epi16(lo, hi), s), alpha));
+  }
+#else
+  for (size_t j = 0; j < count; ++j, dst += 4)
+    for (size_t k = 0; k < 4; ++k) dst[k] = OverPixel(dst[k], texels[j]);
+#endif
+}
+
 void ModulateSpan(uint32_t* texels, size_t count, uint32_t diffuse, bool premultiply) {
   size_t i = 0;
 #if defined(__SSE2__)
@@ -74,8 +100,10 @@ void ModulateSpan(uint32_t* texels, size_t count, uint32_t diffuse, bool premult
   const __m128i tint = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(diffuse)), zero);
   const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
   const __m128i full = _mm_set1_epi16(255);
+  // Times white is the texel itself (Mul8(x, 255) == x): untinted sprites skip the product.
+  const bool white = diffuse == 0xFFFFFFFFu;
   auto half = [&](__m128i t16) {
-    __m128i m = Mul8x8(t16, tint);
+    __m128i m = white ? t16 : Mul8x8(t16, tint);
     if (!premultiply) return m;
     __m128i alpha = SpreadAlpha(m);
     __m128i colour = _mm_and_si128(Mul8x8(m, alpha), colourLanes);

@@ -444,6 +444,9 @@ TEST(RasterDevice, FastAndGeneralPathsAgreePixelForPixel) {
       {{-5, -7, 50, 40, 0, 0, 16, 16, 0xFFFFFFFFu}, false},    // clipped at the edges
       {{5, 5, 7, 5, 0, 0, 16, 16, 0xFFFFFFFFu}, false},        // minified
       {{2, 2, 60, 44, -4, -4, 24, 24, 0xFFFFFFFFu}, false},    // beyond the edges: clamped
+      {{8, 4, 32, 32, 4, 4, 8, 8, 0xC080FF40u}, false},        // four pixels a texel
+      {{3, 1, 48, 44, 2, 0, 12, 11, 0xFFFFFFFFu}, false},      // four pixels a texel, untinted
+      {{5, 7, 24, 20, 1, 1, 12, 10, 0xFF4080C0u}, true},       // two pixels a texel, additive
   };
   const std::vector<uint32_t> texels = [] {
     std::vector<uint32_t> t = Numbered(16, 16);
