@@ -597,13 +597,13 @@ bool ModulatesTextureByDiffuse(const Stage0& st) {
          pair(st.alphaArg1, st.alphaArg2);
 }
 
-// One texel made ready for its span kernel: shaded and, for Over, premultiplied with the
-// inverse alpha on top. The same arithmetic as BlendGeneric, so the pixels agree.
 // Whether a prepared value leaves the destination as it is.
 inline bool Invisible(BlendMode mode, uint32_t prepared) {
   return (mode == BlendMode::Over && (prepared >> 24) == 255) || (mode == BlendMode::Add && (prepared & 0xFFFFFF) == 0);
 }
 
+// One texel made ready for its span kernel: shaded and, for Over, premultiplied with the
+// inverse alpha on top. The same arithmetic as BlendGeneric, so the pixels agree.
 template <bool OVER>
 inline uint32_t Prepare(const Stage0& st, uint32_t texel, uint32_t diffuse) {
   uint32_t s = Shade(st, texel, diffuse);
@@ -612,11 +612,10 @@ inline uint32_t Prepare(const Stage0& st, uint32_t texel, uint32_t diffuse) {
   return PackArgb(255 - a, Mul8(Channel(s, 16), a), Mul8(Channel(s, 8), a), Mul8(Channel(s, 0), a));
 }
 
-
 }  // namespace
 
-// Prepares texels [first, first + count) of one texture row into values_; false when none
-// of them would change the destination.
+// Prepares the texels of one texture row that a rectangle shows into values_ and returns
+// the range of them that changes the destination.
 std::pair<size_t, size_t> RasterDevice::PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse,
                                                       bool modulate) {
   size_t count = values_.size();
@@ -633,8 +632,13 @@ std::pair<size_t, size_t> RasterDevice::PrepareTexels(const DrawSetup& ds, const
   // Transparent (Over) or black (Add) texels at either end change nothing: the texels
   // [first, last) are the ones to draw.
   size_t first = 0, last = count;
-  while (first < last && Invisible(ds.mode, out[first])) ++first;
-  while (last > first && Invisible(ds.mode, out[last - 1])) --last;
+  if (ds.mode == BlendMode::Over) {
+    while (first < last && (out[first] >> 24) == 255) ++first;
+    while (last > first && (out[last - 1] >> 24) == 255) --last;
+  } else if (ds.mode == BlendMode::Add) {
+    while (first < last && (out[first] & 0xFFFFFF) == 0) ++first;
+    while (last > first && (out[last - 1] & 0xFFFFFF) == 0) --last;
+  }
   return {first, last};
 }
 
@@ -708,8 +712,8 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
   Stepper ty(a.t * (d.y - py) + d.t * (py - a.y), SUBPIXEL * (d.t - a.t), d.y - a.y);
   row_.resize(n);
   uint32_t builtRow = UINT32_MAX;
-  // Sprites at four pixels a texel, the bulk of a frame, blend straight from the texels.
-  bool direct = repeat == 4 && ds.mode == BlendMode::Over && !ds.quantise;
+  // Sprites at two or four pixels a texel, the bulk of a frame, blend straight from the texels.
+  bool direct = (repeat == 4 || repeat == 2) && ds.mode == BlendMode::Over && !ds.quantise;
   size_t lo = 0, hi = 0;
   for (int64_t y = y0; y < y1; ++y, ty.Step()) {
     uint32_t texRow = Address(ty.q >> 16, ds.tex.height, ds.addressV);
@@ -720,7 +724,7 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
       auto [first, last] = PrepareTexels(ds, src, a.colour, modulate);
       lo = hi = 0;
       if (first < last && direct) {
-        lo = first * 4, hi = last * 4;
+        lo = first * repeat, hi = last * repeat;
       } else if (first < last) {
         ExpandTexels(row_.data(), values_.data(), columns_.data(), n, repeat);
         if (repeat) {
@@ -735,7 +739,10 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
     if (lo == hi) continue;
     uint32_t* dst = buffer_.data() + size_t(y) * width_ + size_t(x0);
     if (direct) {
-      BlendSpanOverRepeat4(dst + lo, values_.data() + lo / 4, (hi - lo) / 4);
+      if (repeat == 4)
+        BlendSpanOverRepeat4(dst + lo, values_.data() + lo / 4, (hi - lo) / 4);
+      else
+        BlendSpanOverRepeat2(dst + lo, values_.data() + lo / 2, (hi - lo) / 2);
       continue;
     }
     switch (ds.mode) {

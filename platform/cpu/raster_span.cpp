@@ -93,18 +93,47 @@ void BlendSpanOverRepeat4(uint32_t* dst, const uint32_t* texels, size_t count) {
 #endif
 }
 
-void ModulateSpan(uint32_t* texels, size_t count, uint32_t diffuse, bool premultiply) {
+void BlendSpanOverRepeat2(uint32_t* dst, const uint32_t* texels, size_t count) {
+  size_t j = 0;
+#if defined(__SSE2__)
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(OPAQUE));
+  const __m128i zero = _mm_setzero_si128();
+  for (; j + 2 <= count; j += 2, dst += 4) {
+    uint32_t t0 = texels[j], t1 = texels[j + 1];
+    uint32_t both = t0 & t1;
+    if ((both >> 24) == 255) continue;
+    __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + j));
+    __m128i s = _mm_unpacklo_epi32(pair, pair);
+    __m128i* out = reinterpret_cast<__m128i*>(dst);
+    if (((t0 | t1) >> 24) == 0) {
+      _mm_storeu_si128(out, _mm_or_si128(s, alpha));
+      continue;
+    }
+    __m128i d = _mm_loadu_si128(out);
+    __m128i lo = Mul8x8(_mm_unpacklo_epi8(d, zero), _mm_set1_epi16(static_cast<short>(t0 >> 24)));
+    __m128i hi = Mul8x8(_mm_unpackhi_epi8(d, zero), _mm_set1_epi16(static_cast<short>(t1 >> 24)));
+    _mm_storeu_si128(out, _mm_or_si128(_mm_add_epi8(_mm_packus_epi16(lo, hi), s), alpha));
+  }
+#endif
+  for (; j < count; ++j, dst += 2) {
+    dst[0] = OverPixel(dst[0], texels[j]);
+    dst[1] = OverPixel(dst[1], texels[j]);
+  }
+}
+
+namespace {
+
+template <bool WHITE, bool PREMULTIPLY>
+void ModulateSpanAs(uint32_t* texels, size_t count, uint32_t diffuse) {
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i tint = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(diffuse)), zero);
   const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
   const __m128i full = _mm_set1_epi16(255);
-  // Times white is the texel itself (Mul8(x, 255) == x): untinted sprites skip the product.
-  const bool white = diffuse == 0xFFFFFFFFu;
   auto half = [&](__m128i t16) {
-    __m128i m = white ? t16 : Mul8x8(t16, tint);
-    if (!premultiply) return m;
+    __m128i m = WHITE ? t16 : Mul8x8(t16, tint);
+    if (!PREMULTIPLY) return m;
     __m128i alpha = SpreadAlpha(m);
     __m128i colour = _mm_and_si128(Mul8x8(m, alpha), colourLanes);
     return _mm_or_si128(colour, _mm_andnot_si128(colourLanes, _mm_sub_epi16(full, alpha)));
@@ -119,8 +148,19 @@ void ModulateSpan(uint32_t* texels, size_t count, uint32_t diffuse, bool premult
     uint32_t t = texels[i];
     uint32_t a = Mul8(t >> 24, diffuse >> 24), r = Mul8(Channel(t, 16), Channel(diffuse, 16)),
              g = Mul8(Channel(t, 8), Channel(diffuse, 8)), b = Mul8(Channel(t, 0), Channel(diffuse, 0));
-    texels[i] = premultiply ? PackArgb(255 - a, Mul8(r, a), Mul8(g, a), Mul8(b, a)) : PackArgb(a, r, g, b);
+    texels[i] = PREMULTIPLY ? PackArgb(255 - a, Mul8(r, a), Mul8(g, a), Mul8(b, a)) : PackArgb(a, r, g, b);
   }
+}
+
+}  // namespace
+
+void ModulateSpan(uint32_t* texels, size_t count, uint32_t diffuse, bool premultiply) {
+  // Times white is the texel itself (Mul8(x, 255) == x): untinted sprites skip the product.
+  bool white = diffuse == 0xFFFFFFFFu;
+  if (premultiply)
+    white ? ModulateSpanAs<true, true>(texels, count, diffuse) : ModulateSpanAs<false, true>(texels, count, diffuse);
+  else
+    white ? ModulateSpanAs<true, false>(texels, count, diffuse) : ModulateSpanAs<false, false>(texels, count, diffuse);
 }
 
 void BlendSpanAdd(uint32_t* dst, const uint32_t* src, size_t count) {

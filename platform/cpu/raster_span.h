@@ -14,8 +14,10 @@ void BlendSpanOver(uint32_t* dst, const uint32_t* src, size_t count);
 // result is made ready for BlendSpanOver: (255 - alpha) << 24 | colour premultiplied.
 void ModulateSpan(uint32_t* texels, size_t count, uint32_t diffuse, bool premultiply);
 
-// BlendSpanOver of count prepared texels each covering four pixels: dst holds 4 * count.
+// BlendSpanOver of count prepared texels each covering four (two) pixels: dst holds
+// 4 * count (2 * count) pixels.
 void BlendSpanOverRepeat4(uint32_t* dst, const uint32_t* texels, size_t count);
+void BlendSpanOverRepeat2(uint32_t* dst, const uint32_t* texels, size_t count);
 
 // dst.c = min(255, dst.c + src.c), alpha opaque.
 void BlendSpanAdd(uint32_t* dst, const uint32_t* src, size_t count);

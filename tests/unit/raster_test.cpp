@@ -447,6 +447,7 @@ TEST(RasterDevice, FastAndGeneralPathsAgreePixelForPixel) {
       {{8, 4, 32, 32, 4, 4, 8, 8, 0xC080FF40u}, false},        // four pixels a texel
       {{3, 1, 48, 44, 2, 0, 12, 11, 0xFFFFFFFFu}, false},      // four pixels a texel, untinted
       {{5, 7, 24, 20, 1, 1, 12, 10, 0xFF4080C0u}, true},       // two pixels a texel, additive
+      {{6, 3, 14, 10, 1, 2, 7, 5, 0xE0FFC080u}, false},        // two pixels a texel, odd count
   };
   const std::vector<uint32_t> texels = [] {
     std::vector<uint32_t> t = Numbered(16, 16);
