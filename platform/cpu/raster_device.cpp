@@ -109,7 +109,7 @@ int64_t FloorDiv128(int128 n, int128 d) {  // d > 0
 
 int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
 
-uint32_t Address(int64_t i, uint32_t size, uint32_t mode) {
+inline uint32_t Address(int64_t i, uint32_t size, uint32_t mode) {
   int64_t n = size;
   if (mode == TADDRESS_CLAMP) return static_cast<uint32_t>(std::clamp<int64_t>(i, 0, n - 1));
   if (mode == TADDRESS_WRAP) return static_cast<uint32_t>(((i % n) + n) % n);
@@ -622,8 +622,7 @@ std::pair<size_t, size_t> RasterDevice::PrepareTexels(const DrawSetup& ds, const
   bool over = ds.mode == BlendMode::Over;
   uint32_t* out = values_.data();
   if (modulate) {
-    std::memcpy(out, texels, count * sizeof *out);
-    ModulateSpan(out, count, diffuse, over);
+    ModulateSpan(texels, out, count, diffuse, over);
   } else if (over) {
     for (size_t i = 0; i < count; ++i) out[i] = Prepare<true>(ds.stage, texels[i], diffuse);
   } else {
@@ -682,29 +681,35 @@ void RasterDevice::FillRectangle(const DrawSetup& ds, const Vertex& a, const Ver
   if (x0 >= x1 || y0 >= y1) return;
   size_t n = size_t(x1 - x0);
 
-  // Texel column of every pixel column: s at x is (a.s (b.x - x) + b.s (x - a.x)) / (b.x - a.x),
-  // kept relative to the leftmost texel column shown.
-  columns_.resize(n);
+  // Texel column of every pixel column: s at x is (a.s (b.x - x) + b.s (x - a.x)) / (b.x - a.x).
   int64_t px = x0 * SUBPIXEL;
   Stepper sx(a.s * (b.x - px) + b.s * (px - a.x), SUBPIXEL * (b.s - a.s), b.x - a.x);
-  uint32_t minColumn = UINT32_MAX, maxColumn = 0;
-  for (size_t i = 0; i < n; ++i, sx.Step()) {
-    uint32_t column = Address(sx.q >> 16, ds.tex.width, ds.addressU);
-    columns_[i] = column;
-    minColumn = std::min(minColumn, column);
-    maxColumn = std::max(maxColumn, column);
-  }
-  // A sprite at a whole multiple of its size shows texel i / repeat at pixel i.
+  // A sprite at a whole multiple of its size, inside the texture, shows texel first + i / repeat
+  // at pixel i: s steps by exactly 1 / repeat texel and starts in the first pixel of a texel.
   size_t repeat = 0;
+  uint32_t minColumn = 0, maxColumn = 0;
   for (unsigned shift : {2u, 1u, 0u}) {
-    size_t r = size_t{1} << shift;
-    if (n % r != 0 || n / r != size_t{maxColumn - minColumn} + 1) continue;
-    bool regular = true;
-    for (size_t i = 0; i < n; ++i) regular &= columns_[i] == minColumn + (i >> shift);
-    if (regular) repeat = r;
+    int64_t r = int64_t{1} << shift;
+    if (sx.dr != 0 || sx.dq * r != TEXEL_ONE) continue;
+    int64_t first = sx.q >> 16, last = first + int64_t(n) / r - 1;
+    if (int64_t(n) % r == 0 && (sx.q & (TEXEL_ONE - 1)) < sx.dq && first >= 0 && last < int64_t{ds.tex.width}) {
+      repeat = size_t(r);
+      minColumn = uint32_t(first), maxColumn = uint32_t(last);
+    }
     break;
   }
-  for (uint32_t& column : columns_) column -= minColumn;
+  if (!repeat) {
+    // Any other: the column of each pixel, relative to the leftmost texel column shown.
+    columns_.resize(n);
+    minColumn = UINT32_MAX;
+    for (size_t i = 0; i < n; ++i, sx.Step()) {
+      uint32_t column = Address(sx.q >> 16, ds.tex.width, ds.addressU);
+      columns_[i] = column;
+      minColumn = std::min(minColumn, column);
+      maxColumn = std::max(maxColumn, column);
+    }
+    for (uint32_t& column : columns_) column -= minColumn;
+  }
   values_.resize(maxColumn - minColumn + 1);
 
   bool modulate = ModulatesTextureByDiffuse(ds.stage);

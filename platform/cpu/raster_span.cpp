@@ -124,7 +124,7 @@ void BlendSpanOverRepeat2(uint32_t* dst, const uint32_t* texels, size_t count) {
 namespace {
 
 template <bool WHITE, bool PREMULTIPLY>
-void ModulateSpanAs(uint32_t* texels, size_t count, uint32_t diffuse) {
+void ModulateSpanAs(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse) {
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
@@ -139,28 +139,28 @@ void ModulateSpanAs(uint32_t* texels, size_t count, uint32_t diffuse) {
     return _mm_or_si128(colour, _mm_andnot_si128(colourLanes, _mm_sub_epi16(full, alpha)));
   };
   for (; i + 4 <= count; i += 4) {
-    __m128i* p = reinterpret_cast<__m128i*>(texels + i);
-    __m128i t = _mm_loadu_si128(p);
-    _mm_storeu_si128(p, _mm_packus_epi16(half(_mm_unpacklo_epi8(t, zero)), half(_mm_unpackhi_epi8(t, zero))));
+    __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_packus_epi16(half(_mm_unpacklo_epi8(t, zero)), half(_mm_unpackhi_epi8(t, zero))));
   }
 #endif
   for (; i < count; ++i) {
     uint32_t t = texels[i];
     uint32_t a = Mul8(t >> 24, diffuse >> 24), r = Mul8(Channel(t, 16), Channel(diffuse, 16)),
              g = Mul8(Channel(t, 8), Channel(diffuse, 8)), b = Mul8(Channel(t, 0), Channel(diffuse, 0));
-    texels[i] = PREMULTIPLY ? PackArgb(255 - a, Mul8(r, a), Mul8(g, a), Mul8(b, a)) : PackArgb(a, r, g, b);
+    out[i] = PREMULTIPLY ? PackArgb(255 - a, Mul8(r, a), Mul8(g, a), Mul8(b, a)) : PackArgb(a, r, g, b);
   }
 }
 
 }  // namespace
 
-void ModulateSpan(uint32_t* texels, size_t count, uint32_t diffuse, bool premultiply) {
+void ModulateSpan(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse, bool premultiply) {
   // Times white is the texel itself (Mul8(x, 255) == x): untinted sprites skip the product.
   bool white = diffuse == 0xFFFFFFFFu;
-  if (premultiply)
-    white ? ModulateSpanAs<true, true>(texels, count, diffuse) : ModulateSpanAs<false, true>(texels, count, diffuse);
-  else
-    white ? ModulateSpanAs<true, false>(texels, count, diffuse) : ModulateSpanAs<false, false>(texels, count, diffuse);
+  if (premultiply && white) ModulateSpanAs<true, true>(texels, out, count, diffuse);
+  if (premultiply && !white) ModulateSpanAs<false, true>(texels, out, count, diffuse);
+  if (!premultiply && white) ModulateSpanAs<true, false>(texels, out, count, diffuse);
+  if (!premultiply && !white) ModulateSpanAs<false, false>(texels, out, count, diffuse);
 }
 
 void BlendSpanAdd(uint32_t* dst, const uint32_t* src, size_t count) {

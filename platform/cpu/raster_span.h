@@ -10,9 +10,9 @@ namespace platform::cpu {
 // dst.c = src.c + Mul8(dst.c, 255 - alpha), alpha opaque.
 void BlendSpanOver(uint32_t* dst, const uint32_t* src, size_t count);
 
-// Texel times diffuse per channel, alpha included (Mul8), in place. With premultiply the
+// out = texel times diffuse per channel, alpha included (Mul8). With premultiply the
 // result is made ready for BlendSpanOver: (255 - alpha) << 24 | colour premultiplied.
-void ModulateSpan(uint32_t* texels, size_t count, uint32_t diffuse, bool premultiply);
+void ModulateSpan(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse, bool premultiply);
 
 // BlendSpanOver of count prepared texels each covering four (two) pixels: dst holds
 // 4 * count (2 * count) pixels.
