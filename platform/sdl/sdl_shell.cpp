@@ -19,6 +19,13 @@ Message MessageFor(WindowHandle window, MessageKind kind, uint32_t wParam = 0) {
   return message;
 }
 
+// Keys pressed with Alt held, Alt itself and F10 belong to the window system (its menu
+// and shortcuts), not to the window: they are no KeyDown.
+bool SystemKey(const SDL_Keysym& keysym) {
+  return (keysym.mod & KMOD_ALT) != 0 || keysym.sym == SDLK_LALT || keysym.sym == SDLK_RALT ||
+         keysym.sym == SDLK_F10;
+}
+
 }  // namespace
 
 SdlShell::SdlShell() {
@@ -65,7 +72,7 @@ void SdlShell::Translate(const SDL_Event& event) {
     case SDL_KEYDOWN: {
       WindowHandle window = WindowForSdlId(event.key.windowID);
       const uint32_t key = VirtualKeyOf(event.key.keysym.sym);
-      if (window != nullptr && key != 0) {
+      if (window != nullptr && key != 0 && !SystemKey(event.key.keysym)) {
         queue_.push_back(MessageFor(window, MessageKind::KeyDown, key));
       }
       break;
@@ -107,7 +114,12 @@ void SdlShell::PostQuitMessage(int32_t exitCode) {
   quitCode_ = static_cast<uint32_t>(exitCode);
 }
 
-void SdlShell::Sleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
+// Whoever waits (the recovery after a lost device does) waits for the system: what it
+// reported meanwhile reaches its observers, the messages stay queued.
+void SdlShell::Sleep(uint32_t milliseconds) {
+  SDL_Delay(milliseconds);
+  SDL_PumpEvents();
+}
 
 void SdlShell::ShowMessageBox(const char* text, const char* caption) {
   const char* title = caption != nullptr ? caption : DEFAULT_MESSAGE_BOX_TITLE;

@@ -25,6 +25,7 @@ class SdlShell : public Shell {
   bool PeekMessage(Message& out) override;
   void DispatchMessage(const Message& message) override;
   void PostQuitMessage(int32_t exitCode) override;
+  // Also lets SDL take in what the system reported meanwhile, without serving messages.
   void Sleep(uint32_t milliseconds) override;
   // Text and caption are UTF-8.
   void ShowMessageBox(const char* text, const char* caption) override;

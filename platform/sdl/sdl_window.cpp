@@ -100,6 +100,10 @@ void CursorInBackBuffer(WindowHandle window, int32_t* x, int32_t* y) {
   OutputToBackBuffer(view, CLIENT_WIDTH, CLIENT_HEIGHT, mx, my, x, y);
 }
 
+void ShowSystemCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+bool SystemCursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+
 bool SetWindowIcon(WindowHandle window, const char* path) {
   cpu::Image image;
   if (!IsLiveWindow(window) || !cpu::LoadTextureImage(path, 0, image)) return false;

@@ -34,6 +34,10 @@ void ClientOrigin(WindowHandle window, int32_t* x, int32_t* y);
 // the values fall outside the back buffer.
 void CursorInBackBuffer(WindowHandle window, int32_t* x, int32_t* y);
 
+// The desktop's own pointer over our windows; the game hides it and draws its own.
+void ShowSystemCursor(bool show);
+bool SystemCursorShown();
+
 // The window icon from a texture file; false when the file cannot be read.
 bool SetWindowIcon(WindowHandle window, const char* path);
 

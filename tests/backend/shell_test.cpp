@@ -70,13 +70,14 @@ class ShellTest : public ::testing::Test {
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
   }
 
-  void PushKey(SDL_Keycode key, uint8_t repeat = 0) {
+  void PushKey(SDL_Keycode key, uint8_t repeat = 0, uint16_t mod = KMOD_NONE) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.windowID = SdlId();
     event.key.state = SDL_PRESSED;
     event.key.repeat = repeat;
     event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
   }
@@ -131,6 +132,28 @@ TEST_F(ShellTest, TerminationSignalsCloseTheWindow) {
   }
 }
 
+// The recovery after a lost device waits in Sleep; what the system reports meanwhile
+// (here a termination request) must reach SDL's observers, the message itself waiting.
+TEST_F(ShellTest, SleepTakesInSystemEventsAndKeepsTheMessages) {
+  static int quitsSeen = 0;
+  quitsSeen = 0;
+  const SDL_EventFilter watch = [](void*, SDL_Event* event) {
+    if (event->type == SDL_QUIT) ++quitsSeen;
+    return 0;
+  };
+  SDL_AddEventWatch(watch, nullptr);
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  EXPECT_EQ(quitsSeen, 0);
+  shell_.Sleep(1);
+  EXPECT_EQ(quitsSeen, 1);
+  SDL_DelEventWatch(watch, nullptr);
+  EXPECT_TRUE(Received.empty());
+  const std::vector<Message> fetched = Drain();
+  ASSERT_EQ(fetched.size(), 2u);
+  EXPECT_EQ(fetched[0].kind, MessageKind::Close);
+  window_ = nullptr;
+}
+
 TEST_F(ShellTest, MessagesComeOneAtATimeAndQuitAfterEverythingWaiting) {
   PushKey(SDLK_F1);
   PushKey(SDLK_F2);
@@ -164,7 +187,8 @@ TEST_F(ShellTest, KeysBecomeKeyDownWithVirtualKeyCodes) {
   };
   for (const Case& c : cases) {
     Received.clear();
-    PushKey(c.key);
+    // Shift, Ctrl and the lock keys do not make a key the window system's.
+    PushKey(c.key, 0, c.code % 2 == 0 ? KMOD_LSHIFT | KMOD_CAPS : KMOD_RCTRL | KMOD_NUM);
     const std::vector<Message> fetched = Drain();
     ASSERT_EQ(fetched.size(), 1u) << SDL_GetKeyName(c.key);
     EXPECT_EQ(fetched[0].kind, MessageKind::KeyDown) << SDL_GetKeyName(c.key);
@@ -183,8 +207,13 @@ TEST_F(ShellTest, AutoRepeatSendsKeyDownAgain) {
                                     Seen{MessageKind::KeyDown, 70, window_}));
 }
 
-TEST_F(ShellTest, KeysWithoutACodeAndKeyUpsSendNothing) {
+TEST_F(ShellTest, KeysWithoutACodeSystemKeysAndKeyUpsSendNothing) {
   PushKey(SDLK_APPLICATION);
+  PushKey(SDLK_f, 0, KMOD_LALT);
+  PushKey(SDLK_ESCAPE, 0, KMOD_RALT);
+  PushKey(SDLK_F4, 0, KMOD_LALT);
+  PushKey(SDLK_LALT);
+  PushKey(SDLK_F10);
   SDL_Event up{};
   up.type = SDL_KEYUP;
   up.key.windowID = SdlId();

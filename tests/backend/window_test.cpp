@@ -93,6 +93,16 @@ TEST_F(WindowTest, CloseDestroysAndOtherMessagesAreIgnored) {
   window_ = nullptr;
 }
 
+TEST_F(WindowTest, SystemCursorHidesAndShowsAgain) {
+  EXPECT_TRUE(SystemCursorShown());
+  ShowSystemCursor(false);
+  EXPECT_FALSE(SystemCursorShown());
+  ShowSystemCursor(false);
+  EXPECT_FALSE(SystemCursorShown());
+  ShowSystemCursor(true);
+  EXPECT_TRUE(SystemCursorShown());
+}
+
 TEST(Letterbox, KeepsTheAspectAndCentres) {
   struct Case {
     int32_t outWidth, outHeight;
