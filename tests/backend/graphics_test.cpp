@@ -1,3 +1,4 @@
+#include "backend/temp_files.h"
 #include "platform/sdl/sdl_graphics.h"
 
 #include <SDL.h>
@@ -18,6 +19,9 @@
 
 namespace platform::sdl {
 namespace {
+
+using backendtest::TempPath;
+using backendtest::WriteFile;
 
 struct Vtx {
   float x, y, z, rhw;
@@ -355,12 +359,8 @@ TEST_F(GraphicsTest, DeviceOutlivesItsSystemAndTexturesOutliveTheDevice) {
   image.width = 2;
   image.height = 2;
   image.argb.assign(4, 0xFFFFFFFFu);
-  const std::string path = (std::filesystem::temp_directory_path() / "garden_outlive.dds").string();
-  {
-    std::ofstream out(path, std::ios::binary);
-    const std::vector<uint8_t> bytes = cpu::EncodeDdsArgb(image);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
+  const std::string path = TempPath("garden_outlive.dds");
+  WriteFile(path, cpu::EncodeDdsArgb(image));
   Texture* texture = nullptr;
   ASSERT_EQ(api_.CreateTextureFromFile(device_, path.c_str(), TextureLoadParams{}, &texture),
             RESULT_OK);
@@ -390,15 +390,6 @@ TEST_F(GraphicsTest, ClosingTheWindowUnderADeviceLeavesItLostNotBroken) {
   EXPECT_EQ(device_->TestCooperativeLevel(), RESULT_DEVICE_LOST);
   EXPECT_EQ(device_->Present(), RESULT_DEVICE_LOST);
   EXPECT_EQ(device_->Reset(Windowed(PixelFormat::X8R8G8B8)), RESULT_DEVICE_LOST);
-}
-
-std::string TempPath(const char* name) {
-  return (std::filesystem::temp_directory_path() / name).string();
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST_F(GraphicsTest, TextureFromAGeneratedFileDrawsItsTexelsWithTheKeyApplied) {

@@ -1,3 +1,4 @@
+#include "backend/temp_files.h"
 #include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
@@ -15,6 +16,9 @@
 
 namespace platform::sdl {
 namespace {
+
+using backendtest::TempPath;
+using backendtest::WriteFile;
 
 std::vector<Message> Created;
 void CreateRecorder(const Message& message) {
@@ -205,15 +209,6 @@ TEST_F(WindowTest, CursorMapsIntoBackBufferPixelsAcrossTheBars) {
     EXPECT_EQ(y, c.y) << c.windowWidth << "x" << c.windowHeight << " at " << c.cursorX << ","
                       << c.cursorY;
   }
-}
-
-std::string TempPath(const char* name) {
-  return (std::filesystem::temp_directory_path() / name).string();
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST_F(WindowTest, IconFromAGeneratedFileAndFailuresOnBadFiles) {
