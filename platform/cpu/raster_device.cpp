@@ -651,9 +651,10 @@ namespace {
 
 // One row of pixels from its prepared texels: pixel i shows texel column[i]; repeat, when
 // not 0, says that this is texel i / repeat.
+// n is a multiple of repeat; without a repeat, column holds each pixel's texel.
 void ExpandTexels(uint32_t* out, const uint32_t* texels, const uint32_t* column, size_t n, size_t repeat) {
-  size_t count = repeat ? n / repeat : 0;
 #if defined(__SSE2__)
+  const size_t count = repeat ? n / repeat : 0;
   if (repeat == 4) {
     for (size_t j = 0; j < count; ++j)
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * j), _mm_set1_epi32(static_cast<int>(texels[j])));
@@ -671,6 +672,10 @@ void ExpandTexels(uint32_t* out, const uint32_t* texels, const uint32_t* column,
 #endif
   if (repeat == 1) {
     std::memcpy(out, texels, n * sizeof *out);
+    return;
+  }
+  if (repeat > 1) {
+    for (size_t i = 0; i < n; ++i) out[i] = texels[i / repeat];
     return;
   }
   for (size_t i = 0; i < n; ++i) out[i] = texels[column[i]];
