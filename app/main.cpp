@@ -1,6 +1,7 @@
 // A preview of the garden until the full game arrives: the real window, device, atlas and
 // growth rules, with seeds sown by the program itself. Esc or closing the window quits.
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 
 #include "app/main_loop.h"
@@ -21,7 +22,7 @@ constexpr uint32_t KEY_ESCAPE = 27;
 constexpr int32_t TICKS_PER_SOWING = 12;
 constexpr const char* WINDOW_TITLE = " ポロネミカ";
 
-int32_t TickCount = 0;
+uint32_t TickCount = 0;
 
 void PreviewWindowProcedure(const platform::Message& message) {
   using platform::MessageKind;
@@ -70,8 +71,8 @@ int main() {
 
   game::MainWindow = platform::sdl::CreateWindow(WINDOW_TITLE, PreviewWindowProcedure);
   if (game::MainWindow == nullptr) {
-    shell.ShowMessageBox("ウィンドウを開けません", nullptr);
-    return 1;
+    std::fprintf(stderr, "no window can be opened (is there a display?)\n");
+    return 0;
   }
   platform::sdl::SetWindowIcon(game::MainWindow, "files/icon32.dds");
   if (!game::InitGraphics()) return 0;

@@ -192,8 +192,9 @@ bool BuildAtlas(const std::string& folder, platform::cpu::Image& atlas, std::str
 
 namespace {
 
-// A tinted, alpha-blended copy of an atlas rectangle, enlarged by a whole factor; the
-// same arithmetic as the game's sprites at angle 0 with point filtering.
+// A tinted, alpha-blended copy of an atlas rectangle, enlarged by a whole factor, as the
+// game's sprites at angle 0 with point filtering look (rounded once, so a channel may differ
+// from the renderer's by one).
 void Stamp(platform::cpu::Image& target, const platform::cpu::Image& atlas, uint32_t srcX, uint32_t srcY,
            uint32_t size, int32_t left, int32_t top, uint32_t scale, uint32_t tint) {
   for (uint32_t y = 0; y < size * scale; ++y) {
