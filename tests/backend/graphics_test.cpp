@@ -1,4 +1,3 @@
-#include "backend/temp_files.h"
 #include "platform/sdl/sdl_graphics.h"
 
 #include <SDL.h>
@@ -11,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "backend/temp_files.h"
+#include "gfx/device.h"
 #include "platform/cpu/image.h"
 #include "platform/cpu/raster_device.h"
 #include "platform/sdl/sdl_shell.h"
@@ -37,24 +38,12 @@ std::array<Vtx, 6> Quad(float x, float y, float w, float h, uint32_t colour) {
   return {tl, tr, br, tl, br, bl};
 }
 
-PresentParameters Windowed(PixelFormat format) {
-  PresentParameters p;
-  p.backBufferWidth = 640;
-  p.backBufferHeight = 480;
-  p.backBufferFormat = format;
-  p.backBufferCount = 1;
-  p.swapEffect = SwapEffect::Discard;
-  p.windowed = true;
-  p.enableAutoDepthStencil = true;
-  p.autoDepthStencilFormat = PixelFormat::D16;
-  return p;
+// The parameters the game asks for in each screen mode.
+PresentParameters Windowed(PixelFormat desktopFormat) {
+  return game::BuildPresentParameters(1, desktopFormat);
 }
 
-PresentParameters FullScreen() {
-  PresentParameters p = Windowed(PixelFormat::R5G6B5);
-  p.windowed = false;
-  return p;
-}
+PresentParameters FullScreen() { return game::BuildPresentParameters(0, PixelFormat::X8R8G8B8); }
 
 void IgnoreMessages(const Message& message) { DefaultWindowProcedure(message); }
 

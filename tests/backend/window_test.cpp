@@ -1,4 +1,3 @@
-#include "backend/temp_files.h"
 #include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/temp_files.h"
 #include "platform/cpu/image.h"
 #include "platform/sdl/sdl_shell.h"
 #include "settle.h"
