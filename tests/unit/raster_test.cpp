@@ -455,27 +455,35 @@ TEST(RasterDevice, FastAndGeneralPathsAgreePixelForPixel) {
     for (size_t i = 0; i < t.size(); i += 7) t[i] = 0;             // some keyed texels
     return t;
   }();
-  for (const Case& c : cases) {
-    for (bool linear : {false, true}) {
-      std::vector<uint32_t> result[2];
-      for (bool fast : {false, true}) {
-        Rig rig(64, 48);
-        SetRasterFastPath(rig.device(), fast);
-        Texture* t = rig.MakeTexture(16, 16, texels);
-        rig.Clear(0xFF306090u);
-        rig.Begin();
-        rig.Draw(t, c.q, c.additive, linear);
-        rig.End();
-        result[fast] = rig.Pixels();
+  for (PixelFormat format : {PixelFormat::X8R8G8B8, PixelFormat::R5G6B5}) {
+    const uint32_t background = [&] {
+      Rig rig(64, 48, format);
+      rig.Clear(0xFF306090u);
+      return rig.At(0, 0);
+    }();
+    for (const Case& c : cases) {
+      for (bool linear : {false, true}) {
+        std::vector<uint32_t> result[2];
+        for (bool fast : {false, true}) {
+          Rig rig(64, 48, format);
+          SetRasterFastPath(rig.device(), fast);
+          Texture* t = rig.MakeTexture(16, 16, texels);
+          rig.Clear(0xFF306090u);
+          rig.Begin();
+          rig.Draw(t, c.q, c.additive, linear);
+          rig.End();
+          result[fast] = rig.Pixels();
+        }
+        ASSERT_EQ(result[0].size(), result[1].size());
+        size_t differ = 0, drawn = 0;
+        for (size_t i = 0; i < result[0].size(); ++i) {
+          differ += result[0][i] != result[1][i];
+          drawn += result[1][i] != background;
+        }
+        EXPECT_EQ(differ, 0u) << "case " << c.q.x << "," << c.q.y << " linear " << linear
+                              << " format " << static_cast<int>(format);
+        EXPECT_GT(drawn, 10u);
       }
-      ASSERT_EQ(result[0].size(), result[1].size());
-      size_t differ = 0, drawn = 0;
-      for (size_t i = 0; i < result[0].size(); ++i) {
-        differ += result[0][i] != result[1][i];
-        drawn += result[1][i] != 0xFF306090u;
-      }
-      EXPECT_EQ(differ, 0u) << "case " << c.q.x << "," << c.q.y << " linear " << linear;
-      EXPECT_GT(drawn, 10u);
     }
   }
 }
