@@ -55,7 +55,6 @@ constexpr uint32_t STAGE_STATE_COUNT = 32;
 constexpr uint32_t MAX_BUFFER_SIDE = 8192;
 constexpr uint32_t MAX_TEXTURE_SIDE = 16384;
 constexpr uint32_t SPRITE_VERTEX_SIZE = 32;
-constexpr uint32_t OPAQUE = 0xFF000000u;
 
 constexpr int64_t SUBPIXEL = 256;
 constexpr int64_t TEXEL_ONE = 65536;

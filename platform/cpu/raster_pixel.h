@@ -5,6 +5,9 @@
 
 namespace platform::cpu {
 
+// Back-buffer pixels keep their alpha opaque.
+constexpr uint32_t OPAQUE = 0xFF000000u;
+
 // a*b/255 rounded to nearest; exact for all 8-bit a and b. The span kernels do the same
 // in 16-bit lanes (no intermediate exceeds 65535).
 inline uint32_t Mul8(uint32_t a, uint32_t b) {
@@ -22,7 +25,7 @@ inline uint32_t PackArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
 // (the top bits replicated into the low ones), alpha opaque.
 inline uint32_t Quantise565(uint32_t argb) {
   uint32_t kept = argb & 0x00F8FCF8u;
-  return 0xFF000000u | kept | ((kept >> 5) & 0x00070007u) | ((kept >> 6) & 0x00000300u);
+  return OPAQUE | kept | ((kept >> 5) & 0x00070007u) | ((kept >> 6) & 0x00000300u);
 }
 
 }  // namespace platform::cpu

@@ -9,8 +9,6 @@
 namespace platform::cpu {
 namespace {
 
-constexpr uint32_t OPAQUE = 0xFF000000u;
-
 inline uint32_t OverPixel(uint32_t d, uint32_t s) {
   uint32_t ia = s >> 24;
   return OPAQUE | PackArgb(0, Channel(s, 16) + Mul8(Channel(d, 16), ia),
