@@ -35,7 +35,7 @@ using platform::RESULT_OK;
 class CapturingDevice final : public platform::GraphicsDevice {
  public:
   struct Quad {
-    std::vector<game::SpriteVertex> vertices;
+    std::vector<platform::SpriteVertex> vertices;
     bool additive;
   };
   std::vector<Quad> quads;
@@ -58,9 +58,9 @@ class CapturingDevice final : public platform::GraphicsDevice {
   Result SetTexture(uint32_t, platform::Texture*) override { return RESULT_OK; }
   Result SetVertexFormat(uint32_t) override { return RESULT_OK; }
   Result DrawTriangleList(uint32_t count, const void* data, uint32_t stride) override {
-    Quad quad{std::vector<game::SpriteVertex>(size_t{count} * 3), additive_};
+    Quad quad{std::vector<platform::SpriteVertex>(size_t{count} * 3), additive_};
     for (size_t i = 0; i < quad.vertices.size(); ++i) {
-      std::memcpy(&quad.vertices[i], static_cast<const char*>(data) + i * stride, sizeof(game::SpriteVertex));
+      std::memcpy(&quad.vertices[i], static_cast<const char*>(data) + i * stride, sizeof(platform::SpriteVertex));
     }
     quads.push_back(std::move(quad));
     return RESULT_OK;
@@ -143,7 +143,7 @@ struct SdlSoftwareFrame {
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     for (const CapturingDevice::Quad& quad : garden.CaptureFrame()) {
       std::vector<SDL_Vertex> vertices;
-      for (const game::SpriteVertex& v : quad.vertices) {
+      for (const platform::SpriteVertex& v : quad.vertices) {
         const SDL_Color colour{Uint8(v.diffuse >> 16), Uint8(v.diffuse >> 8), Uint8(v.diffuse), Uint8(v.diffuse >> 24)};
         vertices.push_back({{v.x, v.y}, colour, {v.u, v.v}});
       }

@@ -71,13 +71,13 @@ void SubmitQuad(const QuadCorners& corners, const TextureSlot& slot, float srcX,
 
   // Triangles 0-1-2 and 0-2-3, clockwise on screen before any rotation.
   static constexpr int ORDER[6] = {0, 1, 2, 0, 2, 3};
-  SpriteVertex vertices[6];
+  platform::SpriteVertex vertices[6];
   for (int i = 0; i < 6; ++i) {
     const int k = ORDER[i];
     vertices[i] = {corners.x[k], corners.y[k], k < 2 ? TOP_Z : BOTTOM_Z, 1.0f,
                    SpriteState.colour, 0, u[k], v[k]};
   }
-  device.DrawTriangleList(2, vertices, sizeof(SpriteVertex));
+  device.DrawTriangleList(2, vertices, sizeof(platform::SpriteVertex));
 
   ResetSpriteState();
   device.SetRenderState(RenderState::ZWriteEnable, 1);

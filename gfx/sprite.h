@@ -2,7 +2,6 @@
 // The sprite renderer: one textured, tinted quad per call, in pre-transformed vertices of
 // the 640x480 back buffer. DrawSprite and FillRect take logical 320x240 pixels and double
 // them; DrawQuad and DrawBeam take back-buffer pixels.
-#include <cstddef>
 #include <cstdint>
 
 namespace game {
@@ -19,18 +18,6 @@ struct SpriteSettings {
 extern SpriteSettings SpriteState;
 
 void ResetSpriteState();
-
-// The device's vertex layout for FVF_SPRITE.
-struct SpriteVertex {
-  float x, y, z, rhw;
-  uint32_t diffuse, specular;
-  float u, v;
-};
-static_assert(sizeof(SpriteVertex) == 32);
-static_assert(offsetof(SpriteVertex, x) == 0 && offsetof(SpriteVertex, y) == 4 &&
-              offsetof(SpriteVertex, z) == 8 && offsetof(SpriteVertex, rhw) == 12 &&
-              offsetof(SpriteVertex, diffuse) == 16 && offsetof(SpriteVertex, specular) == 20 &&
-              offsetof(SpriteVertex, u) == 24 && offsetof(SpriteVertex, v) == 28);
 
 // Only the low 8 bits of each channel count, so callers may pass their signed values as
 // they are (-1 is 255).

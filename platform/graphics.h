@@ -1,6 +1,7 @@
 #pragma once
 // The graphics platform: a rendering system, its device, textures and the frame bracket.
 // The game's graphics code calls only these; the backend supplies the implementations.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/result.h"
@@ -110,6 +111,18 @@ constexpr uint32_t FVF_DIFFUSE = 0x040;
 constexpr uint32_t FVF_SPECULAR = 0x080;
 constexpr uint32_t FVF_TEX1 = 0x100;
 constexpr uint32_t FVF_SPRITE = FVF_XYZRHW | FVF_DIFFUSE | FVF_SPECULAR | FVF_TEX1;  // 0x1C4
+
+// The vertex layout of FVF_SPRITE: back-buffer pixels, colours as ARGB, uv over the texture.
+struct SpriteVertex {
+  float x, y, z, rhw;
+  uint32_t diffuse, specular;
+  float u, v;
+};
+static_assert(sizeof(SpriteVertex) == 32);
+static_assert(offsetof(SpriteVertex, x) == 0 && offsetof(SpriteVertex, y) == 4 &&
+              offsetof(SpriteVertex, z) == 8 && offsetof(SpriteVertex, rhw) == 12 &&
+              offsetof(SpriteVertex, diffuse) == 16 && offsetof(SpriteVertex, specular) == 20 &&
+              offsetof(SpriteVertex, u) == 24 && offsetof(SpriteVertex, v) == 28);
 
 struct Viewport {
   uint32_t x = 0, y = 0, width = 0, height = 0;

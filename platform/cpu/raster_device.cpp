@@ -54,7 +54,6 @@ constexpr uint32_t STAGE_COUNT = 8;
 constexpr uint32_t STAGE_STATE_COUNT = 32;
 constexpr uint32_t MAX_BUFFER_SIDE = 8192;
 constexpr uint32_t MAX_TEXTURE_SIDE = 16384;
-constexpr uint32_t SPRITE_VERTEX_SIZE = 32;
 
 constexpr int64_t SUBPIXEL = 256;
 constexpr int64_t TEXEL_ONE = 65536;
@@ -142,14 +141,8 @@ struct Vertex {
   bool operator==(const Vertex&) const = default;
 };
 
-struct RawVertex {
-  float x, y, z, rhw;
-  uint32_t diffuse, specular;
-  float u, v;
-};
-static_assert(sizeof(RawVertex) == SPRITE_VERTEX_SIZE);
 
-bool Quantise(const RawVertex& r, const TextureView& tex, Vertex& out) {
+bool Quantise(const SpriteVertex& r, const TextureView& tex, Vertex& out) {
   double x = r.x, y = r.y;
   double s = static_cast<double>(r.u) * tex.width, t = static_cast<double>(r.v) * tex.height;
   if (!(std::fabs(x) <= POSITION_LIMIT && std::fabs(y) <= POSITION_LIMIT && std::fabs(s) <= TEXEL_LIMIT &&
@@ -464,7 +457,7 @@ class RasterDevice final : public GraphicsDevice {
 };
 
 Result RasterDevice::DrawTriangleList(uint32_t count, const void* data, uint32_t stride) {
-  if (fvf_ != FVF_SPRITE || stride < SPRITE_VERTEX_SIZE || (data == nullptr && count > 0)) return RESULT_INVALID_CALL;
+  if (fvf_ != FVF_SPRITE || stride < sizeof(SpriteVertex) || (data == nullptr && count > 0)) return RESULT_INVALID_CALL;
   DrawSetup ds = Setup();
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
   // Two triangles at a time, so that a quad can be recognised as one rectangle.
@@ -472,7 +465,7 @@ Result RasterDevice::DrawTriangleList(uint32_t count, const void* data, uint32_t
   std::array<bool, 6> ok;
   auto load = [&](uint32_t tri, size_t slot) {
     for (size_t k = 0; k < 3; ++k) {
-      RawVertex raw;
+      SpriteVertex raw;
       std::memcpy(&raw, bytes + (size_t{tri} * 3 + k) * stride, sizeof raw);
       ok[slot + k] = Quantise(raw, ds.tex, v[slot + k]);
     }

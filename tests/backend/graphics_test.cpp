@@ -24,12 +24,7 @@ namespace {
 using backendtest::TempPath;
 using backendtest::WriteFile;
 
-struct Vtx {
-  float x, y, z, rhw;
-  uint32_t diffuse, specular;
-  float u, v;
-};
-static_assert(sizeof(Vtx) == 32);
+using Vtx = platform::SpriteVertex;
 
 // Two triangles covering [x, x+w) x [y, y+h) with the whole texture.
 std::array<Vtx, 6> Quad(float x, float y, float w, float h, uint32_t colour) {

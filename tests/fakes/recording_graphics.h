@@ -15,12 +15,8 @@
 
 namespace fakes {
 
-// The vertex layout of FVF_SPRITE, decoded from the bytes the device was given.
-struct CapturedVertex {
-  float x, y, z, rhw;
-  uint32_t diffuse, specular;
-  float u, v;
-};
+// The vertices the device was given, copied out of its bytes.
+using CapturedVertex = platform::SpriteVertex;
 
 class RecordingGraphics : public platform::GraphicsApi {
  public:

@@ -19,12 +19,7 @@ using platform::cpu::RasterRenderState;
 using platform::cpu::RasterTextureStageState;
 using platform::cpu::SetRasterFastPath;
 
-struct Vtx {
-  float x, y, z, rhw;
-  uint32_t diffuse, specular;
-  float u, v;
-};
-static_assert(sizeof(Vtx) == 32);
+using Vtx = platform::SpriteVertex;
 
 // A quad in back-buffer pixels as the sprite renderer builds it: a centre, half-extents,
 // a rotation (positive counter-clockwise on screen) and a source rectangle of the texture.
