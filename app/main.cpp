@@ -5,8 +5,8 @@
 #include <ctime>
 
 #include "app/main_loop.h"
-#include "app/random.h"
-#include "app/shell_state.h"
+#include "core/random.h"
+#include "core/shell_state.h"
 #include "garden/garden.h"
 #include "garden/scene.h"
 #include "gfx/device.h"

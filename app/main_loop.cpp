@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/shell_state.h"
+#include "core/shell_state.h"
 #include "platform/shell.h"
 
 namespace game {

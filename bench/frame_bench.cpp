@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell_state.h"
+#include "core/shell_state.h"
 #include "gfx/device.h"
 #include "gfx/handle.h"
 #include "gfx/reset.h"

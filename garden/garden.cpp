@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "app/random.h"
+#include "core/random.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "gfx/device.h"
 
-#include "app/shell_state.h"
+#include "core/shell_state.h"
 
 namespace game {
 

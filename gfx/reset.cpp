@@ -1,6 +1,6 @@
 #include "gfx/reset.h"
 
-#include "app/shell_state.h"
+#include "core/shell_state.h"
 #include "gfx/device.h"
 #include "gfx/handle.h"
 #include "gfx/text.h"

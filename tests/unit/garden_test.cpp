@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "app/random.h"
+#include "core/random.h"
 
 namespace game {
 namespace {

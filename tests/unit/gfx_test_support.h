@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell_state.h"
+#include "core/shell_state.h"
 #include "fakes/fake_shell.h"
 #include "fakes/recording_graphics.h"
 #include "gfx/device.h"

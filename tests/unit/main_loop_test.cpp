@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/shell_state.h"
+#include "core/shell_state.h"
 #include "fakes/fake_shell.h"
 
 namespace {

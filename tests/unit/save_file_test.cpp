@@ -14,7 +14,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/random.h"
+#include "core/random.h"
 #include "garden/garden.h"
 
 namespace game {

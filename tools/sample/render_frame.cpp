@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/shell_state.h"
+#include "core/shell_state.h"
 #include "gfx/device.h"
 #include "gfx/reset.h"
 #include "gfx/texture.h"

@@ -1,4 +1,4 @@
-#include "app/shell_state.h"
+#include "core/shell_state.h"
 
 namespace game {
 
