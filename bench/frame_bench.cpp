@@ -13,17 +13,14 @@
 #include <memory>
 #include <vector>
 
-#include "core/shell_state.h"
+#include "app/startup.h"
 #include "gfx/device.h"
 #include "gfx/handle.h"
-#include "gfx/reset.h"
 #include "gfx/sprite.h"
 #include "gfx/texture.h"
 #include "platform/cpu/image.h"
 #include "platform/cpu/raster_device.h"
-#include "platform/sdl/sdl_graphics.h"
-#include "platform/sdl/sdl_shell.h"
-#include "platform/sdl/sdl_window.h"
+#include "platform/null/null_backend.h"
 #include "tools/sample/sample_frame.h"
 
 namespace {
@@ -71,36 +68,28 @@ class CapturingDevice final : public platform::GraphicsDevice {
   bool additive_ = false;
 };
 
-// The game's start-up as far as drawing needs it, on SDL's dummy video driver, and its
-// shutdown.
+// The game's own start-up and shutdown on the null backend: our raster device drawing into
+// memory, nothing presented anywhere.
 struct Garden {
-  std::unique_ptr<platform::sdl::SdlShell> shell;
-  platform::sdl::SdlGraphicsApi graphics;
+  std::unique_ptr<platform::null::NullBackend> backend;
   bool ready = false;
 
   Garden() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
     // The atlas is found relative to the build folder, as the game finds it.
     if (chdir(GARDEN_BINARY_DIR) != 0) return;
-    shell = std::make_unique<platform::sdl::SdlShell>();
-    platform::SetShell(shell.get());
-    platform::SetGraphicsApi(&graphics);
-    game::MainWindow = platform::sdl::CreateWindow(" ポロネミカ", platform::sdl::DefaultWindowProcedure);
-    if (game::MainWindow == nullptr || !game::InitGraphics()) return;
-    game::LoadSystemTextures();
+    backend = std::make_unique<platform::null::NullBackend>();
+    if (!game::StartUp()) return;
     sample::PlantSampleGarden(1);
     ready = game::TextureSlots[0].texture != nullptr;
   }
   ~Garden() {
     game::ReleaseHandle(game::TextureSlots[0].texture);
-    game::ReleaseGraphics();
-    platform::sdl::DestroyWindow(game::MainWindow);
-    game::MainWindow = nullptr;
+    game::ShutDown();
   }
   Garden(const Garden&) = delete;
   Garden& operator=(const Garden&) = delete;
 
-  platform::GraphicsDevice* Raster() const { return platform::sdl::RasterDeviceOf(game::RenderDevice); }
+  platform::GraphicsDevice* Raster() const { return game::RenderDevice; }
 
   // What one tick asks of the device, without presenting.
   void DrawFrame() const {

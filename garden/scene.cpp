@@ -1,5 +1,6 @@
 #include "garden/scene.h"
 
+#include "core/random.h"
 #include "gfx/sprite.h"
 
 namespace game {
@@ -12,6 +13,9 @@ constexpr int32_t STRIP_X = 64, STRIP_Y = 32;
 constexpr int32_t COLOUR_LAYER_Y = 0;
 constexpr int32_t BASE_LAYER_Y = 16;
 constexpr float PLANT_SCALE = 2.0f;
+constexpr int32_t TICKS_PER_SOWING = 12;
+
+int32_t FrameCount = 0;
 
 // Wraps like 32-bit hardware: a stage loaded from a file may be anything.
 int32_t StageSourceX(int32_t stage) {
@@ -47,6 +51,16 @@ void DrawGardenCell(int32_t column, int32_t row, const GardenCell& cell, int32_t
   DrawSprite(x, static_cast<float>(y + drop), PLANT_SCALE, PLANT_SCALE, 0.0f, ATLAS_SLOT,
              cell.red & 0xFF, cell.green & 0xFF, cell.blue & 0xFF, 255, srcX, COLOUR_LAYER_Y,
              TILE_SIZE, TILE_SIZE, false, false);
+}
+
+void RunGameFrame() {
+  DrawBackground();
+  const bool sow = ++FrameCount % TICKS_PER_SOWING == 0;
+  const int32_t column = Random() % GARDEN_COLUMNS;
+  const int32_t row = Random() % GARDEN_ROWS;
+  const int32_t tool = Random() % 3;
+  StepGarden(sow, TILE_SIZE * column + TILE_SIZE / 2, TILE_SIZE * row + TILE_SIZE, tool,
+             GrowthSpeed, DrawGardenCell);
 }
 
 }  // namespace game

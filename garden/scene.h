@@ -19,4 +19,9 @@ void DrawBackground();
 // colour layer tinted with the plant's colour and `drop` pixels lower.
 void DrawGardenCell(int32_t column, int32_t row, const GardenCell& cell, int32_t drop);
 
+// One tick of the garden scene: the background, then one step of the garden drawing every
+// plant. Until the player's input arrives, the garden sows itself: now and then a seed of a
+// random colour under a cursor held over a random cell, at the growth speed chosen.
+void RunGameFrame();
+
 }  // namespace game

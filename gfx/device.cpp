@@ -80,7 +80,7 @@ platform::PresentParameters BuildPresentParameters(int32_t screenMode,
 }
 
 bool InitGraphics() {
-  RenderSystem = platform::GetGraphicsApi().CreateGraphicsSystem(GRAPHICS_SDK_VERSION);
+  RenderSystem = platform::GetGraphicsApi().CreateGraphicsSystem(platform::SDK_VERSION);
   if (RenderSystem == nullptr) return false;
 
   platform::DisplayMode desktop;

@@ -6,7 +6,6 @@
 
 namespace game {
 
-constexpr uint32_t GRAPHICS_SDK_VERSION = 220;
 constexpr uint32_t BACK_BUFFER_WIDTH = 640;
 constexpr uint32_t BACK_BUFFER_HEIGHT = 480;
 

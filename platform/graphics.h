@@ -21,6 +21,9 @@ enum class PixelFormat : uint32_t {
   D16 = 80,
 };
 
+// The only version of the rendering system the backends provide.
+constexpr uint32_t SDK_VERSION = 220;
+
 enum class DeviceKind : uint32_t { Hardware = 1, Reference = 2 };
 
 // Behaviour flags of CreateDevice.

@@ -3,12 +3,14 @@
 
 #include "platform/graphics.h"
 #include "platform/shell.h"
+#include "platform/window.h"
 
 namespace platform {
 namespace {
 
 Shell* CurrentShell = nullptr;
 GraphicsApi* CurrentGraphicsApi = nullptr;
+WindowSystem* CurrentWindowSystem = nullptr;
 
 template <typename T>
 T& Installed(T* backend, const char* what) {
@@ -23,6 +25,9 @@ T& Installed(T* backend, const char* what) {
 
 Shell& GetShell() { return Installed(CurrentShell, "shell"); }
 void SetShell(Shell* shell) { CurrentShell = shell; }
+
+WindowSystem& GetWindowSystem() { return Installed(CurrentWindowSystem, "window"); }
+void SetWindowSystem(WindowSystem* windows) { CurrentWindowSystem = windows; }
 
 GraphicsApi& GetGraphicsApi() { return Installed(CurrentGraphicsApi, "graphics"); }
 void SetGraphicsApi(GraphicsApi* api) { CurrentGraphicsApi = api; }

@@ -37,6 +37,12 @@ Texture* CreateRasterTexture(uint32_t width, uint32_t height, const uint32_t* ar
 // The frame bracket of a raster device.
 FrameBracket* CreateRasterFrameBracket(GraphicsDevice* device);
 
+// What every backend drawing with our rasteriser answers for these two operations of its
+// graphics API: a texture read from a file with the load's colour key, and the bracket of
+// the raster device.
+Result CreateTextureFromFile(const char* path, const TextureLoadParams& params, Texture** out);
+Result CreateFrameBracket(GraphicsDevice* rasterDevice, FrameBracket** out);
+
 // The current value of a state of a raster device (what the frame bracket set or restored).
 uint32_t RasterRenderState(GraphicsDevice* device, RenderState state);
 uint32_t RasterTextureStageState(GraphicsDevice* device, uint32_t stage, TextureStageState state);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "platform/cpu/image.h"
+#include "platform/cpu/raster_device.h"
 
 namespace platform::cpu {
 namespace {
@@ -46,6 +47,21 @@ bool LoadTextureImage(const char* path, uint32_t colourKey, Image& out, std::str
   }
   out = std::move(image);
   return true;
+}
+
+Result CreateTextureFromFile(const char* path, const TextureLoadParams& params, Texture** out) {
+  if (path == nullptr || out == nullptr) return RESULT_INVALID_CALL;
+  *out = nullptr;
+  Image image;
+  if (!LoadTextureImage(path, params.colourKey, image)) return RESULT_FAIL;
+  *out = CreateRasterTexture(image.width, image.height, image.argb.data());
+  return *out != nullptr ? RESULT_OK : RESULT_FAIL;
+}
+
+Result CreateFrameBracket(GraphicsDevice* rasterDevice, FrameBracket** out) {
+  if (rasterDevice == nullptr || out == nullptr) return RESULT_INVALID_CALL;
+  *out = CreateRasterFrameBracket(rasterDevice);
+  return *out != nullptr ? RESULT_OK : RESULT_FAIL;
 }
 
 }  // namespace platform::cpu

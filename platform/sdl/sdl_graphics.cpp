@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include "platform/cpu/image.h"
 #include "platform/cpu/raster_device.h"
 #include "platform/sdl/sdl_window.h"
 
@@ -259,19 +258,13 @@ GraphicsSystem* SdlGraphicsApi::CreateGraphicsSystem(uint32_t sdkVersion) {
 }
 
 Result SdlGraphicsApi::CreateFrameBracket(GraphicsDevice* device, FrameBracket** out) {
-  if (device == nullptr || out == nullptr) return RESULT_INVALID_CALL;
-  *out = cpu::CreateRasterFrameBracket(RasterDeviceOf(device));
-  return *out != nullptr ? RESULT_OK : RESULT_FAIL;
+  return cpu::CreateFrameBracket(RasterDeviceOf(device), out);
 }
 
 Result SdlGraphicsApi::CreateTextureFromFile(GraphicsDevice* device, const char* path,
                                              const TextureLoadParams& params, Texture** out) {
-  if (device == nullptr || path == nullptr || out == nullptr) return RESULT_INVALID_CALL;
-  *out = nullptr;
-  cpu::Image image;
-  if (!cpu::LoadTextureImage(path, params.colourKey, image)) return RESULT_FAIL;
-  *out = cpu::CreateRasterTexture(image.width, image.height, image.argb.data());
-  return *out != nullptr ? RESULT_OK : RESULT_FAIL;
+  if (device == nullptr) return RESULT_INVALID_CALL;
+  return cpu::CreateTextureFromFile(path, params, out);
 }
 
 Result SdlGraphicsApi::CreateFont(GraphicsDevice*, const FontDesc&, Font** out) {

@@ -20,9 +20,6 @@ class SdlGraphicsApi : public GraphicsApi {
   Result CreateFont(GraphicsDevice* device, const FontDesc& desc, Font** out) override;
 };
 
-// The only version of the rendering system we provide.
-constexpr uint32_t SDK_VERSION = 220;
-
 // For tests and tools: the rasteriser behind a device of ours, and the SDL renderer that
 // shows its frames (null once the window is gone).
 GraphicsDevice* RasterDeviceOf(GraphicsDevice* device);

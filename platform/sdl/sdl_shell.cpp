@@ -26,6 +26,12 @@ bool SystemKey(const SDL_Keysym& keysym) {
          keysym.sym == SDLK_F10;
 }
 
+bool HeadlessVideoDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr &&
+         (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0);
+}
+
 }  // namespace
 
 SdlShell::SdlShell() {
@@ -34,6 +40,12 @@ SdlShell::SdlShell() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_InitSubSystem(SUBSYSTEMS);
   videoAvailable_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  // With no display SDL falls back to a driver that draws nowhere; a window there would run
+  // unseen, so only someone who asked for such a driver gets one.
+  if (videoAvailable_ && HeadlessVideoDriver() && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoAvailable_ = false;
+  }
 }
 
 SdlShell::~SdlShell() {
@@ -126,10 +138,7 @@ void SdlShell::ShowMessageBox(const char* text, const char* caption) {
   if (text == nullptr) text = "";
   // Under a headless video driver SDL may still reach a display of its own (an X server
   // named in the environment) and block on a box nobody sees.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool headless = driver != nullptr && (SDL_strcmp(driver, "dummy") == 0 ||
-                                              SDL_strcmp(driver, "offscreen") == 0);
-  if (headless ||
+  if (HeadlessVideoDriver() ||
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, nullptr) != 0) {
     std::fprintf(stderr, "%s\n", MessageBoxFallbackLine(text, caption).c_str());
   }

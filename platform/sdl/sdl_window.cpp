@@ -8,22 +8,22 @@
 
 #include "platform/cpu/image.h"
 
-namespace platform {
-
-struct Window {
-  SDL_Window* sdl = nullptr;
-  WindowProcedure procedure = nullptr;
-  sdl::WindowAttachment* attachment = nullptr;
-  bool shown = false;
-};
-
-}  // namespace platform
-
 namespace platform::sdl {
 namespace {
 
+// What a window handle of this backend stands for.
+struct WindowRecord {
+  SDL_Window* sdl = nullptr;
+  WindowProcedure procedure = nullptr;
+  WindowAttachment* attachment = nullptr;
+  bool shown = false;
+};
+
+WindowRecord* RecordOf(WindowHandle window) { return reinterpret_cast<WindowRecord*>(window); }
+WindowHandle HandleOf(WindowRecord* record) { return reinterpret_cast<WindowHandle>(record); }
+
 // Oldest first: messages without a window of their own go to the first one.
-std::vector<Window*> LiveWindows;
+std::vector<WindowRecord*> LiveWindows;
 
 int64_t FloorDiv(int64_t a, int64_t b) {
   const int64_t q = a / b;
@@ -49,8 +49,9 @@ WindowHandle CreateWindow(const char* title, WindowProcedure procedure) {
   SDL_Window* sdlWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                            CLIENT_WIDTH, CLIENT_HEIGHT, SDL_WINDOW_SHOWN);
   if (sdlWindow == nullptr) return nullptr;
-  auto* window = new Window{sdlWindow, procedure, nullptr, false};
-  LiveWindows.push_back(window);
+  auto* record = new WindowRecord{sdlWindow, procedure, nullptr, false};
+  LiveWindows.push_back(record);
+  WindowHandle window = HandleOf(record);
   Message create;
   create.window = window;
   create.kind = MessageKind::Create;
@@ -64,10 +65,11 @@ void DestroyWindow(WindowHandle window) {
   destroy.window = window;
   destroy.kind = MessageKind::Destroy;
   CallProcedure(destroy);
-  if (window->attachment != nullptr) window->attachment->WindowClosing();
-  LiveWindows.erase(std::find(LiveWindows.begin(), LiveWindows.end(), window));
-  SDL_DestroyWindow(window->sdl);
-  delete window;
+  WindowRecord* record = RecordOf(window);
+  if (record->attachment != nullptr) record->attachment->WindowClosing();
+  LiveWindows.erase(std::find(LiveWindows.begin(), LiveWindows.end(), record));
+  SDL_DestroyWindow(record->sdl);
+  delete record;
 }
 
 void DefaultWindowProcedure(const Message& message) {
@@ -77,17 +79,17 @@ void DefaultWindowProcedure(const Message& message) {
 void SetFullScreen(WindowHandle window, bool fullScreen) {
   if (!IsLiveWindow(window)) return;
   if (fullScreen) {
-    SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(RecordOf(window)->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
     return;
   }
-  SDL_SetWindowFullscreen(window->sdl, 0);
-  SDL_SetWindowSize(window->sdl, CLIENT_WIDTH, CLIENT_HEIGHT);
-  SDL_SetWindowPosition(window->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_SetWindowFullscreen(RecordOf(window)->sdl, 0);
+  SDL_SetWindowSize(RecordOf(window)->sdl, CLIENT_WIDTH, CLIENT_HEIGHT);
+  SDL_SetWindowPosition(RecordOf(window)->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void ClientOrigin(WindowHandle window, int32_t* x, int32_t* y) {
   int wx = 0, wy = 0;
-  if (IsLiveWindow(window)) SDL_GetWindowPosition(window->sdl, &wx, &wy);
+  if (IsLiveWindow(window)) SDL_GetWindowPosition(RecordOf(window)->sdl, &wx, &wy);
   *x = wx;
   *y = wy;
 }
@@ -95,7 +97,7 @@ void ClientOrigin(WindowHandle window, int32_t* x, int32_t* y) {
 void CursorInBackBuffer(WindowHandle window, int32_t* x, int32_t* y) {
   int mx = 0, my = 0, width = CLIENT_WIDTH, height = CLIENT_HEIGHT;
   SDL_GetMouseState(&mx, &my);
-  if (IsLiveWindow(window)) SDL_GetWindowSize(window->sdl, &width, &height);
+  if (IsLiveWindow(window)) SDL_GetWindowSize(RecordOf(window)->sdl, &width, &height);
   const ViewRect view = LetterboxRect(width, height, CLIENT_WIDTH, CLIENT_HEIGHT);
   OutputToBackBuffer(view, CLIENT_WIDTH, CLIENT_HEIGHT, mx, my, x, y);
 }
@@ -111,7 +113,7 @@ bool SetWindowIcon(WindowHandle window, const char* path) {
       image.argb.data(), static_cast<int>(image.width), static_cast<int>(image.height), 32,
       static_cast<int>(image.width * 4), SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return false;
-  SDL_SetWindowIcon(window->sdl, surface);
+  SDL_SetWindowIcon(RecordOf(window)->sdl, surface);
   SDL_FreeSurface(surface);
   return true;
 }
@@ -144,36 +146,36 @@ void OutputToBackBuffer(const ViewRect& view, int32_t bbWidth, int32_t bbHeight,
 }
 
 SDL_Window* SdlWindowOf(WindowHandle window) {
-  return IsLiveWindow(window) ? window->sdl : nullptr;
+  return IsLiveWindow(window) ? RecordOf(window)->sdl : nullptr;
 }
 
 WindowHandle WindowForSdlId(uint32_t sdlWindowId) {
-  if (sdlWindowId == 0) return LiveWindows.empty() ? nullptr : LiveWindows.front();
-  for (Window* window : LiveWindows) {
-    if (SDL_GetWindowID(window->sdl) == sdlWindowId) return window;
+  if (sdlWindowId == 0) return LiveWindows.empty() ? nullptr : HandleOf(LiveWindows.front());
+  for (WindowRecord* record : LiveWindows) {
+    if (SDL_GetWindowID(record->sdl) == sdlWindowId) return HandleOf(record);
   }
   return nullptr;
 }
 
 bool FirstShowing(WindowHandle window) {
-  if (!IsLiveWindow(window) || window->shown) return false;
-  window->shown = true;
+  if (!IsLiveWindow(window) || RecordOf(window)->shown) return false;
+  RecordOf(window)->shown = true;
   return true;
 }
 
 bool IsLiveWindow(WindowHandle window) {
   return window != nullptr &&
-         std::find(LiveWindows.begin(), LiveWindows.end(), window) != LiveWindows.end();
+         std::find(LiveWindows.begin(), LiveWindows.end(), RecordOf(window)) != LiveWindows.end();
 }
 
 void CallProcedure(const Message& message) {
-  if (IsLiveWindow(message.window) && message.window->procedure != nullptr) {
-    message.window->procedure(message);
+  if (IsLiveWindow(message.window) && RecordOf(message.window)->procedure != nullptr) {
+    RecordOf(message.window)->procedure(message);
   }
 }
 
 void SetWindowAttachment(WindowHandle window, WindowAttachment* attachment) {
-  if (IsLiveWindow(window)) window->attachment = attachment;
+  if (IsLiveWindow(window)) RecordOf(window)->attachment = attachment;
 }
 
 }  // namespace platform::sdl

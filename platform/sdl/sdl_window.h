@@ -4,42 +4,49 @@
 #include <cstdint>
 
 #include "platform/shell.h"
+#include "platform/window.h"
 
 struct SDL_Window;
 
 namespace platform::sdl {
 
-constexpr int32_t CLIENT_WIDTH = 640;
-constexpr int32_t CLIENT_HEIGHT = 480;
-
-// A window whose client area is 640x480, centred on the desktop and shown; the title is
-// UTF-8. The procedure receives Create before this returns, and every message dispatched
-// to the window later. Null when SDL video is unavailable.
+// The window operations of the seam; each does what WindowSystem's says. Null when SDL
+// video is unavailable.
 WindowHandle CreateWindow(const char* title, WindowProcedure procedure);
-
-// Sends Destroy to the window's procedure, then closes the window. Null does nothing.
 void DestroyWindow(WindowHandle window);
-
-// Close destroys the window (which sends Destroy); every other message is ignored.
 void DefaultWindowProcedure(const Message& message);
-
-// Full screen covers the desktop and shows the back buffer scaled with its aspect kept,
-// black bars around it; the window form is the 640x480 client area centred again.
+// Full screen: black bars around the scaled picture.
 void SetFullScreen(WindowHandle window, bool fullScreen);
-
-// Screen position of the client area's top-left corner.
 void ClientOrigin(WindowHandle window, int32_t* x, int32_t* y);
-
-// The cursor in back-buffer pixels (640x480), letterboxing undone. Outside the picture
-// the values fall outside the back buffer.
 void CursorInBackBuffer(WindowHandle window, int32_t* x, int32_t* y);
-
-// The desktop's own pointer over our windows; the game hides it and draws its own.
 void ShowSystemCursor(bool show);
 bool SystemCursorShown();
-
-// The window icon from a texture file; false when the file cannot be read.
 bool SetWindowIcon(WindowHandle window, const char* path);
+
+class SdlWindowSystem final : public WindowSystem {
+ public:
+  WindowHandle CreateWindow(const char* title, WindowProcedure procedure) override {
+    return sdl::CreateWindow(title, procedure);
+  }
+  void DestroyWindow(WindowHandle window) override { sdl::DestroyWindow(window); }
+  void DefaultWindowProcedure(const Message& message) override {
+    sdl::DefaultWindowProcedure(message);
+  }
+  void SetScreenForm(WindowHandle window, ScreenForm form) override {
+    SetFullScreen(window, form == ScreenForm::FullScreen);
+  }
+  void ClientOrigin(WindowHandle window, int32_t* x, int32_t* y) override {
+    sdl::ClientOrigin(window, x, y);
+  }
+  void CursorInBackBuffer(WindowHandle window, int32_t* x, int32_t* y) override {
+    sdl::CursorInBackBuffer(window, x, y);
+  }
+  void ShowSystemCursor(bool show) override { sdl::ShowSystemCursor(show); }
+  bool SystemCursorShown() override { return sdl::SystemCursorShown(); }
+  bool SetWindowIcon(WindowHandle window, const char* path) override {
+    return sdl::SetWindowIcon(window, path);
+  }
+};
 
 // Where a back buffer of bbWidth x bbHeight is shown inside an output of outWidth x
 // outHeight: as large as fits with the aspect kept, centred.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,39 @@ TEST_F(ShellTest, FocusBecomesActivateApp) {
   EXPECT_THAT(Received, ElementsAre(Seen{MessageKind::ActivateApp, 0, window_},
                                     Seen{MessageKind::ActivateApp, 1, window_},
                                     Seen{MessageKind::ActivateApp, 0, window_}));
+}
+
+// With no display SDL falls back to a driver that shows nothing; only a driver asked for by
+// name counts as a display, so the game can say there is none instead of running unseen.
+TEST(ShellDisplay, AHeadlessDriverNobodyAskedForIsNoDisplay) {
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = SDL_getenv(name);
+    saved.push_back({name, value != nullptr ? value : "", value != nullptr});
+    unsetenv(name);
+  }
+  {
+    SdlShell shell;
+    EXPECT_FALSE(shell.VideoAvailable());
+    EXPECT_EQ(CreateWindow("test", RecordingProcedure), nullptr);
+  }
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  {
+    SdlShell shell;
+    EXPECT_TRUE(shell.VideoAvailable());
+  }
+  for (const Saved& entry : saved) {
+    if (entry.set) {
+      setenv(entry.name, entry.value.c_str(), 1);
+    } else {
+      unsetenv(entry.name);
+    }
+  }
 }
 
 TEST(ShellActivation, FirstShowingActivatesOnce) {

@@ -29,7 +29,10 @@ void FakeShell::PostQuitMessage(int32_t exitCode) {
   queue.push_back(quit);
 }
 
-void FakeShell::Sleep(uint32_t milliseconds) { sleeps.push_back(milliseconds); }
+void FakeShell::Sleep(uint32_t milliseconds) {
+  sleeps.push_back(milliseconds);
+  if (onSleep) onSleep();
+}
 
 void FakeShell::ShowMessageBox(const char* text, const char* caption) {
   messageBoxes.push_back({text, caption != nullptr, caption != nullptr ? caption : ""});

@@ -40,6 +40,7 @@ class FakeShell : public platform::Shell {
   std::vector<platform::Message> dispatched;
   platform::WindowProcedure procedure = nullptr;  // called on dispatch when set
   std::vector<uint32_t> sleeps;
+  std::function<void()> onSleep;  // runs after each sleep is recorded
   std::vector<MessageBoxCall> messageBoxes;
 };
 

@@ -1,34 +1,24 @@
-// Renders the sample garden frame headless through the real backend and writes it as a PNG,
-// so the art and the renderer can be looked at without a display.
+// Renders the sample garden frame headless through the game's start-up on the null backend and
+// writes it as a PNG, so the art and the renderer can be looked at without a display.
 //   render_frame [out.png [seed]]   run where files/system.dds is
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "core/shell_state.h"
+#include "app/startup.h"
 #include "gfx/device.h"
-#include "gfx/reset.h"
 #include "gfx/texture.h"
 #include "platform/cpu/png.h"
 #include "platform/cpu/raster_device.h"
-#include "platform/sdl/sdl_graphics.h"
-#include "platform/sdl/sdl_shell.h"
-#include "platform/sdl/sdl_window.h"
+#include "platform/null/null_backend.h"
 #include "tools/sample/sample_frame.h"
 
 int main(int argc, char** argv) {
   const char* out = argc > 1 ? argv[1] : "sample-frame.png";
   const unsigned seed = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 1;
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
 
-  platform::sdl::SdlShell shell;
-  platform::SetShell(&shell);
-  platform::sdl::SdlGraphicsApi graphics;
-  platform::SetGraphicsApi(&graphics);
-  game::MainWindow = platform::sdl::CreateWindow(" ポロネミカ", platform::sdl::DefaultWindowProcedure);
-  if (game::MainWindow == nullptr || !game::InitGraphics()) return 1;
-  game::LoadSystemTextures();
-  if (game::TextureSlots[0].texture == nullptr) return 1;
+  platform::null::NullBackend backend;
+  if (!game::StartUp() || game::TextureSlots[0].texture == nullptr) return 1;
 
   sample::PlantSampleGarden(seed);
   game::ClearFrame();
@@ -37,12 +27,10 @@ int main(int argc, char** argv) {
   game::EndFrame();
 
   uint32_t width = 0, height = 0;
-  const uint32_t* pixels =
-      platform::cpu::RasterBackBuffer(platform::sdl::RasterDeviceOf(game::RenderDevice), &width, &height);
+  const uint32_t* pixels = platform::cpu::RasterBackBuffer(game::RenderDevice, &width, &height);
   const platform::cpu::Image image{width, height, std::vector<uint32_t>(pixels, pixels + width * height)};
   const bool written = platform::cpu::WritePng(out, image);
-  game::ReleaseGraphics();
-  platform::sdl::DestroyWindow(game::MainWindow);
+  game::ShutDown();
   if (!written) {
     std::fprintf(stderr, "cannot write %s\n", out);
     return 1;

@@ -1,0 +1,33 @@
+#pragma once
+// The one main window: its procedure with the hotkeys, the recovery after a lost device, and
+// the two screen forms.
+#include <cstdint>
+
+#include "platform/shell.h"
+
+namespace game {
+
+// Class name and title alike, a space first.
+constexpr const char* WINDOW_TITLE = " ポロネミカ";
+constexpr const char* WINDOW_ICON_FILE = "files/icon32.dds";
+constexpr const char* SAVE_FILE = "files/sf.dat";
+
+// Virtual-key codes of the window hotkeys.
+constexpr uint32_t KEY_ESCAPE = 27;
+constexpr uint32_t KEY_F = 70;
+constexpr uint32_t KEY_F1 = 112;
+constexpr uint32_t KEY_F2 = 113;
+constexpr uint32_t KEY_F5 = 116;
+
+// Creates the main window in the window form, with its icon, into MainWindow.
+void CreateMainWindow();
+
+// Create seeds the random generator from the time; activation after a lost device waits for
+// it and resets it; Esc and the close box quit with 0; F flips the screen mode, F1 saves, F2
+// loads, F5 flips the growth speed. Every message then gets the default handling.
+void MainWindowProc(const platform::Message& message);
+
+// 0 full screen, 1 window; any other value does nothing.
+void ApplyScreenMode(int32_t mode);
+
+}  // namespace game

@@ -1,0 +1,124 @@
+#pragma once
+// A complete backend with no windowing library: a clock that moves only when told, a message
+// queue its owner fills, windows as plain records, our rasteriser drawing into memory and
+// message boxes written to standard error. Headless tools, benchmarks and replays run on it,
+// and it gives the same results on every machine.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/shell.h"
+#include "platform/window.h"
+
+namespace platform::null {
+
+class NullWindows;
+
+class NullShell final : public Shell {
+ public:
+  explicit NullShell(NullWindows& windows) : windows_(windows) {}
+
+  // Reads `now`; only the owner and Sleep move it.
+  uint32_t Milliseconds() override { return now; }
+  // The oldest queued message; once the queue is empty, a posted quit.
+  bool PeekMessage(Message& out) override;
+  // To the procedure of the message's window, when that window is live.
+  void DispatchMessage(const Message& message) override;
+  void PostQuitMessage(int32_t exitCode) override;
+  // Nobody waits on a clock that stands still: sleeping moves it on.
+  void Sleep(uint32_t milliseconds) override { now += milliseconds; }
+  // "caption: text" (the text alone for an empty caption) on standard error.
+  void ShowMessageBox(const char* text, const char* caption) override;
+
+  uint32_t now = 0;
+  std::deque<Message> queue;
+  // Runs at the start of every PeekMessage, before the queue is looked at: once a loop pass.
+  std::function<void()> onPeek;
+  // Every box shown, as written to standard error.
+  std::vector<std::string> messageBoxes;
+
+ private:
+  NullWindows& windows_;
+  bool quitPosted_ = false;
+  uint32_t quitCode_ = 0;
+};
+
+class NullWindows final : public WindowSystem {
+ public:
+  struct Record {
+    std::string title;
+    WindowProcedure procedure = nullptr;
+    ScreenForm form = ScreenForm::Window;
+    int32_t cursorX = 0, cursorY = 0;  // back-buffer pixels, set by the owner
+    std::string icon;
+  };
+
+  // The desktop the windows are placed on.
+  int32_t desktopWidth = 1920, desktopHeight = 1080;
+
+  WindowHandle CreateWindow(const char* title, WindowProcedure procedure) override;
+  void DestroyWindow(WindowHandle window) override;
+  void DefaultWindowProcedure(const Message& message) override;
+  void SetScreenForm(WindowHandle window, ScreenForm form) override;
+  // The window form is centred on the desktop; full screen starts at the desktop's corner.
+  void ClientOrigin(WindowHandle window, int32_t* x, int32_t* y) override;
+  void CursorInBackBuffer(WindowHandle window, int32_t* x, int32_t* y) override;
+  void ShowSystemCursor(bool show) override { systemCursorShown_ = show; }
+  bool SystemCursorShown() override { return systemCursorShown_; }
+  // Records the path when the file is a readable texture.
+  bool SetWindowIcon(WindowHandle window, const char* path) override;
+
+  // Null for a handle that is not a live window of ours.
+  Record* Find(WindowHandle window);
+  void CallProcedure(const Message& message);
+
+ private:
+  std::vector<std::unique_ptr<Record>> windows_;
+  bool systemCursorShown_ = true;
+};
+
+// Devices are our raster devices themselves: RasterBackBuffer reads what a frame drew.
+class NullGraphics final : public GraphicsApi {
+ public:
+  explicit NullGraphics(NullWindows& windows);
+  ~NullGraphics() override;
+
+  GraphicsSystem* CreateGraphicsSystem(uint32_t sdkVersion) override;
+  Result CreateFrameBracket(GraphicsDevice* device, FrameBracket** out) override;
+  Result CreateTextureFromFile(GraphicsDevice* device, const char* path,
+                               const TextureLoadParams& params, Texture** out) override;
+  // No text yet: always RESULT_NOT_AVAILABLE.
+  Result CreateFont(GraphicsDevice* device, const FontDesc& desc, Font** out) override;
+
+  // What GetAdapterDisplayMode reports (the desktop's size is the window system's).
+  PixelFormat desktopFormat = PixelFormat::X8R8G8B8;
+  // What the devices' cooperative-level test answers: the owner loses and restores them.
+  Result cooperativeLevel = RESULT_OK;
+  // Frames presented by every device so far.
+  uint64_t presentedFrames = 0;
+
+  class Presenter;
+
+ private:
+  NullWindows& windows_;
+  std::unique_ptr<Presenter> presenter_;
+};
+
+// The whole backend; constructing it installs it as the game's, destroying it uninstalls it.
+class NullBackend {
+ public:
+  NullBackend();
+  ~NullBackend();
+  NullBackend(const NullBackend&) = delete;
+  NullBackend& operator=(const NullBackend&) = delete;
+
+  NullWindows windows;
+  NullShell shell{windows};
+  NullGraphics graphics{windows};
+};
+
+}  // namespace platform::null

@@ -1,0 +1,195 @@
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "core/random.h"
+#include "core/shell_state.h"
+#include "fakes/fake_windows.h"
+#include "garden/garden.h"
+#include "gfx_test_support.h"
+
+namespace {
+
+using platform::Message;
+using platform::MessageKind;
+using Strings = std::vector<std::string>;
+
+// Runs in a folder of its own, so the hotkeys' "files/sf.dat" lands there.
+class MainWindowTest : public gfxtest::GfxTest {
+ protected:
+  MainWindowTest() {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("main-window-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    game::MainWindow = nullptr;
+    game::AppActive = false;
+    game::GrowthSpeed = 0;
+  }
+  ~MainWindowTest() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+    game::AppActive = false;
+    game::GrowthSpeed = 0;
+  }
+
+  void SetUp() override {
+    game::CreateMainWindow();
+    ASSERT_NE(game::MainWindow, nullptr);
+    StartUp();
+  }
+
+  void Send(MessageKind kind, uint32_t wParam = 0) {
+    windows.Send({game::MainWindow, kind, wParam, 0});
+  }
+  void Key(uint32_t key) { Send(MessageKind::KeyDown, key); }
+
+  // The log from line `from` on.
+  Strings LogFrom(size_t from) const {
+    return Strings(graphics.log.begin() + static_cast<std::ptrdiff_t>(from), graphics.log.end());
+  }
+
+  // Quit messages the procedure posted, by exit code.
+  std::vector<uint32_t> QuitCodes() const {
+    std::vector<uint32_t> codes;
+    for (const Message& message : shell.queue) {
+      if (message.kind == MessageKind::Quit) codes.push_back(message.wParam);
+    }
+    return codes;
+  }
+
+  fakes::FakeWindows windows{graphics.log};
+
+ private:
+  std::filesystem::path folder_, previous_;
+};
+
+TEST_F(MainWindowTest, IsCreatedWithTheTitleAndIconAndSeedsTheGeneratorFromTheTime) {
+  windows.log.clear();
+  const std::time_t before = std::time(nullptr);
+  game::CreateMainWindow();
+  const std::time_t after = std::time(nullptr);
+  const Strings expected = {"CreateWindow  ポロネミカ", "SetWindowIcon window 2 files/icon32.dds"};
+  EXPECT_EQ(windows.log, expected);
+  const int32_t drawn = game::Random();
+  bool fromTheTime = false;
+  for (std::time_t t = before; t <= after; ++t) {
+    std::srand(static_cast<unsigned>(t));
+    fromTheTime = fromTheTime || std::rand() == drawn;
+  }
+  EXPECT_TRUE(fromTheTime);
+}
+
+TEST_F(MainWindowTest, EscapeAndTheCloseBoxQuitWithZero) {
+  Key(game::KEY_ESCAPE);
+  EXPECT_EQ(QuitCodes(), std::vector<uint32_t>{0});
+  EXPECT_NE(windows.Find(game::MainWindow), nullptr);  // Esc leaves the window to the shutdown
+
+  shell.queue.clear();
+  Send(MessageKind::Close);
+  EXPECT_EQ(windows.Find(game::MainWindow), nullptr);
+  EXPECT_EQ(QuitCodes(), std::vector<uint32_t>{0});
+}
+
+// Auto-repeat is not filtered, so holding F flips on every repeat.
+TEST_F(MainWindowTest, FFlipsTheScreenModeResetsTheDeviceAndAppliesTheForm) {
+  const size_t start = graphics.log.size();
+  Key(game::KEY_F);
+  EXPECT_EQ(game::ScreenMode, 0);
+  ASSERT_EQ(graphics.resets.size(), 1u);
+  EXPECT_FALSE(graphics.resets[0].windowed);
+  Strings log = LogFrom(start);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "SetScreenForm window 1 full screen");
+  EXPECT_NE(std::find(log.begin(), log.end(), "Reset"), log.end());
+
+  Key(game::KEY_F);
+  EXPECT_EQ(game::ScreenMode, 1);
+  ASSERT_EQ(graphics.resets.size(), 2u);
+  EXPECT_TRUE(graphics.resets[1].windowed);
+  EXPECT_EQ(graphics.log.back(), "SetScreenForm window 1 window");
+}
+
+TEST_F(MainWindowTest, F5FlipsTheGrowthSpeedAndTwiceReturnsToNormal) {
+  Key(game::KEY_F5);
+  EXPECT_EQ(game::GrowthSpeed, 1);
+  Key(game::KEY_F5);
+  EXPECT_EQ(game::GrowthSpeed, 0);
+}
+
+TEST_F(MainWindowTest, F1SavesTheGardenAndF2LoadsItBack) {
+  game::ResetGarden();
+  game::GardenGrid[3][4].stage = 2;
+  game::GardenGrid[3][4].red = 255;
+  Key(game::KEY_F1);
+  ASSERT_EQ(std::filesystem::file_size(game::SAVE_FILE), 6720u);
+  EXPECT_EQ(game::GardenGrid[3][4].stage, 2);  // saving leaves the garden as it was
+
+  game::ResetGarden();
+  Key(game::KEY_F2);
+  EXPECT_EQ(game::GardenGrid[3][4].stage, 2);
+  EXPECT_EQ(game::GardenGrid[3][4].red, 255);
+}
+
+TEST_F(MainWindowTest, ActivationWithAHealthyDeviceOnlySetsTheActiveFlag) {
+  const size_t start = graphics.log.size();
+  Send(MessageKind::ActivateApp, 1);
+  EXPECT_TRUE(game::AppActive);
+  EXPECT_EQ(LogFrom(start), Strings{"TestCooperativeLevel"});
+  Send(MessageKind::ActivateApp, 0x10000);  // only the low 16 bits count
+  EXPECT_FALSE(game::AppActive);
+  EXPECT_TRUE(shell.sleeps.empty());
+  EXPECT_TRUE(graphics.resets.empty());
+}
+
+// Lost, then after two waits resettable: a wait of 120 ms for each answer of "lost", then the
+// reset and the screen form, in that order.
+TEST_F(MainWindowTest, ActivationAfterALostDeviceWaitsResetsAndAppliesTheForm) {
+  graphics.cooperativeLevel = platform::RESULT_DEVICE_LOST;
+  shell.onSleep = [this] {
+    if (shell.sleeps.size() == 2) graphics.cooperativeLevel = platform::RESULT_DEVICE_NOT_RESET;
+  };
+  Send(MessageKind::ActivateApp, 1);
+  EXPECT_TRUE(game::AppActive);
+  EXPECT_EQ(shell.sleeps, (std::vector<uint32_t>{120, 120}));
+  ASSERT_EQ(graphics.resets.size(), 1u);
+  EXPECT_EQ(graphics.log.back(), "SetScreenForm window 1 window");
+
+  // Becoming inactive with a lost device does nothing more.
+  graphics.cooperativeLevel = platform::RESULT_DEVICE_LOST;
+  Send(MessageKind::ActivateApp, 0);
+  EXPECT_EQ(graphics.resets.size(), 1u);
+}
+
+TEST_F(MainWindowTest, ApplyScreenModeIgnoresValuesOtherThanZeroAndOne) {
+  windows.log.clear();
+  for (const int32_t mode : {2, -1, 1, 0}) game::ApplyScreenMode(mode);
+  const Strings expected = {"SetScreenForm window 1 window", "SetScreenForm window 1 full screen"};
+  EXPECT_EQ(windows.log, expected);
+}
+
+// A tick whose scene cannot begin draws nothing but still presents.
+TEST_F(MainWindowTest, ATickPresentsEvenWhenTheSceneCannotBegin) {
+  game::ResetGarden();
+  game::RunTick();
+  EXPECT_FALSE(graphics.draws.empty());
+  EXPECT_EQ(graphics.Calls("Present").size(), 1u);
+
+  graphics.draws.clear();
+  graphics.beginSceneResult = platform::RESULT_FAIL;
+  game::RunTick();
+  EXPECT_TRUE(graphics.draws.empty());
+  EXPECT_EQ(graphics.Calls("EndScene").size(), 1u);  // the first tick's only
+  EXPECT_EQ(graphics.Calls("Present").size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "platform/null/null_backend.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "core/shell_state.h"
+#include "gfx/device.h"
+#include "gfx/texture.h"
+#include "platform/cpu/raster_device.h"
+
+namespace {
+
+using platform::Message;
+using platform::MessageKind;
+using platform::WindowHandle;
+
+std::vector<Message> Received;
+void Remember(const Message& message) { Received.push_back(message); }
+
+class NullBackendTest : public ::testing::Test {
+ protected:
+  NullBackendTest() { Received.clear(); }
+  platform::null::NullBackend backend;
+};
+
+TEST_F(NullBackendTest, TheClockMovesOnlyWhenToldOrSleptOn) {
+  platform::Shell& shell = platform::GetShell();
+  EXPECT_EQ(shell.Milliseconds(), 0u);
+  EXPECT_EQ(shell.Milliseconds(), 0u);
+  backend.shell.now = 500;
+  shell.Sleep(120);
+  EXPECT_EQ(shell.Milliseconds(), 620u);
+}
+
+TEST_F(NullBackendTest, QueuedMessagesComeFirstThenAPostedQuit) {
+  platform::Shell& shell = platform::GetShell();
+  shell.PostQuitMessage(3);
+  backend.shell.queue.push_back({nullptr, MessageKind::KeyDown, 70, 0});
+  Message message;
+  ASSERT_TRUE(shell.PeekMessage(message));
+  EXPECT_EQ(message.kind, MessageKind::KeyDown);
+  ASSERT_TRUE(shell.PeekMessage(message));
+  EXPECT_EQ(message.kind, MessageKind::Quit);
+  EXPECT_EQ(message.wParam, 3u);
+  EXPECT_FALSE(shell.PeekMessage(message));
+}
+
+TEST_F(NullBackendTest, AWindowHearsOfItsCreationAndDestructionAndOnlyWhileLive) {
+  platform::WindowSystem& windows = platform::GetWindowSystem();
+  const WindowHandle window = windows.CreateWindow("title", Remember);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(Received.size(), 1u);
+  EXPECT_EQ(Received[0].kind, MessageKind::Create);
+  EXPECT_EQ(Received[0].window, window);
+  EXPECT_EQ(backend.windows.Find(window)->title, "title");
+
+  platform::GetShell().DispatchMessage({window, MessageKind::KeyDown, 27, 0});
+  windows.DefaultWindowProcedure({window, MessageKind::KeyDown, 27, 0});  // ignored
+  windows.DefaultWindowProcedure({window, MessageKind::Close, 0, 0});     // destroys
+  ASSERT_EQ(Received.size(), 3u);
+  EXPECT_EQ(Received[1].kind, MessageKind::KeyDown);
+  EXPECT_EQ(Received[2].kind, MessageKind::Destroy);
+  EXPECT_EQ(backend.windows.Find(window), nullptr);
+
+  platform::GetShell().DispatchMessage({window, MessageKind::KeyDown, 27, 0});
+  windows.DestroyWindow(window);
+  EXPECT_EQ(Received.size(), 3u);
+}
+
+TEST_F(NullBackendTest, TheClientOriginFollowsTheScreenFormAndTheCursorIsTheOwners) {
+  platform::WindowSystem& windows = platform::GetWindowSystem();
+  const WindowHandle window = windows.CreateWindow("title", Remember);
+  int32_t x = -1, y = -1;
+  windows.ClientOrigin(window, &x, &y);
+  EXPECT_EQ(x, (1920 - 640) / 2);
+  EXPECT_EQ(y, (1080 - 480) / 2);
+  windows.SetScreenForm(window, platform::ScreenForm::FullScreen);
+  windows.ClientOrigin(window, &x, &y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+
+  backend.windows.Find(window)->cursorX = 639;
+  backend.windows.Find(window)->cursorY = -5;
+  windows.CursorInBackBuffer(window, &x, &y);
+  EXPECT_EQ(x, 639);
+  EXPECT_EQ(y, -5);
+
+  windows.ShowSystemCursor(false);
+  EXPECT_FALSE(windows.SystemCursorShown());
+  EXPECT_FALSE(windows.SetWindowIcon(window, "no/such/icon.dds"));
+}
+
+// The game started on the null backend in a folder without the atlas: the missing file is
+// reported on standard error and the game runs on, drawing into memory.
+TEST_F(NullBackendTest, RunsTheGameHeadlessWithItsOwnClockAndQueue) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("null-backend-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::current_path(folder);
+
+  ASSERT_TRUE(game::StartUp());
+  EXPECT_EQ(backend.shell.messageBoxes, std::vector<std::string>{"files/system.dds"});
+  EXPECT_EQ(game::TextureSlots[0].texture, nullptr);
+
+  // Seventeen milliseconds a pass make a tick due on almost every pass; after ten frames, Esc.
+  backend.shell.queue.push_back({game::MainWindow, MessageKind::ActivateApp, 1, 0});
+  bool escaped = false;
+  backend.shell.onPeek = [this, &escaped] {
+    backend.shell.now += 17;
+    if (backend.graphics.presentedFrames == 10 && !escaped) {
+      backend.shell.queue.push_back({game::MainWindow, MessageKind::KeyDown, game::KEY_ESCAPE, 0});
+      escaped = true;
+    }
+  };
+  EXPECT_EQ(game::RunMainLoop(game::RunTick, [](float) {}), 0);
+  EXPECT_EQ(backend.graphics.presentedFrames, 10u);
+
+  // Without the atlas every sprite is drawn untextured in its tint: the soil tiles cover the
+  // field, so no pixel of it is left black.
+  uint32_t width = 0, height = 0;
+  const uint32_t* pixels = platform::cpu::RasterBackBuffer(game::RenderDevice, &width, &height);
+  ASSERT_EQ(width, 640u);
+  ASSERT_EQ(height, 480u);
+  EXPECT_NE(pixels[240 * 640 + 100] & 0xFFFFFFu, 0u);
+
+  game::ShutDown();
+  game::AppActive = false;
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
