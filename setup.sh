@@ -6,15 +6,19 @@ cd "$(dirname "$0")"
 build=${BUILD_DIR:-build}
 jobs=$(nproc)
 
+case "${1:-}" in
+  play | test) ;;
+  *)
+    echo "usage: $0 play|test" >&2
+    exit 2
+    ;;
+esac
+
 tools/install-deps.sh
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j "$jobs"
 
-case "${1:-}" in
-  play)
-    cd "$build" && exec ./app/garden ;;
-  test)
-    ctest --test-dir "$build" --output-on-failure -j "$jobs" ;;
-  *)
-    echo "usage: $0 play|test" >&2; exit 2 ;;
-esac
+if [ "$1" = play ]; then
+  cd "$build" && exec ./app/garden
+fi
+ctest --test-dir "$build" --output-on-failure -j "$jobs"

@@ -28,7 +28,7 @@ function(garden_unit_headers unit out)
   set(${out} ${_headers} PARENT_SCOPE)
 endfunction()
 
-if(GARDEN_SDL)
+if(SDL2_FOUND)
   file(GLOB GARDEN_SDL_HEADERS LIST_DIRECTORIES false "${SDL2_INCLUDEDIR}/SDL2/*.h")
 endif()
 
