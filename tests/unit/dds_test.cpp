@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -31,7 +32,7 @@ void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
 }
 
 std::vector<uint8_t> MakeDds(const DdsHeader& h, const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> bytes(128, 0);
+  std::vector<uint8_t> bytes(128 + data.size(), 0);
   Put32(bytes, 0, h.magic);
   Put32(bytes, 4, h.size);
   Put32(bytes, 8, h.flags);
@@ -44,7 +45,7 @@ std::vector<uint8_t> MakeDds(const DdsHeader& h, const std::vector<uint8_t>& dat
   Put32(bytes, 88, h.bitCount);
   for (size_t i = 0; i < 4; ++i) Put32(bytes, 92 + 4 * i, h.masks[i]);
   Put32(bytes, 108, 0x1000);
-  bytes.insert(bytes.end(), data.begin(), data.end());
+  std::copy(data.begin(), data.end(), bytes.begin() + 128);
   return bytes;
 }
 
