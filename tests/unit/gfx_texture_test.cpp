@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,8 @@ struct ReloadCase {
   const char* held;  // the slot's texture afterwards
 };
 
+void PrintTo(const ReloadCase& c, std::ostream* os) { *os << c.name; }
+
 class TextureReloadTest : public TextureSlotTest,
                           public ::testing::WithParamInterface<ReloadCase> {};
 
@@ -101,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Loads, TextureReloadTest,
                          ::testing::Values(ReloadCase{"NewLoadSucceeds", false,
                                                       "texture files/b.dds"},
                                            ReloadCase{"NewLoadFails", true, "none"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         gfxtest::CaseName());
 
 // Coordinates are always taken against 256x256, not against what the slot said before.
 TEST_F(TextureSlotTest, RecordsTwoHundredFiftySixSquareWhateverItHeldBefore) {
