@@ -302,6 +302,23 @@ TEST_F(GfxTest, DeviceLostWithoutADeviceIsFalseForBothForms) {
   EXPECT_TRUE(graphics.Calls("TestCooperativeLevel").empty());
 }
 
+// As after a start-up whose every device attempt failed: the tick's frame calls do nothing.
+TEST_F(GfxTest, FrameCallsWithoutADeviceDoNothing) {
+  graphics.failingDevices = {{DeviceKind::Hardware, platform::CREATE_HARDWARE_VERTEX_PROCESSING},
+                             {DeviceKind::Hardware, platform::CREATE_SOFTWARE_VERTEX_PROCESSING},
+                             {DeviceKind::Reference, platform::CREATE_SOFTWARE_VERTEX_PROCESSING}};
+  EXPECT_FALSE(game::InitGraphics());
+  ASSERT_EQ(game::RenderDevice, nullptr);
+  graphics.log.clear();
+
+  EXPECT_EQ(game::ClearFrame(), platform::RESULT_INVALID_CALL);
+  EXPECT_FALSE(game::BeginFrame());
+  game::EndFrame();
+  EXPECT_EQ(game::PresentFrame(), platform::RESULT_INVALID_CALL);
+  EXPECT_TRUE(graphics.log.empty());
+  EXPECT_EQ(graphics.misuses, 0);
+}
+
 TEST_F(GfxTest, ClearFrameClearsTheTargetOnlyToBlack) {
   StartUp();
   EXPECT_EQ(game::ClearFrame(), platform::RESULT_OK);
