@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -31,7 +32,7 @@ void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
 }
 
 std::vector<uint8_t> MakeDds(const DdsHeader& h, const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> bytes(128, 0);
+  std::vector<uint8_t> bytes(128 + data.size(), 0);
   Put32(bytes, 0, h.magic);
   Put32(bytes, 4, h.size);
   Put32(bytes, 8, h.flags);
@@ -44,7 +45,7 @@ std::vector<uint8_t> MakeDds(const DdsHeader& h, const std::vector<uint8_t>& dat
   Put32(bytes, 88, h.bitCount);
   for (size_t i = 0; i < 4; ++i) Put32(bytes, 92 + 4 * i, h.masks[i]);
   Put32(bytes, 108, 0x1000);
-  bytes.insert(bytes.end(), data.begin(), data.end());
+  std::copy(data.begin(), data.end(), bytes.begin() + 128);
   return bytes;
 }
 
@@ -76,6 +77,35 @@ TEST(Dds, EncodedArgbDecodesToTheSameImage) {
   EXPECT_EQ(decoded.width, 3u);
   EXPECT_EQ(decoded.height, 2u);
   EXPECT_EQ(decoded.argb, original.argb);
+}
+
+TEST(Dds, EncoderWritesAnA8R8G8B8HeaderAndBgraTexels) {
+  Image image;
+  image.width = 3;
+  image.height = 2;
+  image.argb = {0x80FF8040, 0x01020304, 0, 0, 0, 0xFFFFFFFF};
+  const std::vector<uint8_t> file = EncodeDdsArgb(image);
+  ASSERT_EQ(file.size(), 128u + 6 * 4);
+
+  std::vector<uint8_t> header(128, 0);  // every field not listed is zero
+  Put32(header, 0, 0x20534444);         // "DDS "
+  Put32(header, 4, 124);                // header size
+  Put32(header, 8, 0x100F);             // caps, height, width, pitch, pixel format
+  Put32(header, 12, 2);                 // height
+  Put32(header, 16, 3);                 // width
+  Put32(header, 20, 12);                // pitch: bytes per row
+  Put32(header, 76, 32);                // pixel format size
+  Put32(header, 80, 0x41);              // RGB with alpha
+  Put32(header, 88, 32);                // bits per texel
+  Put32(header, 92, 0x00FF0000);        // red, green, blue and alpha masks
+  Put32(header, 96, 0x0000FF00);
+  Put32(header, 100, 0x000000FF);
+  Put32(header, 104, 0xFF000000);
+  Put32(header, 108, 0x1000);           // a plain texture
+  EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 128), header);
+  EXPECT_EQ(std::vector<uint8_t>(file.begin() + 128, file.begin() + 136),
+            (std::vector<uint8_t>{0x40, 0x80, 0xFF, 0x80, 0x04, 0x03, 0x02, 0x01}));
+  EXPECT_EQ(std::vector<uint8_t>(file.end() - 4, file.end()), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
 TEST(Dds, EncoderRefusesAnInconsistentImage) {
@@ -235,6 +265,40 @@ TEST(Dds, Dxt5InterpolatedAlphaBothModes) {
     Image image;
     ASSERT_TRUE(Decode(CompressedFile("DXT5", 4, 4, block), image));
     for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(image.argb[i], c.expected[i % 8] << 24 | 0xFF0000u) << i;
+  }
+}
+
+// 12x8 texels, 3x2 blocks, each one colour and one alpha of its own: a block read from the
+// wrong place or in the wrong order shows as the wrong colour or alpha.
+TEST(Dds, Dxt3AndDxt5ImagesOfSeveralBlocks) {
+  const uint16_t colours565[6] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0xF81F};
+  const uint32_t colours[6] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0xFF00FF};
+  const uint32_t alphas[6] = {0x11, 0x33, 0x55, 0x99, 0xCC, 0xFF};  // multiples of 17, as four bits hold them
+  for (const char* fourCc : {"DXT3", "DXT5"}) {
+    SCOPED_TRACE(fourCc);
+    const bool explicitAlpha = fourCc[3] == '3';
+    std::vector<uint8_t> blocks;
+    for (uint32_t k = 0; k < 6; ++k) {
+      std::vector<uint8_t> alpha;
+      if (explicitAlpha) {
+        alpha.assign(8, uint8_t(alphas[k] / 17 * 0x11));  // every nibble the same
+      } else {
+        alpha = {uint8_t(alphas[k]), 0, 0, 0, 0, 0, 0, 0};  // every index 0: alpha a0
+      }
+      const std::vector<uint8_t> colour = ColourBlock(colours565[k], 0x0000, 0);  // every index 0: c0
+      blocks.insert(blocks.end(), alpha.begin(), alpha.end());
+      blocks.insert(blocks.end(), colour.begin(), colour.end());
+    }
+    Image image;
+    std::string error;
+    ASSERT_TRUE(Decode(CompressedFile(fourCc, 12, 8, blocks), image, &error)) << error;
+    ASSERT_EQ(image.argb.size(), 96u);
+    for (uint32_t y = 0; y < 8; ++y) {
+      for (uint32_t x = 0; x < 12; ++x) {
+        const uint32_t k = (y / 4) * 3 + x / 4;
+        ASSERT_EQ(image.argb[y * 12 + x], alphas[k] << 24 | colours[k]) << x << "," << y;
+      }
+    }
   }
 }
 

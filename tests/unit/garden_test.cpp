@@ -139,6 +139,38 @@ TEST(MixCellColour, AveragesLivingNeighboursAndPushesAwayFromGrey) {
       {"the sum wraps like 32-bit arithmetic", 7, 7, {MAX32, MAX32, 0}, {{8, 7, MAX32, 1, 0}},
        {0, 0, 0}},
       {"a lone huge channel wraps when pushed up", 7, 7, {MAX32, 0, 0}, {}, {0, 0, 0}},
+      // Own colour (0, 240, 0) among neighbours of (200, 30, 0): every count has its own result,
+      // (0 + 200 (n - 1)) / n and (240 + 30 (n - 1)) / n, each pushed by 5.
+      {"three contributing cells", 7, 7, {0, 240, 0}, {{6, 6, 200, 30, 0}, {8, 8, 200, 30, 0}}, {138, 95, 0}},
+      {"five contributing cells", 7, 7, {0, 240, 0},
+       {{6, 6, 200, 30, 0}, {8, 6, 200, 30, 0}, {6, 8, 200, 30, 0}, {8, 8, 200, 30, 0}},
+       {165, 67, 0}},
+      {"six contributing cells", 7, 7, {0, 240, 0},
+       {{6, 6, 200, 30, 0}, {8, 6, 200, 30, 0}, {6, 8, 200, 30, 0}, {8, 8, 200, 30, 0}, {7, 6, 200, 30, 0}},
+       {171, 60, 0}},
+      {"seven contributing cells", 7, 7, {0, 240, 0},
+       {{6, 6, 200, 30, 0}, {8, 6, 200, 30, 0}, {6, 8, 200, 30, 0}, {8, 8, 200, 30, 0}, {7, 6, 200, 30, 0},
+        {6, 7, 200, 30, 0}},
+       {176, 55, 0}},
+      {"eight contributing cells", 7, 7, {0, 240, 0},
+       {{6, 6, 200, 30, 0}, {8, 6, 200, 30, 0}, {6, 8, 200, 30, 0}, {8, 8, 200, 30, 0}, {7, 6, 200, 30, 0},
+        {6, 7, 200, 30, 0}, {8, 7, 200, 30, 0}},
+       {180, 51, 0}},
+      // Next to an edge, the neighbours in the edge row and column count like any other.
+      {"row 1 and column 1 mix with row 0 and column 0", 1, 1, {0, 240, 0},
+       {{0, 0, 200, 30, 0}, {1, 0, 200, 30, 0}, {2, 0, 200, 30, 0}, {0, 1, 200, 30, 0}, {0, 2, 200, 30, 0}},
+       {171, 60, 0}},
+      {"row 12 and column 13 mix with row 13 and column 14", 13, 12, {0, 240, 0},
+       {{14, 11, 200, 30, 0}, {14, 12, 200, 30, 0}, {14, 13, 200, 30, 0}, {13, 13, 200, 30, 0},
+        {12, 13, 200, 30, 0}},
+       {171, 60, 0}},
+      // The field does not wrap: the far edge's plants, next in memory, are not neighbours.
+      {"the last column has no neighbours in the first", 14, 5, {255, 0, 0},
+       {{0, 4, 0, 255, 0}, {0, 5, 0, 255, 0}, {0, 6, 0, 255, 0}, {0, 7, 0, 255, 0}},
+       {255, 0, 0}},
+      {"the first column has no neighbours in the last", 0, 5, {255, 0, 0},
+       {{14, 3, 0, 255, 0}, {14, 4, 0, 255, 0}, {14, 5, 0, 255, 0}, {14, 6, 0, 255, 0}},
+       {255, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -315,6 +347,47 @@ TEST(StepGarden, SpentPlantScattersItsMixedColourIntoDrawnNeighbours) {
   EXPECT_TRUE(sawOne);
   EXPECT_TRUE(sawSameTwice);
   for (bool saw : sawDirection) EXPECT_TRUE(saw);
+}
+
+TEST(StepGarden, SpentPlantsOnAndBesideTheEdgesSowOnlyIntoTheField) {
+  // Neighbour d: 0 up, 1 right, 2 down, 3 left.
+  const int32_t dc[4] = {0, 1, 0, -1};
+  const int32_t dr[4] = {-1, 0, 1, 0};
+  struct Place {
+    int32_t column, row;
+  };
+  const Place places[] = {
+      {0, 0},  {14, 0}, {0, 13}, {14, 13},  // corners
+      {7, 0},  {14, 6}, {7, 13}, {0, 6},    // edges
+      {7, 1},  {13, 6}, {7, 12}, {1, 6},    // one cell in: the neighbour on the edge is sown
+  };
+  for (const Place& p : places) {
+    bool sawDirection[4] = {};
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+      SCOPED_TRACE(testing::Message() << "spent at " << p.column << "," << p.row << " seed " << seed);
+      const ScatterDraws draws = PredictScatter(seed);
+      bool expected[GARDEN_ROWS][GARDEN_COLUMNS] = {};
+      for (int32_t i = 0; i < draws.attempts; ++i) {
+        const int32_t d = draws.directions[i];
+        sawDirection[d] = true;
+        const int32_t column = p.column + dc[d], row = p.row + dr[d];
+        if (column >= 0 && column < GARDEN_COLUMNS && row >= 0 && row < GARDEN_ROWS) expected[row][column] = true;
+      }
+
+      ClearGarden();
+      Plant(p.column, p.row, 200, 100, 50, 8, TIMER_PERIOD - 1);
+      SeedRandom(seed);
+      Step();
+      for (int32_t row = 0; row < GARDEN_ROWS; ++row) {
+        for (int32_t column = 0; column < GARDEN_COLUMNS; ++column) {
+          EXPECT_EQ(Cell(column, row).stage != STAGE_EMPTY, expected[row][column])
+              << "cell " << column << "," << row;
+        }
+      }
+    }
+    // The seeds must have tried every direction from every place, the ones off the field too.
+    for (bool saw : sawDirection) EXPECT_TRUE(saw) << p.column << "," << p.row;
+  }
 }
 
 TEST(StepGarden, SpentPlantWithNoFreeNeighbourJustEmpties) {

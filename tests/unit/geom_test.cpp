@@ -117,6 +117,14 @@ TEST(Geom, TransformRecordComposesScaleRotationTranslation) {
       {"scale then roll", {2, 1, 1}, {0, 0, 0}, {0, 0, HALF_PI}, {1, 0, 0}, {0, 2, 0}},
       // Roll before yaw: x -> y by the roll, which the yaw about y leaves alone.
       {"roll then yaw", {1, 1, 1}, {0, 0, 0}, {0, HALF_PI, HALF_PI}, {1, 0, 0}, {0, 1, 0}},
+      // Roll (1, 2, 3) to (-2, 1, 3), pitch that to (-2, -3, 1), yaw that to (1, -3, 2).
+      {"quarter turns about all three axes", {1, 1, 1}, {0, 0, 0}, {HALF_PI, HALF_PI, HALF_PI}, {1, 2, 3}, {1, -3, 2}},
+      // Angles whose sines and cosines all differ, so that every term of the matrix counts;
+      // worked out one turn at a time, roll 0.7, pitch 0.3, then yaw 0.5.
+      {"any angles about all three axes", {1, 1, 1}, {0, 0, 0}, {0.3f, 0.5f, 0.7f}, {1, 2, 3},
+       {1.222540f, 1.190247f, 3.329971f}},
+      {"scaled, turned about all three axes and moved", {2, 3, 4}, {5, 6, 7}, {0.3f, 0.5f, 0.7f}, {1, 2, 3},
+       {9.279174f, 8.068737f, 19.704684f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

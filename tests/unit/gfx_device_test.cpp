@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,8 @@ struct FailureCase {
   bool hasBracket;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class InitGraphicsFailureTest : public GfxTest,
                                 public ::testing::WithParamInterface<FailureCase> {};
 
@@ -175,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string("MessageBox ") + SPRITE_MESSAGE},
                     true,
                     false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    gfxtest::CaseName());
 
 // The two device messages take the platform's default title; the bracket's has an empty one.
 TEST_F(InitGraphicsTest, DeviceMessagesHaveNoCaptionAndTheBracketMessageAnEmptyOne) {
@@ -213,11 +216,14 @@ TEST_F(InitGraphicsTest, EveryAttemptUsesTheMainWindowAndTheSameParameters) {
 }
 
 struct ModeCase {
+  const char* name;
   int32_t screenMode;
   PixelFormat desktop;
   PixelFormat backBuffer;
   bool windowed;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
 class PresentParametersTest : public GfxTest, public ::testing::WithParamInterface<ModeCase> {};
 
@@ -243,11 +249,13 @@ TEST_P(PresentParametersTest, FollowTheScreenMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, PresentParametersTest,
-    ::testing::Values(ModeCase{0, PixelFormat::X8R8G8B8, PixelFormat::R5G6B5, false},
-                      ModeCase{0, PixelFormat::R5G6B5, PixelFormat::R5G6B5, false},
-                      ModeCase{1, PixelFormat::X8R8G8B8, PixelFormat::X8R8G8B8, true},
-                      ModeCase{1, PixelFormat::R5G6B5, PixelFormat::R5G6B5, true},
-                      ModeCase{1, PixelFormat::X1R5G5B5, PixelFormat::X1R5G5B5, true}));
+    ::testing::Values(
+        ModeCase{"FullScreenOnX8R8G8B8", 0, PixelFormat::X8R8G8B8, PixelFormat::R5G6B5, false},
+        ModeCase{"FullScreenOnR5G6B5", 0, PixelFormat::R5G6B5, PixelFormat::R5G6B5, false},
+        ModeCase{"WindowOnX8R8G8B8", 1, PixelFormat::X8R8G8B8, PixelFormat::X8R8G8B8, true},
+        ModeCase{"WindowOnR5G6B5", 1, PixelFormat::R5G6B5, PixelFormat::R5G6B5, true},
+        ModeCase{"WindowOnX1R5G5B5", 1, PixelFormat::X1R5G5B5, PixelFormat::X1R5G5B5, true}),
+    gfxtest::CaseName());
 
 struct LostCase {
   const char* name;
@@ -255,6 +263,8 @@ struct LostCase {
   bool anyFailure;
   bool lost;
 };
+
+void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
 
 class DeviceLostTest : public GfxTest, public ::testing::WithParamInterface<LostCase> {};
 
@@ -276,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LostCase{"ReadyExact", platform::RESULT_DEVICE_NOT_RESET, false, false},
                       LostCase{"OtherAny", platform::RESULT_INVALID_CALL, true, true},
                       LostCase{"OtherExact", platform::RESULT_INVALID_CALL, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    gfxtest::CaseName());
 
 TEST_F(GfxTest, DeviceLostWithoutADeviceIsFalseForBothForms) {
   graphics.cooperativeLevel = platform::RESULT_DEVICE_LOST;
@@ -290,6 +300,23 @@ TEST_F(GfxTest, DeviceLostWithoutADeviceIsFalseForBothForms) {
   EXPECT_FALSE(game::DeviceLost(true));
   EXPECT_FALSE(game::DeviceLost(false));
   EXPECT_TRUE(graphics.Calls("TestCooperativeLevel").empty());
+}
+
+// As after a start-up whose every device attempt failed: the tick's frame calls do nothing.
+TEST_F(GfxTest, FrameCallsWithoutADeviceDoNothing) {
+  graphics.failingDevices = {{DeviceKind::Hardware, platform::CREATE_HARDWARE_VERTEX_PROCESSING},
+                             {DeviceKind::Hardware, platform::CREATE_SOFTWARE_VERTEX_PROCESSING},
+                             {DeviceKind::Reference, platform::CREATE_SOFTWARE_VERTEX_PROCESSING}};
+  EXPECT_FALSE(game::InitGraphics());
+  ASSERT_EQ(game::RenderDevice, nullptr);
+  graphics.log.clear();
+
+  EXPECT_EQ(game::ClearFrame(), platform::RESULT_INVALID_CALL);
+  EXPECT_FALSE(game::BeginFrame());
+  game::EndFrame();
+  EXPECT_EQ(game::PresentFrame(), platform::RESULT_INVALID_CALL);
+  EXPECT_TRUE(graphics.log.empty());
+  EXPECT_EQ(graphics.misuses, 0);
 }
 
 TEST_F(GfxTest, ClearFrameClearsTheTargetOnlyToBlack) {
@@ -317,9 +344,12 @@ TEST_F(GfxTest, BeginFrameIsFalseWhenTheSceneDoesNotBegin) {
 }
 
 struct LightingCase {
+  const char* name;
   int32_t mode;
   Strings log;
 };
+
+void PrintTo(const LightingCase& c, std::ostream* os) { *os << c.name; }
 
 class SetLightingTest : public GfxTest, public ::testing::WithParamInterface<LightingCase> {};
 
@@ -332,10 +362,11 @@ TEST_P(SetLightingTest, SetsWhatTheModeAsks) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, SetLightingTest,
     ::testing::Values(
-        LightingCase{0, Strings(FIXED_STATES.begin() + 12, FIXED_STATES.end() - 1)},
-        LightingCase{1, {"SetRenderState Lighting 1"}},
-        LightingCase{2, {"SetRenderState Lighting 0"}},
-        LightingCase{-1, {"SetRenderState Lighting 0"}},
-        LightingCase{7, {"SetRenderState Lighting 0"}}));
+        LightingCase{"Mode0", 0, Strings(FIXED_STATES.begin() + 12, FIXED_STATES.end() - 1)},
+        LightingCase{"Mode1", 1, {"SetRenderState Lighting 1"}},
+        LightingCase{"Mode2", 2, {"SetRenderState Lighting 0"}},
+        LightingCase{"ModeMinus1", -1, {"SetRenderState Lighting 0"}},
+        LightingCase{"Mode7", 7, {"SetRenderState Lighting 0"}}),
+    gfxtest::CaseName());
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,8 @@ struct PartialCase {
   Strings releases;
 };
 
+void PrintTo(const PartialCase& c, std::ostream* os) { *os << c.name; }
+
 class ReleaseAfterPartialInitTest : public GfxTest,
                                     public ::testing::WithParamInterface<PartialCase> {};
 
@@ -221,6 +224,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Release system"}},
         PartialCase{"NoBracket", [](RecordingGraphics& g) { g.failBracket = true; },
                     {"Release device", "Release system"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    gfxtest::CaseName());
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,8 @@ struct SpriteCase {
   float tolerance;
 };
 
+void PrintTo(const SpriteCase& c, std::ostream* os) { *os << c.name; }
+
 class DrawSpriteCornersTest : public SpriteTest,
                               public ::testing::WithParamInterface<SpriteCase> {};
 
@@ -123,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpriteCase{"MirroredY", 100, 20, 1, -2, 0, 0, 0, 16, 16,
                    {{{200, 40}, {232, 40}, {232, -24}, {200, -24}}, 0, 0, 16 * T, 16 * T},
                    0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    gfxtest::CaseName());
 
 TEST_F(SpriteTest, MirroredSpritesAreStillDrawn) {
   game::DrawSprite(100, 20, -1, 1, 0, 0, 255, 255, 255, 255, 0, 0, 16, 16, false, false);
@@ -139,6 +142,8 @@ struct EmptyCase {
   float scaleX, scaleY;
   int32_t srcW, srcH;
 };
+
+void PrintTo(const EmptyCase& c, std::ostream* os) { *os << c.name; }
 
 class EmptySpriteTest : public SpriteTest, public ::testing::WithParamInterface<EmptyCase> {};
 
@@ -156,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EmptySpriteTest,
                                            EmptyCase{"ScaleY", 1, 0, 16, 16},
                                            EmptyCase{"Width", 1, 1, 0, 16},
                                            EmptyCase{"Height", 1, 1, 16, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         gfxtest::CaseName());
 
 TEST_F(SpriteTest, FillRectCutsTheWhiteTexelToTheDoubledRectangle) {
   game::FillRect(5, 5, 30, 10, 10, 20, 30, 40, false);
@@ -167,9 +172,12 @@ TEST_F(SpriteTest, FillRectCutsTheWhiteTexelToTheDoubledRectangle) {
 }
 
 struct TintCase {
+  const char* name;
   int32_t red, green, blue, alpha;
   uint32_t packed;
 };
+
+void PrintTo(const TintCase& c, std::ostream* os) { *os << c.name; }
 
 class TintTest : public SpriteTest, public ::testing::WithParamInterface<TintCase> {};
 
@@ -183,13 +191,14 @@ TEST_P(TintTest, ChannelsAreTakenModulo256) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TintTest,
-                         ::testing::Values(TintCase{255, 255, 255, 255, 0xFFFFFFFFu},
-                                           TintCase{1, 2, 3, 4, 0x04010203u},
-                                           TintCase{256, 257, 511, 300, 0x2C0001FFu},
-                                           TintCase{-1, -256, -255, 0, 0x00FF0001u},
-                                           TintCase{INT32_MIN, INT32_MAX, 0, -1,
-                                                    0xFF00FF00u}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TintTest,
+    ::testing::Values(TintCase{"White", 255, 255, 255, 255, 0xFFFFFFFFu},
+                      TintCase{"Small", 1, 2, 3, 4, 0x04010203u},
+                      TintCase{"Above255", 256, 257, 511, 300, 0x2C0001FFu},
+                      TintCase{"Negative", -1, -256, -255, 0, 0x00FF0001u},
+                      TintCase{"Extremes", INT32_MIN, INT32_MAX, 0, -1, 0xFF00FF00u}),
+    gfxtest::CaseName());
 
 TEST_F(SpriteTest, DrawSpritePackedStoresTheColourUnchanged) {
   game::DrawSpritePacked(0, 0, 1, 1, 0, 0, 0x12345678u, 0, 0, 16, 16, false, false);
@@ -219,6 +228,8 @@ struct BeamCase {
   Point corner[4];
 };
 
+void PrintTo(const BeamCase& c, std::ostream* os) { *os << c.name; }
+
 class DrawBeamTest : public SpriteTest, public ::testing::WithParamInterface<BeamCase> {};
 
 TEST_P(DrawBeamTest, OffsetsTheEndsAQuarterTurnClockwise) {
@@ -239,13 +250,15 @@ INSTANTIATE_TEST_SUITE_P(
         BeamCase{"Diagonal", 0, 0, 30, 40, 5, {{-4, 3}, {26, 43}, {34, 37}, {4, -3}}},
         // Equal end points: all four corners on the point, nothing to see.
         BeamCase{"Point", 50, 60, 50, 60, 8, {{50, 60}, {50, 60}, {50, 60}, {50, 60}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    gfxtest::CaseName());
 
 struct StateCase {
   const char* name;
   std::function<void()> draw;
   Strings log;
 };
+
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
 
 class QuadStatesTest : public SpriteTest, public ::testing::WithParamInterface<StateCase> {};
 
@@ -298,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"BeamLinearBlended",
                   [] { game::DrawBeam(0, 0, 10, 10, 2, 1, false, true); },
                   States(2, false, ATLAS)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    gfxtest::CaseName());
 
 TEST_F(SpriteTest, ASlotWhoseLoadFailedIsDrawnUnbound) {
   graphics.missingFiles = {"files/system.dds"};
@@ -313,6 +326,8 @@ struct ResetCase {
   std::function<void()> draw;
   uint32_t colour;  // what the draw must have used before the reset
 };
+
+void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
 
 class SpriteStateResetTest : public SpriteTest,
                              public ::testing::WithParamInterface<ResetCase> {};
@@ -350,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0x0u},
         ResetCase{"Beam", [] { game::DrawBeam(0, 0, 9, 9, 3, 0x7F7F7F7Fu, true, true); },
                   0x7F7F7F7Fu}),
-    [](const auto& info) { return std::string(info.param.name); });
+    gfxtest::CaseName());
 
 // No draw sees an earlier draw's settings, however the state was left.
 TEST_F(SpriteTest, ADrawSetsTheStateItUsesWhateverWasThere) {

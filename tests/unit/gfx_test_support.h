@@ -16,6 +16,15 @@
 
 namespace gfxtest {
 
+// Names a parameterised test after its case's name field. Each case type also gets a PrintTo
+// that prints that name, so gtest never prints its bytes (pointers differ from run to run).
+struct CaseName {
+  template <typename Info>
+  std::string operator()(const Info& info) const {
+    return info.param.name;
+  }
+};
+
 // Message boxes go into the graphics log as well, so their place among the device calls shows.
 class LoggingShell : public fakes::FakeShell {
  public:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,8 @@ struct ReloadCase {
   const char* held;  // the slot's texture afterwards
 };
 
+void PrintTo(const ReloadCase& c, std::ostream* os) { *os << c.name; }
+
 class TextureReloadTest : public TextureSlotTest,
                           public ::testing::WithParamInterface<ReloadCase> {};
 
@@ -101,7 +104,32 @@ INSTANTIATE_TEST_SUITE_P(Loads, TextureReloadTest,
                          ::testing::Values(ReloadCase{"NewLoadSucceeds", false,
                                                       "texture files/b.dds"},
                                            ReloadCase{"NewLoadFails", true, "none"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         gfxtest::CaseName());
+
+// The table has slot 0 only; the numbers beside it are outside it, not slots of their own.
+TEST_F(TextureSlotTest, NumbersBesideSlotZeroAreNotFoundAndDrawNothing) {
+  game::LoadSystemTextures();
+  EXPECT_EQ(game::FindTextureSlot(0), &game::TextureSlots[0]);
+  graphics.log.clear();
+  game::DrawSprite(0, 0, 1, 1, 0, 0, 255, 255, 255, 255, 0, 0, 16, 16, false, false);
+  EXPECT_EQ(graphics.draws.size(), 1u) << "slot 0 draws";
+
+  // Found, they would point outside the table: no draw may be tried then.
+  for (const int32_t slot : {-1, 1, 2}) ASSERT_EQ(game::FindTextureSlot(slot), nullptr) << slot;
+  for (const int32_t slot : {-1, 1, 2}) {
+    SCOPED_TRACE(slot);
+    graphics.log.clear();
+    graphics.draws.clear();
+    game::DrawSprite(0, 0, 1, 1, 0, slot, 255, 255, 255, 255, 0, 0, 16, 16, false, false);
+    game::DrawSpritePacked(0, 0, 1, 1, 0, slot, 0xFFFFFFFFu, 0, 0, 16, 16, true, true);
+    game::DrawQuad(0, 0, 1, 0, 1, 1, 0, 1, slot, 0xFFFFFFFFu, 0, 0, 16, 16, false, false);
+    game::LoadTexture("files/other.dds", slot);
+    EXPECT_TRUE(graphics.log.empty());
+    EXPECT_TRUE(graphics.draws.empty());
+    EXPECT_TRUE(shell.messageBoxes.empty());
+    EXPECT_EQ(RecordingGraphics::NameOf(game::TextureSlots[0].texture), "texture files/system.dds");
+  }
+}
 
 // Coordinates are always taken against 256x256, not against what the slot said before.
 TEST_F(TextureSlotTest, RecordsTwoHundredFiftySixSquareWhateverItHeldBefore) {

@@ -1,122 +1,145 @@
-#include <gtest/gtest.h>
-
-#include <cstring>
-
 #include "platform/cpu/png.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
-using platform::cpu::Adler32;
-using platform::cpu::Crc32;
-using platform::cpu::EncodePng;
+namespace fs = std::filesystem;
 using platform::cpu::Image;
+using platform::cpu::ReadPng;
+using platform::cpu::WritePng;
+using Bytes = std::vector<uint8_t>;
 
-uint32_t Big32(const uint8_t* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(Png, ChecksumsMatchTheirPublishedCheckValues) {
-  const auto* digits = reinterpret_cast<const uint8_t*>("123456789");
-  EXPECT_EQ(Crc32(digits, 9), 0xCBF43926u);
-  EXPECT_EQ(Crc32(digits + 4, 5, Crc32(digits, 4)), 0xCBF43926u);
-  EXPECT_EQ(Adler32(reinterpret_cast<const uint8_t*>("Wikipedia"), 9), 0x11E60398u);
+void WriteBytes(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-struct Chunk {
-  std::string type;
-  std::vector<uint8_t> data;
+Image Filled(uint32_t width, uint32_t height, uint32_t argb) {
+  return Image{width, height, std::vector<uint32_t>(size_t(width) * height, argb)};
+}
+
+// Every channel of every texel different from its neighbours, every alpha from 0 to 255,
+// colour under zero alpha included: a reader that premultiplies or swaps channels shows.
+Image Noisy(uint32_t width, uint32_t height) {
+  Image image{width, height, {}};
+  for (uint32_t i = 0; i < width * height; ++i) image.argb.push_back(i * 2654435761u + 0x01234567u);
+  image.argb[0] = 0x00FFFFFFu;
+  image.argb[1] = 0x00123456u;
+  image.argb[2] = 0xFF000000u;
+  image.argb[3] = 0x80FF8001u;
+  return image;
+}
+
+class PngTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "garden-png-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  std::string PathOf(const char* name) const { return (folder_ / name).string(); }
+  fs::path folder_;
 };
 
-// Walks the chunks, checking each length and CRC against the file.
-std::vector<Chunk> ReadChunks(const std::vector<uint8_t>& png) {
-  std::vector<Chunk> chunks;
-  size_t at = 8;
-  while (at + 12 <= png.size()) {
-    const uint32_t length = Big32(&png[at]);
-    EXPECT_LE(at + 12 + length, png.size());
-    if (at + 12 + length > png.size()) break;
-    const uint8_t* type = &png[at + 4];
-    EXPECT_EQ(Big32(type + 4 + length), Crc32(type, 4 + length)) << std::string(type, type + 4);
-    chunks.push_back({std::string(type, type + 4), {type + 4, type + 4 + length}});
-    at += 12 + length;
+TEST_F(PngTest, WriteThenReadGivesTheExactTexels) {
+  // Not square and not a multiple of any row filter's step, so rows and columns cannot trade places.
+  for (const auto& [width, height] : {std::pair{37u, 5u}, std::pair{1u, 300u}, std::pair{640u, 480u}}) {
+    SCOPED_TRACE(testing::Message() << width << "x" << height);
+    const Image written = Noisy(width, height);
+    ASSERT_TRUE(WritePng(PathOf("round.png").c_str(), written));
+    Bytes file = ReadBytes(PathOf("round.png"));
+    ASSERT_GE(file.size(), 8u);
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 8), (Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
+
+    Image read;
+    std::string error;
+    ASSERT_TRUE(ReadPng(PathOf("round.png").c_str(), read, &error)) << error;
+    EXPECT_EQ(read.width, width);
+    EXPECT_EQ(read.height, height);
+    ASSERT_EQ(read.argb.size(), written.argb.size());
+    for (size_t i = 0; i < read.argb.size(); ++i)
+      ASSERT_EQ(read.argb[i], written.argb[i]) << "texel " << i % width << "," << i / width;
   }
-  EXPECT_EQ(at, png.size());
-  return chunks;
 }
 
-// Undoes a zlib stream made of stored blocks, checking its header and Adler-32.
-std::vector<uint8_t> Unstore(const std::vector<uint8_t>& zlib) {
-  std::vector<uint8_t> out;
-  if (zlib.size() < 6) {
-    ADD_FAILURE() << "zlib stream too short";
-    return out;
-  }
-  EXPECT_EQ(zlib[0] & 0x0F, 8);  // deflate
-  EXPECT_EQ((zlib[0] << 8 | zlib[1]) % 31, 0);
-  size_t at = 2;
-  bool last = false;
-  while (!last && at + 5 <= zlib.size()) {
-    last = zlib[at] & 1;
-    EXPECT_EQ(zlib[at] >> 1, 0) << "only stored blocks";
-    const uint32_t length = zlib[at + 1] | zlib[at + 2] << 8;
-    const uint32_t inverse = zlib[at + 3] | zlib[at + 4] << 8;
-    EXPECT_EQ(length ^ 0xFFFF, inverse);
-    at += 5;
-    if (at + length > zlib.size()) break;
-    out.insert(out.end(), zlib.begin() + ptrdiff_t(at), zlib.begin() + ptrdiff_t(at + length));
-    at += length;
-  }
-  EXPECT_TRUE(last);
-  EXPECT_EQ(at + 4, zlib.size());
-  if (at + 4 <= zlib.size()) {
-    EXPECT_EQ(Big32(&zlib[at]), Adler32(out.data(), out.size()));
-  }
-  return out;
+TEST_F(PngTest, ReadsAFileWrittenByAnotherEncoder) {
+  // 3x2 RGBA, 8 bits, maximum compression, no colour-space chunks.
+  WriteBytes(PathOf("other.png"),
+             {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
+              0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x9D, 0x74, 0x66,
+              0x1A, 0x00, 0x00, 0x00, 0x23, 0x49, 0x44, 0x41, 0x54, 0x78, 0xDA, 0x63, 0x10, 0x54, 0x32, 0x76,
+              0xF9, 0xCF, 0xD0, 0xF0, 0x9F, 0x91, 0x89, 0x99, 0x81, 0x61, 0xC1, 0x86, 0x03, 0x17, 0x18, 0x18,
+              0x18, 0xFE, 0xFF, 0xBB, 0xB3, 0x6B, 0x06, 0x00, 0x6B, 0x8A, 0x0A, 0x3A, 0x74, 0x6D, 0xE8, 0x57,
+              0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82});
+  Image read;
+  std::string error;
+  ASSERT_TRUE(ReadPng(PathOf("other.png").c_str(), read, &error)) << error;
+  EXPECT_EQ(read.width, 3u);
+  EXPECT_EQ(read.height, 2u);
+  EXPECT_EQ(read.argb, (std::vector<uint32_t>{0x44112233u, 0xFFFF0080u, 0x00010203u,  //
+                                              0xD0A0B0C0u, 0xFF000000u, 0x98FEDCBAu}));
 }
 
-TEST(Png, FileStructureAndScanlines) {
-  // Wide enough that the scanlines need more than one stored block.
+TEST_F(PngTest, AFlatFrameCompressesToAFewKilobytes) {
+  // Stored blocks made 1.2 MB of this.
+  ASSERT_TRUE(WritePng(PathOf("flat.png").c_str(), Filled(640, 480, 0xFF336699u)));
+  EXPECT_LT(fs::file_size(PathOf("flat.png")), 4096u);
+  Image read;
+  ASSERT_TRUE(ReadPng(PathOf("flat.png").c_str(), read));
+  EXPECT_EQ(read.argb, Filled(640, 480, 0xFF336699u).argb);
+}
+
+TEST_F(PngTest, NothingIsWrittenForAnImageWithoutTexelsOrToAMissingFolder) {
+  Image mismatched = Filled(2, 2, 0xFFFFFFFFu);
+  mismatched.argb.pop_back();
+  EXPECT_FALSE(WritePng(PathOf("empty.png").c_str(), Image{}));
+  EXPECT_FALSE(WritePng(PathOf("empty-row.png").c_str(), Image{0, 3, {}}));
+  EXPECT_FALSE(WritePng(PathOf("mismatched.png").c_str(), mismatched));
+  EXPECT_FALSE(WritePng(PathOf("missing/folder.png").c_str(), Filled(2, 2, 0xFFFFFFFFu)));
+  EXPECT_FALSE(WritePng(nullptr, Filled(2, 2, 0xFFFFFFFFu)));
+  EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+TEST_F(PngTest, ReadingFailsWithAReasonAndLeavesTheImageAlone) {
+  ASSERT_TRUE(WritePng(PathOf("good.png").c_str(), Noisy(64, 64)));
+  const Bytes good = ReadBytes(PathOf("good.png"));
+  WriteBytes(PathOf("truncated.png"), Bytes(good.begin(), good.begin() + ptrdiff_t(good.size() / 2)));
+  Bytes corrupt = good;
+  corrupt[corrupt.size() / 2] ^= 0xFF;  // inside the compressed data: its checksum no longer matches
+  WriteBytes(PathOf("corrupt.png"), corrupt);
+  WriteBytes(PathOf("text.png"), Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
+  WriteBytes(PathOf("empty.png"), {});
+  fs::create_directory(PathOf("folder.png"));
+
+  for (const char* name : {"missing.png", "truncated.png", "corrupt.png", "text.png", "empty.png", "folder.png"}) {
+    SCOPED_TRACE(name);
+    Image image = Filled(1, 1, 0xDEADBEEFu);
+    std::string error;
+    EXPECT_FALSE(ReadPng(PathOf(name).c_str(), image, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(image.width, 1u);
+    EXPECT_EQ(image.argb, std::vector<uint32_t>{0xDEADBEEFu});
+  }
   Image image;
-  image.width = 9000;
-  image.height = 3;
-  for (uint32_t i = 0; i < image.width * image.height; ++i)
-    image.argb.push_back(i * 2654435761u);
-  const std::vector<uint8_t> png = EncodePng(image);
-  ASSERT_GE(png.size(), 8u);
-  EXPECT_EQ(0, std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8));
-
-  const std::vector<Chunk> chunks = ReadChunks(png);
-  ASSERT_EQ(chunks.size(), 3u);
-  EXPECT_EQ(chunks[0].type, "IHDR");
-  ASSERT_EQ(chunks[0].data.size(), 13u);
-  EXPECT_EQ(Big32(&chunks[0].data[0]), 9000u);
-  EXPECT_EQ(Big32(&chunks[0].data[4]), 3u);
-  EXPECT_EQ(std::vector<uint8_t>(chunks[0].data.begin() + 8, chunks[0].data.end()),
-            (std::vector<uint8_t>{8, 6, 0, 0, 0}));
-  EXPECT_EQ(chunks[1].type, "IDAT");
-  EXPECT_EQ(chunks[2].type, "IEND");
-  EXPECT_TRUE(chunks[2].data.empty());
-
-  const std::vector<uint8_t> raw = Unstore(chunks[1].data);
-  const size_t stride = 1 + size_t(image.width) * 4;
-  ASSERT_EQ(raw.size(), stride * image.height);
-  for (uint32_t y = 0; y < image.height; ++y) {
-    EXPECT_EQ(raw[y * stride], 0) << "filter type of row " << y;
-    for (uint32_t x = 0; x < image.width; ++x) {
-      const uint8_t* p = &raw[y * stride + 1 + size_t(x) * 4];
-      const uint32_t argb = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-      ASSERT_EQ(argb, image.argb[y * image.width + x]) << x << "," << y;
-    }
-  }
-}
-
-TEST(Png, NothingToEncode) {
-  EXPECT_TRUE(EncodePng(Image{}).empty());
-  Image mismatched;
-  mismatched.width = mismatched.height = 2;
-  mismatched.argb = {0};
-  EXPECT_TRUE(EncodePng(mismatched).empty());
-  EXPECT_FALSE(platform::cpu::WritePng("never-written.png", mismatched));
+  EXPECT_FALSE(ReadPng(nullptr, image));
 }
 
 }  // namespace

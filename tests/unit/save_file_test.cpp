@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "core/random.h"
@@ -238,6 +242,123 @@ TEST_F(SaveFileTest, WriteCutShortKeepsThePreviousSave) {
   EXPECT_FALSE(result);
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(Entries(), std::vector<std::string>{"sf.dat"});
+}
+
+size_t OpenDescriptors() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+TEST_F(SaveFileTest, SavesAndLoadsLeaveNoDescriptorOpen) {
+  FillDistinct(9);
+  WriteBytes(folder_ / "short.dat", Bytes(GARDEN_FILE_BYTES - 1, 0x11));
+  fs::create_directory(folder_ / "taken");
+  WriteBytes(folder_ / "taken" / "keep", {1});
+  const size_t before = OpenDescriptors();
+
+  EXPECT_TRUE(SaveGarden(folder_ / "sf.dat"));
+  EXPECT_EQ(OpenDescriptors(), before) << "after a save";
+  EXPECT_TRUE(SaveGarden(folder_ / "sf.dat"));
+  EXPECT_EQ(OpenDescriptors(), before) << "after a save over an old one";
+  EXPECT_TRUE(LoadGarden(folder_ / "sf.dat"));
+  EXPECT_EQ(OpenDescriptors(), before) << "after a load";
+  EXPECT_FALSE(LoadGarden(folder_ / "short.dat"));
+  EXPECT_EQ(OpenDescriptors(), before) << "after a short load";
+  EXPECT_FALSE(LoadGarden(folder_ / "missing.dat"));
+  EXPECT_EQ(OpenDescriptors(), before) << "after a load that found nothing";
+  EXPECT_FALSE(SaveGarden(folder_ / "taken"));
+  EXPECT_EQ(OpenDescriptors(), before) << "after a save that could not be renamed";
+}
+
+// The names of the entries made in a watched folder since the last call.
+std::vector<std::string> CreatedNames(int watch) {
+  std::vector<std::string> names;
+  alignas(inotify_event) char buffer[4096];
+  ssize_t got = 0;
+  while ((got = ::read(watch, buffer, sizeof buffer)) > 0) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0) names.emplace_back(event->name);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return names;
+}
+
+TEST_F(SaveFileTest, AStaleTemporaryFileOfTheSameNameDoesNotStopASave) {
+  // Watching the folder shows the temporary name a save uses. Files of that name and the next
+  // few in its counter are what an earlier process of the same id could have left behind.
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, folder_.c_str(), IN_CREATE), 0);
+  const fs::path path = folder_ / "sf.dat";
+  FillDistinct(10);
+  ASSERT_TRUE(SaveGarden(path));
+  const std::vector<std::string> created = CreatedNames(watch);
+  ::close(watch);
+  ASSERT_EQ(created.size(), 1u);
+  const std::string& used = created[0];
+  const size_t dash = used.rfind('-');
+  ASSERT_NE(dash, std::string::npos) << used;
+  const unsigned long counter = std::stoul(used.substr(dash + 1));
+
+  // Larger than a save, so that writing into one instead of a fresh file would show.
+  const Bytes stale(GARDEN_FILE_BYTES + 1000, 0xEE);
+  std::vector<std::string> staleNames;
+  for (unsigned long next = counter; next <= counter + 3; ++next) {
+    staleNames.push_back(used.substr(0, dash + 1) + std::to_string(next));
+    WriteBytes(folder_ / staleNames.back(), stale);
+  }
+  FillDistinct(11);
+  const std::vector<GardenCell> saved = CopyGrid();
+  EXPECT_TRUE(SaveGarden(path));
+  EXPECT_EQ(fs::file_size(path), GARDEN_FILE_BYTES);
+  FillDistinct(12);
+  ASSERT_TRUE(LoadGarden(path));
+  ExpectGridEquals(saved);
+  // Someone else's files: left as they were.
+  for (const std::string& name : staleNames) EXPECT_EQ(ReadBytes(folder_ / name), stale) << name;
+  staleNames.push_back("sf.dat");
+  std::sort(staleNames.begin(), staleNames.end());
+  EXPECT_EQ(Entries(), staleNames);
+}
+
+// Sets the process's file mode mask for one scope.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(previous_); }
+
+ private:
+  mode_t previous_;
+};
+
+TEST_F(SaveFileTest, TheSavedFileIsReadableAndWritableAsTheUmaskAllows) {
+  struct Case {
+    mode_t umask;
+    fs::perms mode;
+  };
+  using fs::perms;
+  const Case cases[] = {
+      {022, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read},
+      {077, perms::owner_read | perms::owner_write},
+      {002, perms::owner_read | perms::owner_write | perms::group_read | perms::group_write | perms::others_read},
+      {0, perms::owner_read | perms::owner_write | perms::group_read | perms::group_write | perms::others_read |
+              perms::others_write},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "umask 0" << std::oct << c.umask);
+    const fs::path path = folder_ / "sf.dat";
+    fs::remove(path);
+    ScopedUmask mask(c.umask);
+    ASSERT_TRUE(SaveGarden(path));
+    EXPECT_EQ(fs::status(path).permissions(), c.mode) << "a new file";
+    // A save replaces the file, so the mode of the one before does not carry over.
+    fs::permissions(path, perms::owner_all);
+    ASSERT_TRUE(SaveGarden(path));
+    EXPECT_EQ(fs::status(path).permissions(), c.mode) << "over a file of another mode";
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "gfx_test_support.h"
@@ -94,6 +96,62 @@ TEST_F(SceneTest, PlantsStandHigherInOddColumnsAndDrawBaseThenTintedColourLayer)
     // Scale 2: a 16-texel source covers 32 logical, 64 back-buffer pixels.
     EXPECT_EQ(graphics.draws[1][2].x - colour.x, 64.0f);
   }
+}
+
+// The filter and blend states in force at each draw: for each one watched, the last log line
+// that set it before the draw.
+std::vector<std::vector<std::string>> StatesAtEachDraw(const std::vector<std::string>& log) {
+  static const std::vector<std::string> WATCHED = {
+      "SetTextureStageState 0 MagFilter", "SetTextureStageState 0 MinFilter", "SetTextureStageState 0 MipFilter",
+      "SetRenderState AlphaBlendEnable",  "SetRenderState SrcBlend",          "SetRenderState DestBlend"};
+  std::map<std::string, std::string> current;
+  std::vector<std::vector<std::string>> draws;
+  for (const std::string& line : log) {
+    for (const std::string& state : WATCHED) {
+      if (line.rfind(state + " ", 0) == 0) current[state] = line;
+    }
+    if (line.rfind("DrawTriangleList", 0) != 0) continue;
+    std::vector<std::string>& at = draws.emplace_back();
+    for (const std::string& state : WATCHED) at.push_back(current.count(state) ? current[state] : state + " unset");
+  }
+  return draws;
+}
+
+std::vector<std::string> FilterAndBlend(int filter, int srcBlend, int destBlend) {
+  const std::string f = std::to_string(filter);
+  return {"SetTextureStageState 0 MagFilter " + f,
+          "SetTextureStageState 0 MinFilter " + f,
+          "SetTextureStageState 0 MipFilter " + f,
+          "SetRenderState AlphaBlendEnable 1",
+          "SetRenderState SrcBlend " + std::to_string(srcBlend),
+          "SetRenderState DestBlend " + std::to_string(destBlend)};
+}
+
+// The field's pixel art is point-sampled (filter 1) and blended by its texels' alpha (source
+// alpha 5, its inverse 6), never smoothed (2) or added (blend 2, 2).
+TEST_F(SceneTest, EveryFieldDrawIsPointSampledAndAlphaBlended) {
+  const std::vector<std::string> expected = FilterAndBlend(1, 5, 6);
+  const std::vector<std::string> smoothedAdditive = FilterAndBlend(2, 2, 2);
+  // A smoothed additive draw before each, so that no state is left over for a draw to pass on.
+  const auto smoothedAdditiveDraw = [] {
+    game::DrawSprite(0, 0, 1, 1, 0, 0, 255, 255, 255, 255, 0, 0, 16, 16, true, true);
+  };
+  smoothedAdditiveDraw();
+  game::DrawBackground();
+  smoothedAdditiveDraw();
+  game::DrawGardenCell(3, 4, game::GardenCell{3, 4, 0, 5, 10, 20, 30, 4}, 1);
+  smoothedAdditiveDraw();
+  game::DrawGardenCell(14, 13, game::GardenCell{14, 13, 0, 9, 255, 255, 255, 0}, 0);
+
+  const std::vector<std::vector<std::string>> states = StatesAtEachDraw(graphics.log);
+  ASSERT_EQ(states.size(), 1u + 320u + 1u + 2u + 1u + 2u);
+  size_t draw = 0;
+  EXPECT_EQ(states[draw++], smoothedAdditive);
+  for (int tile = 0; tile < 320; ++tile) EXPECT_EQ(states[draw++], expected) << "background tile " << tile;
+  EXPECT_EQ(states[draw++], smoothedAdditive);
+  for (int layer = 0; layer < 2; ++layer) EXPECT_EQ(states[draw++], expected) << "plant layer " << layer;
+  EXPECT_EQ(states[draw++], smoothedAdditive);
+  for (int layer = 0; layer < 2; ++layer) EXPECT_EQ(states[draw++], expected) << "spent plant layer " << layer;
 }
 
 }  // namespace
