@@ -42,4 +42,14 @@ void ReleaseFonts() {
   for (platform::Font*& font : Fonts) ReleaseHandle(font);
 }
 
+void DrawText(int32_t x, int32_t y, const char* text, int32_t red, int32_t green, int32_t blue,
+              int32_t alpha, int32_t font) {
+  platform::Rect rect{x, y, 0, 0};
+  const uint32_t colour = static_cast<uint32_t>(alpha & 255) << 24 |
+                          static_cast<uint32_t>(red & 255) << 16 |
+                          static_cast<uint32_t>(green & 255) << 8 | static_cast<uint32_t>(blue & 255);
+  if (font < 0 || font >= FONT_COUNT || Fonts[font] == nullptr) return;
+  Fonts[font]->DrawText(text, -1, rect, platform::TEXT_NOCLIP, colour);
+}
+
 }  // namespace game

@@ -30,4 +30,10 @@ void CreateFonts();
 // Safe when some or all fonts are missing.
 void ReleaseFonts();
 
+// Shift-JIS text with its top-left corner at back-buffer pixel (x, y), not doubled like
+// sprites. Only the low 8 bits of each channel count. A font index outside 0-2, or a font
+// that could not be made, draws nothing. Only while a frame is open.
+void DrawText(int32_t x, int32_t y, const char* text, int32_t red, int32_t green, int32_t blue,
+              int32_t alpha, int32_t font);
+
 }  // namespace game

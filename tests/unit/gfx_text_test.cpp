@@ -71,4 +71,22 @@ TEST_F(FontsTest, ReleasingTwiceReleasesOnce) {
   EXPECT_EQ(graphics.misuses, 0);
 }
 
+// Back-buffer pixels as given, the channels' low bytes packed ARGB, the font by its index.
+TEST_F(FontsTest, DrawTextHandsTheFontItsPositionAndPackedColour) {
+  game::CreateFonts();
+  graphics.log.clear();
+  game::DrawText(208, 64, "abc", 0x1FF, 0x80, 0x40, -1, game::FONT_LARGE);
+  game::DrawText(0, 0, "white", -1, -1, -1, -1, game::FONT_SMALL);
+  EXPECT_EQ(graphics.log, (Strings{"DrawText font 32 abc 208 64 0x100 0xffff8040",
+                                   "DrawText font 12 white 0 0 0x100 0xffffffff"}));
+}
+
+TEST_F(FontsTest, DrawTextWithAMissingFontOrAnIndexOutsideTheThreeDrawsNothing) {
+  graphics.failingFontHeights = {16};
+  game::CreateFonts();
+  graphics.log.clear();
+  for (const int32_t font : {-1, 3, game::FONT_MEDIUM}) game::DrawText(1, 2, "x", 255, 255, 255, 255, font);
+  EXPECT_TRUE(graphics.log.empty());
+}
+
 }  // namespace
