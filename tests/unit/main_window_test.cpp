@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -15,6 +14,7 @@
 #include "fakes/fake_windows.h"
 #include "garden/garden.h"
 #include "gfx_test_support.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -26,18 +26,11 @@ using Strings = std::vector<std::string>;
 class MainWindowTest : public gfxtest::GfxTest {
  protected:
   MainWindowTest() {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("main-window-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
     game::MainWindow = nullptr;
     game::AppActive = false;
     game::GrowthSpeed = 0;
   }
   ~MainWindowTest() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
     game::AppActive = false;
     game::GrowthSpeed = 0;
   }
@@ -70,7 +63,8 @@ class MainWindowTest : public gfxtest::GfxTest {
   fakes::FakeWindows windows{graphics.log};
 
  private:
-  std::filesystem::path folder_, previous_;
+  testsupport::TempFolder scratch_{"garden-main-window"};
+  testsupport::InFolder inScratch_{scratch_.Path()};
 };
 
 TEST_F(MainWindowTest, IsCreatedWithTheTitleAndIconAndSeedsTheGeneratorFromTheTime) {

@@ -1,9 +1,6 @@
 #include "platform/null/null_backend.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +11,7 @@
 #include "gfx/device.h"
 #include "gfx/texture.h"
 #include "platform/cpu/raster_device.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -100,11 +98,8 @@ TEST_F(NullBackendTest, TheClientOriginFollowsTheScreenFormAndTheCursorIsTheOwne
 // The game started on the null backend in a folder without the atlas: the missing file is
 // reported on standard error and the game runs on, drawing into memory.
 TEST_F(NullBackendTest, RunsTheGameHeadlessWithItsOwnClockAndQueue) {
-  const std::filesystem::path previous = std::filesystem::current_path();
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("null-backend-test-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  std::filesystem::current_path(folder);
+  const testsupport::TempFolder scratch("garden-null-backend");
+  const testsupport::InFolder inScratch(scratch.Path());
 
   ASSERT_TRUE(game::StartUp());
   EXPECT_EQ(backend.shell.messageBoxes, std::vector<std::string>{"files/system.dds"});
@@ -133,8 +128,6 @@ TEST_F(NullBackendTest, RunsTheGameHeadlessWithItsOwnClockAndQueue) {
 
   game::ShutDown();
   game::AppActive = false;
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "platform/cpu/png.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -46,17 +46,9 @@ Image Noisy(uint32_t width, uint32_t height) {
 
 class PngTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "garden-png-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-  std::string PathOf(const char* name) const { return (folder_ / name).string(); }
-  fs::path folder_;
+  std::string PathOf(const char* name) const { return scratch_.PathOf(name); }
+  testsupport::TempFolder scratch_{"garden-png"};
+  const fs::path& folder_ = scratch_.Path();
 };
 
 TEST_F(PngTest, WriteThenReadGivesTheExactTexels) {

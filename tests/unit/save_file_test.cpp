@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,6 +19,7 @@
 
 #include "core/random.h"
 #include "garden/garden.h"
+#include "support/temp_folder.h"
 
 namespace game {
 namespace {
@@ -79,15 +79,6 @@ std::vector<GardenCell> CopyGrid() {
 
 class SaveFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "garden-save-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
   // Names in the folder, to catch temporary files left behind.
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
@@ -95,7 +86,8 @@ class SaveFileTest : public testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  fs::path folder_;
+  testsupport::TempFolder scratch_{"garden-save"};
+  const fs::path& folder_ = scratch_.Path();
 };
 
 TEST_F(SaveFileTest, RoundTripKeepsEveryFieldIncludingMismatchedPlaces) {
