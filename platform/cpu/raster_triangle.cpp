@@ -1,0 +1,101 @@
+// The general path: any triangle, by edge functions over its bounding box, every attribute
+// interpolated exactly from the three vertices.
+#include <algorithm>
+
+#include "platform/cpu/raster_internal.h"
+
+namespace platform::cpu {
+namespace {
+
+// Edge p->q as a function of the pixel: twice the signed area of (p, q, pixel), which is the
+// barycentric weight of the vertex opposite the edge, positive inside. Stepped exactly.
+struct EdgeFunction {
+  int64_t stepX, stepY;  // change per pixel to the right and per pixel down
+  int64_t value;         // at the top-left pixel of the box
+  int64_t bias;          // -1 keeps pixels lying exactly on a right or bottom edge out
+  bool Covers(int64_t weight) const { return weight + bias >= 0; }
+};
+
+EdgeFunction MakeEdge(const Vertex& p, const Vertex& q, int64_t x0, int64_t y0) {
+  int64_t dx = q.x - p.x, dy = q.y - p.y;
+  bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+  int64_t value = dx * (y0 * SUBPIXEL - p.y) - dy * (x0 * SUBPIXEL - p.x);
+  return {-dy * SUBPIXEL, dx * SUBPIXEL, value, topLeft ? 0 : -1};
+}
+
+// The three edge functions, edge k weighting vertex k.
+using Edges = std::array<EdgeFunction, 3>;
+// The barycentric weights of one pixel, each twice the area of a sub-triangle.
+using Weights = std::array<int64_t, 3>;
+
+// How a vertex attribute changes per pixel step: numerators over twice the triangle's area.
+struct AttributeGradient {
+  int128 perX, perY;
+};
+
+AttributeGradient GradientOf(const Edges& e, int64_t va, int64_t vb, int64_t vc) {
+  return {int128{e[0].stepX} * va + int128{e[1].stepX} * vb + int128{e[2].stepX} * vc,
+          int128{e[0].stepY} * va + int128{e[1].stepY} * vb + int128{e[2].stepY} * vc};
+}
+
+// Whether the attribute moves more than one texel for a pixel step in either direction.
+bool Minifies(const AttributeGradient& g, int64_t area) {
+  return cpu::Minifies(g.perX, area) || cpu::Minifies(g.perY, area);
+}
+
+// An attribute at a pixel, rounded down: floor(sum of weight times vertex value / area).
+int64_t Interpolate(const Weights& w, int64_t va, int64_t vb, int64_t vc, int64_t area) {
+  return FloorDiv128(int128{w[0]} * va + int128{w[1]} * vb + int128{w[2]} * vc, area);
+}
+
+// The vertex colours at a pixel, channel by channel, rounded to nearest.
+uint32_t InterpolateColour(const Weights& w, uint32_t ca, uint32_t cb, uint32_t cc, int64_t area) {
+  uint32_t colour = 0;
+  for (int shift = 0; shift <= 24; shift += 8) {
+    int64_t n = w[0] * Channel(ca, shift) + w[1] * Channel(cb, shift) + w[2] * Channel(cc, shift);
+    colour |= static_cast<uint32_t>((2 * n + area) / (2 * area)) << shift;
+  }
+  return colour;
+}
+
+// The pixels whose centres the triangle's bounding box holds, clipped.
+ClipRect PixelBox(const ClipRect& clip, const Vertex& a, const Vertex& b, const Vertex& c) {
+  return {std::max(clip.x0, CeilDiv(std::min({a.x, b.x, c.x}), SUBPIXEL)),
+          std::max(clip.y0, CeilDiv(std::min({a.y, b.y, c.y}), SUBPIXEL)),
+          std::min(clip.x1, FloorDiv(std::max({a.x, b.x, c.x}), SUBPIXEL) + 1),
+          std::min(clip.y1, FloorDiv(std::max({a.y, b.y, c.y}), SUBPIXEL) + 1)};
+}
+
+}  // namespace
+
+void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b, Vertex c) {
+  int64_t area = Cross(a, b, c);
+  if (Culled(ds, area)) return;
+  if (area < 0) std::swap(b, c), area = -area;
+
+  const auto [x0, y0, x1, y1] = PixelBox(ds.clip, a, b, c);
+  if (x0 >= x1 || y0 >= y1) return;
+
+  Edges e = {MakeEdge(b, c, x0, y0), MakeEdge(c, a, x0, y0), MakeEdge(a, b, x0, y0)};
+  bool minifies = Minifies(GradientOf(e, a.s, b.s, c.s), area) || Minifies(GradientOf(e, a.t, b.t, c.t), area);
+  uint32_t filter = minifies ? ds.minFilter : ds.magFilter;
+  bool flat = a.colour == b.colour && b.colour == c.colour;
+
+  for (int64_t y = y0; y < y1; ++y) {
+    Weights w = {e[0].value, e[1].value, e[2].value};
+    uint32_t* row = canvas.Row(y);
+    for (int64_t x = x0; x < x1; ++x) {
+      if (e[0].Covers(w[0]) && e[1].Covers(w[1]) && e[2].Covers(w[2])) {
+        int64_t s = Interpolate(w, a.s, b.s, c.s, area);
+        int64_t t = Interpolate(w, a.t, b.t, c.t, area);
+        uint32_t diffuse = flat ? a.colour : InterpolateColour(w, a.colour, b.colour, c.colour, area);
+        uint32_t src = Shade(ds.stage, Sample(ds, filter, s, t), diffuse);
+        row[x] = StorePixel(ds, BlendPixel(ds, src, row[x]));
+      }
+      w[0] += e[0].stepX, w[1] += e[1].stepX, w[2] += e[2].stepX;
+    }
+    for (EdgeFunction& ed : e) ed.value += ed.stepY;
+  }
+}
+
+}  // namespace platform::cpu
