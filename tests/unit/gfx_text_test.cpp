@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,59 @@ TEST_F(FontsTest, DrawTextWithAMissingFontOrAnIndexOutsideTheThreeDrawsNothing) 
   graphics.log.clear();
   for (const int32_t font : {-1, 3, game::FONT_MEDIUM}) game::DrawText(1, 2, "x", 255, 255, 255, 255, font);
   EXPECT_TRUE(graphics.log.empty());
+}
+
+class TextSlotsTest : public GfxTest {
+ protected:
+  TextSlotsTest() { std::memset(game::TextSlots, 0, sizeof game::TextSlots); }
+  ~TextSlotsTest() override { std::memset(game::TextSlots, 0, sizeof game::TextSlots); }
+  void SetUp() override { StartUp(); }
+
+  static std::vector<std::string> Slots() {
+    return std::vector<std::string>(std::begin(game::TextSlots), std::end(game::TextSlots));
+  }
+};
+
+TEST_F(TextSlotsTest, FormatsTwoDecimalsIntoTheSlotAndLeavesTheOthers) {
+  game::FormatTextSlot(0, 60.0f);
+  // The float nearest -1.005 lies just above it (-1.00499999...), so it rounds to -1.00.
+  game::FormatTextSlot(3, -1.005f);
+  game::FormatTextSlot(15, 3.14159f);
+  Strings expected(game::TEXT_SLOT_COUNT);
+  expected[0] = "60.00";
+  expected[3] = "-1.00";
+  expected[15] = "3.14";
+  EXPECT_EQ(Slots(), expected);
+
+  // A slot keeps its last text until it is formatted again.
+  game::FormatTextSlot(0, 59.0f);
+  expected[0] = "59.00";
+  EXPECT_EQ(Slots(), expected);
+}
+
+TEST_F(TextSlotsTest, TheLargestFloatFitsAndEndsWithItsTerminator) {
+  game::FormatTextSlot(1, -3.40282347e38f);
+  const std::string text = game::TextSlots[1];
+  EXPECT_EQ(text.size(), 43u);
+  EXPECT_EQ(text.substr(0, 5), "-3402");
+  EXPECT_EQ(text.substr(text.size() - 3), ".00");
+}
+
+TEST_F(TextSlotsTest, AnIndexOutsideTheSixteenWritesNothing) {
+  for (const int32_t slot : {-1, 16, INT32_MIN, INT32_MAX}) game::FormatTextSlot(slot, 1.0f);
+  EXPECT_EQ(Slots(), Strings(game::TEXT_SLOT_COUNT));
+}
+
+TEST_F(TextSlotsTest, DrawsEverySlotInOpaqueWhiteSmallTextDownTheLeftEdge) {
+  game::FormatTextSlot(2, 60.0f);
+  game::DrawTextSlots();
+  Strings expected;
+  for (int i = 0; i < game::TEXT_SLOT_COUNT; ++i) {
+    const std::string text = i == 2 ? "60.00" : "";
+    expected.push_back("DrawText font 12 " + text + " 0 " + std::to_string(16 * i) +
+                       " 0x100 0xffffffff");
+  }
+  EXPECT_EQ(graphics.log, expected);
 }
 
 }  // namespace
