@@ -375,6 +375,9 @@ class RasterDevice final : public GraphicsDevice {
   void Release() override { delete this; }
 
   DeviceStates& States() { return states_; }
+  Texture* BoundTexture(uint32_t stage) const { return stage < STAGE_COUNT ? textures_[stage] : nullptr; }
+  uint32_t VertexFormat() const { return fvf_; }
+  const Viewport& CurrentViewport() const { return viewport_; }
   void SetFastPath(bool enabled) { fastPath_ = enabled; }
   const uint32_t* Pixels(uint32_t* w, uint32_t* h) const {
     if (w) *w = width_;
@@ -832,6 +835,14 @@ uint32_t RasterRenderState(GraphicsDevice* device, RenderState state) {
 uint32_t RasterTextureStageState(GraphicsDevice* device, uint32_t stage, TextureStageState state) {
   return AsRaster(device)->States().Stage(stage, state);
 }
+
+Texture* RasterBoundTexture(GraphicsDevice* device, uint32_t stage) {
+  return AsRaster(device)->BoundTexture(stage);
+}
+
+uint32_t RasterVertexFormat(GraphicsDevice* device) { return AsRaster(device)->VertexFormat(); }
+
+Viewport RasterViewport(GraphicsDevice* device) { return AsRaster(device)->CurrentViewport(); }
 
 void SetRasterFastPath(GraphicsDevice* device, bool enabled) { AsRaster(device)->SetFastPath(enabled); }
 
