@@ -3,6 +3,7 @@
 #include "platform/cpu/font.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <list>
 #include <string_view>
@@ -102,12 +103,12 @@ class RasterFont final : public Font {
       entries_.splice(entries_.begin(), entries_, known->second);  // now the most recent
       const TextImage& image = known->second->image;
       Draw(image, rect, colour, clip);
-      return image.lines * cell_;
+      return HeightOf(image);
     }
     const TextImage image = Rasterise(key);
     Draw(image, rect, colour, clip);
     Keep(key, image);
-    return image.lines * cell_;
+    return HeightOf(image);
   }
 
   void Release() override { delete this; }
@@ -133,6 +134,10 @@ class RasterFont final : public Font {
     size_t offset;  // of its coverage in coverage_
   };
 
+  int32_t HeightOf(const TextImage& image) const {
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{image.lines} * cell_, INT32_MAX));
+  }
+
   TextImage Rasterise(std::string_view text) {
     ++rasterised_;
     TextImage image;
@@ -143,7 +148,7 @@ class RasterFont final : public Font {
     int64_t pen = 0;  // 1/64 pixel
     for (const char32_t c : DecodeShiftJis(text.data(), text.size())) {
       if (c == U'\n') {
-        ++image.lines;
+        if (image.lines < INT32_MAX) ++image.lines;
         pen = 0;
         continue;
       }
