@@ -4,8 +4,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <string>
-
 #include "platform/graphics.h"
 
 namespace platform::cpu {
@@ -17,8 +15,5 @@ FT_Library FreeTypeLibrary();
 // closes it with FT_Done_Face. Null when no usable face was found; the first time that
 // happens in the process it is said on standard error.
 FT_Face OpenFace(const FontDesc& desc);
-
-// UTF-8 of code points.
-std::string Utf8(const std::u32string& text);
 
 }  // namespace platform::cpu

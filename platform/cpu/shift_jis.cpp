@@ -34,7 +34,7 @@ std::u32string DecodeShiftJis(const char* text, size_t size) {
     }
     return out;
   }
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);  // nothing carried over from the last text
   char* in = const_cast<char*>(text);  // iconv does not write through it
   size_t inLeft = size;
   char buffer[512];
@@ -49,7 +49,6 @@ std::u32string DecodeShiftJis(const char* text, size_t size) {
     if (error != EILSEQ) break;  // EINVAL: a lead byte cut off by the end
     ++in;
     --inLeft;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
   }
   return out;
 }

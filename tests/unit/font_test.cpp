@@ -115,6 +115,22 @@ TEST_F(FontTest, TheGameFaceIsTheJapaneseGothicFromFontconfigAndFromTheFallbackF
   EXPECT_EQ(cpu::FontFamily(font), "IPAGothic");
 }
 
+// The face name counts where fontconfig knows it, by its Japanese name too; a face it offers
+// without Japanese glyphs is passed over for the packaged gothic file.
+TEST_F(FontTest, AFaceNamedIsTakenOnlyWithJapaneseGlyphs) {
+  platform::FontDesc desc = game::MakeFontDesc(16);
+  desc.faceName = "IPA P\x83\x53\x83\x56\x83\x62\x83\x4e";  // "IPA Pゴシック", the proportional one
+  Font* font = nullptr;
+  ASSERT_EQ(cpu::CreateFont(device_, desc, &font), RESULT_OK);
+  fonts_.push_back(font);
+  EXPECT_EQ(cpu::FontFamily(font), "IPAPGothic");
+
+  desc.faceName = "DejaVu Sans Mono";  // Latin only, where it is installed
+  ASSERT_EQ(cpu::CreateFont(device_, desc, &font), RESULT_OK);
+  fonts_.push_back(font);
+  EXPECT_EQ(cpu::FontFamily(font), "IPAGothic");
+}
+
 // Without a face: every font stays empty, one line on standard error says why, and it is not
 // said again for later fonts.
 TEST_F(FontTest, NoUsableFaceLeavesFontsEmptyAndSaysSoOnce) {
@@ -148,6 +164,9 @@ TEST_F(FontTest, CellHeightsAreTheGamesTwelveSixteenAndThirtyTwo) {
     EXPECT_GE(ink.top, 50);
     EXPECT_LE(ink.bottom, 50 + height);
     EXPECT_GE(ink.bottom - ink.top, height * 3 / 4);
+
+    // Nothing is nothing high.
+    EXPECT_EQ(Draw(font, "", 100, 50), 0);
 
     // Two lines are two cells.
     Clear();
