@@ -3,6 +3,7 @@
 
 #include "app/main_loop.h"
 #include "app/startup.h"
+#include "gfx/text.h"
 #include "platform/sdl/sdl_backend.h"
 
 int main() {
@@ -14,7 +15,9 @@ int main() {
     return 0;
   }
   if (!game::StartUp()) return 0;
-  const int32_t exitCode = game::RunMainLoop(game::RunTick, [](float) {});
+  // The ticks of each second go into the first text slot.
+  const int32_t exitCode =
+      game::RunMainLoop(game::RunTick, [](float ticks) { game::FormatTextSlot(0, ticks); });
   game::ShutDown();
   return exitCode;
 }

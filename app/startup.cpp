@@ -6,6 +6,7 @@
 #include "garden/scene.h"
 #include "gfx/device.h"
 #include "gfx/reset.h"
+#include "gfx/text.h"
 #include "gfx/texture.h"
 #include "platform/window.h"
 
@@ -15,6 +16,8 @@ bool StartUp() {
   CreateMainWindow();
   if (!InitGraphics()) return false;
   LoadSystemTextures();
+  // A font that cannot be made only leaves its text undrawn.
+  CreateFonts();
   ResetGarden();
   return true;
 }

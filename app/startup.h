@@ -5,7 +5,7 @@
 
 namespace game {
 
-// The main window, the device and the atlas. False when the program cannot go on.
+// The main window, the device, the atlas and the fonts. False when the program cannot go on.
 bool StartUp();
 
 // Clear, and only when the scene began the game's frame and its end; the frame is

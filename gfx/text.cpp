@@ -1,11 +1,14 @@
 #include "gfx/text.h"
 
+#include <cstdio>
+
 #include "gfx/device.h"
 #include "gfx/handle.h"
 
 namespace game {
 
 platform::Font* Fonts[FONT_COUNT] = {};
+char TextSlots[TEXT_SLOT_COUNT][TEXT_SLOT_SIZE] = {};
 
 platform::FontDesc MakeFontDesc(int32_t height) {
   platform::FontDesc desc;
@@ -50,6 +53,18 @@ void DrawText(int32_t x, int32_t y, const char* text, int32_t red, int32_t green
                           static_cast<uint32_t>(green & 255) << 8 | static_cast<uint32_t>(blue & 255);
   if (font < 0 || font >= FONT_COUNT || Fonts[font] == nullptr) return;
   Fonts[font]->DrawText(text, -1, rect, platform::TEXT_NOCLIP, colour);
+}
+
+void FormatTextSlot(int32_t slot, float value) {
+  if (slot < 0 || slot >= TEXT_SLOT_COUNT) return;
+  // Any float fits: "%.2f" of the largest needs 43 characters before the terminator.
+  std::snprintf(TextSlots[slot], TEXT_SLOT_SIZE, "%.2f", static_cast<double>(value));
+}
+
+void DrawTextSlots() {
+  for (int32_t i = 0; i < TEXT_SLOT_COUNT; ++i) {
+    DrawText(0, 16 * i, TextSlots[i], 255, 255, 255, 255, FONT_SMALL);
+  }
 }
 
 }  // namespace game

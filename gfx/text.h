@@ -1,6 +1,7 @@
 #pragma once
 // The three fonts text is drawn with. They belong to the device: released before every
 // reset and created again after it.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/graphics.h"
@@ -22,6 +23,13 @@ constexpr uint32_t FONT_QUALITY_ANTIALIASED = 4;
 // Each empty until created; a font whose creation failed stays empty.
 extern platform::Font* Fonts[FONT_COUNT];
 
+constexpr int32_t TEXT_SLOT_COUNT = 16;
+constexpr size_t TEXT_SLOT_SIZE = 128;
+
+// Narrow, NUL-terminated texts drawn as an overlay; every slot starts empty and keeps its
+// text until formatted again.
+extern char TextSlots[TEXT_SLOT_COUNT][TEXT_SLOT_SIZE];
+
 // The description every font shares, at the given cell height.
 platform::FontDesc MakeFontDesc(int32_t height);
 
@@ -35,5 +43,10 @@ void ReleaseFonts();
 // that could not be made, draws nothing. Only while a frame is open.
 void DrawText(int32_t x, int32_t y, const char* text, int32_t red, int32_t green, int32_t blue,
               int32_t alpha, int32_t font);
+
+// The value with two decimals ("%.2f"); a slot outside 0-15 writes nothing.
+void FormatTextSlot(int32_t slot, float value);
+// Every slot in white in the small font, one every 16 back-buffer pixels down from (0, 0).
+void DrawTextSlots();
 
 }  // namespace game

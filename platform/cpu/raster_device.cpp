@@ -270,6 +270,14 @@ uint32_t RasterTextureStageState(GraphicsDevice* device, uint32_t stage, Texture
   return AsRaster(device)->States().Stage(stage, state);
 }
 
+Texture* RasterBoundTexture(GraphicsDevice* device, uint32_t stage) {
+  return AsRaster(device)->BoundTexture(stage);
+}
+
+uint32_t RasterVertexFormat(GraphicsDevice* device) { return AsRaster(device)->VertexFormat(); }
+
+Viewport RasterViewport(GraphicsDevice* device) { return AsRaster(device)->CurrentViewport(); }
+
 void SetRasterFastPath(GraphicsDevice* device, bool enabled) { AsRaster(device)->SetFastPath(enabled); }
 
 }  // namespace platform::cpu

@@ -46,6 +46,11 @@ Result CreateFrameBracket(GraphicsDevice* rasterDevice, FrameBracket** out);
 // The current value of a state of a raster device (what the frame bracket set or restored).
 uint32_t RasterRenderState(GraphicsDevice* device, RenderState state);
 uint32_t RasterTextureStageState(GraphicsDevice* device, uint32_t stage, TextureStageState state);
+// The texture bound to a stage, the vertex format and the viewport: with the two above,
+// what a backend's own draw (text) reads back to put the device as it found it.
+Texture* RasterBoundTexture(GraphicsDevice* device, uint32_t stage);
+uint32_t RasterVertexFormat(GraphicsDevice* device);
+Viewport RasterViewport(GraphicsDevice* device);
 
 // On by default; off sends every triangle through the general triangle path, so tests can
 // compare the rectangle fast path against it.

@@ -166,6 +166,9 @@ class RasterDevice final : public GraphicsDevice {
   void Release() override { delete this; }
 
   DeviceStates& States() { return states_; }
+  Texture* BoundTexture(uint32_t stage) const { return stage < STAGE_COUNT ? textures_[stage] : nullptr; }
+  uint32_t VertexFormat() const { return fvf_; }
+  const Viewport& CurrentViewport() const { return viewport_; }
   void SetFastPath(bool enabled) { fastPath_ = enabled; }
   const uint32_t* Pixels(uint32_t* w, uint32_t* h) const {
     if (w) *w = width_;

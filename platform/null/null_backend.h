@@ -91,7 +91,7 @@ class NullGraphics final : public GraphicsApi {
   Result CreateFrameBracket(GraphicsDevice* device, FrameBracket** out) override;
   Result CreateTextureFromFile(GraphicsDevice* device, const char* path,
                                const TextureLoadParams& params, Texture** out) override;
-  // No text yet: always RESULT_NOT_AVAILABLE.
+  // Our fonts, drawing through the raster device like the SDL backend's.
   Result CreateFont(GraphicsDevice* device, const FontDesc& desc, Font** out) override;
 
   // What GetAdapterDisplayMode reports (the desktop's size is the window system's).

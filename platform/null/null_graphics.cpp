@@ -1,3 +1,4 @@
+#include "platform/cpu/font.h"
 #include "platform/cpu/raster_device.h"
 #include "platform/null/null_backend.h"
 
@@ -91,9 +92,8 @@ Result NullGraphics::CreateTextureFromFile(GraphicsDevice* device, const char* p
   return cpu::CreateTextureFromFile(path, params, out);
 }
 
-Result NullGraphics::CreateFont(GraphicsDevice*, const FontDesc&, Font** out) {
-  if (out != nullptr) *out = nullptr;
-  return RESULT_NOT_AVAILABLE;
+Result NullGraphics::CreateFont(GraphicsDevice* device, const FontDesc& desc, Font** out) {
+  return cpu::CreateFont(device, desc, out);
 }
 
 }  // namespace platform::null

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/cpu/font.h"
 #include "platform/cpu/raster_device.h"
 #include "platform/sdl/sdl_window.h"
 
@@ -267,9 +268,9 @@ Result SdlGraphicsApi::CreateTextureFromFile(GraphicsDevice* device, const char*
   return cpu::CreateTextureFromFile(path, params, out);
 }
 
-Result SdlGraphicsApi::CreateFont(GraphicsDevice*, const FontDesc&, Font** out) {
-  if (out != nullptr) *out = nullptr;
-  return RESULT_NOT_AVAILABLE;
+// Glyphs need no video: the same fonts as every backend drawing with our rasteriser.
+Result SdlGraphicsApi::CreateFont(GraphicsDevice* device, const FontDesc& desc, Font** out) {
+  return cpu::CreateFont(RasterDeviceOf(device), desc, out);
 }
 
 GraphicsDevice* RasterDeviceOf(GraphicsDevice* device) {

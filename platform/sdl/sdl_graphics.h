@@ -16,7 +16,7 @@ class SdlGraphicsApi : public GraphicsApi {
   Result CreateFrameBracket(GraphicsDevice* device, FrameBracket** out) override;
   Result CreateTextureFromFile(GraphicsDevice* device, const char* path,
                                const TextureLoadParams& params, Texture** out) override;
-  // Text is drawn elsewhere for now: always RESULT_NOT_AVAILABLE.
+  // Our fonts, drawn into the rasteriser's back buffer like sprites.
   Result CreateFont(GraphicsDevice* device, const FontDesc& desc, Font** out) override;
 };
 

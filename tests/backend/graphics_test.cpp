@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -12,8 +13,10 @@
 
 #include "backend/temp_files.h"
 #include "gfx/device.h"
+#include "gfx/text.h"
 #include "platform/cpu/image.h"
 #include "platform/cpu/raster_device.h"
+#include "platform/null/null_backend.h"
 #include "platform/sdl/sdl_shell.h"
 #include "platform/sdl/sdl_window.h"
 #include "settle.h"
@@ -451,11 +454,49 @@ TEST_F(GraphicsTest, TextureFromMissingOrBrokenFilesFailsCleanly) {
   for (const std::string& path : {truncated, headerOnly, empty, notDds}) std::remove(path.c_str());
 }
 
-TEST_F(GraphicsTest, FontsAreNotAvailableYet) {
+// The SDL backend's fonts are ours too: each of the game's heights draws exactly the pixels
+// the null backend's draws, and the window shows them.
+TEST_F(GraphicsTest, FontsDrawTheSamePixelsAsTheNullBackendsAndTheWindowShowsThem) {
   CreateReference(Windowed(PixelFormat::X8R8G8B8));
-  Font* font = reinterpret_cast<Font*>(0x1);
-  EXPECT_EQ(api_.CreateFont(device_, FontDesc{}, &font), RESULT_NOT_AVAILABLE);
-  EXPECT_EQ(font, nullptr);
+  null::NullBackend nullBackend;
+  const WindowHandle nullWindow = nullBackend.windows.CreateWindow("text", nullptr);
+  GraphicsSystem* nullSystem = nullBackend.graphics.CreateGraphicsSystem(SDK_VERSION);
+  ASSERT_NE(nullSystem, nullptr);
+  PresentParameters parameters = Windowed(PixelFormat::X8R8G8B8);
+  GraphicsDevice* nullDevice = nullptr;
+  ASSERT_EQ(nullSystem->CreateDevice(0, DeviceKind::Hardware, nullWindow, CREATE_HARDWARE_VERTEX_PROCESSING,
+                                     parameters, &nullDevice),
+            RESULT_OK);
+
+  // "ポロネミカ" and "操作方法：" in Shift-JIS, with ASCII between.
+  const char* text = "\x83\x7c\x83\x8d\x83\x6c\x83\x7e\x83\x4a Garden 60.00 \x91\x80\x8d\xec\x95\xfb\x96\x40\x81\x46";
+  for (const int32_t height : game::FONT_HEIGHTS) {
+    SCOPED_TRACE(height);
+    Font* sdlFont = nullptr;
+    Font* nullFont = nullptr;
+    ASSERT_EQ(api_.CreateFont(device_, game::MakeFontDesc(height), &sdlFont), RESULT_OK);
+    ASSERT_EQ(nullBackend.graphics.CreateFont(nullDevice, game::MakeFontDesc(height), &nullFont), RESULT_OK);
+    for (GraphicsDevice* device : {device_, nullDevice}) device->Clear(CLEAR_TARGET, 0, 1.0f, 0);
+    Rect rect{13, 200, 0, 0};
+    EXPECT_EQ(sdlFont->DrawText(text, -1, rect, TEXT_NOCLIP, 0xFFFFD080u), height);
+    EXPECT_EQ(nullFont->DrawText(text, -1, rect, TEXT_NOCLIP, 0xFFFFD080u), height);
+    sdlFont->Release();
+    nullFont->Release();
+
+    const std::vector<uint32_t> ours = BackBuffer(device_);
+    uint32_t width = 0, rows = 0;
+    const uint32_t* theirs = cpu::RasterBackBuffer(nullDevice, &width, &rows);
+    ASSERT_EQ(ours.size(), size_t{width} * rows);
+    EXPECT_TRUE(std::equal(ours.begin(), ours.end(), theirs));
+    EXPECT_GT(std::count_if(ours.begin(), ours.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; }), 100);
+
+    ASSERT_EQ(device_->Present(), RESULT_OK);
+    int shownWidth = 0, shownHeight = 0;
+    const std::vector<uint32_t> shown = ReadOutput(RendererOf(device_), &shownWidth, &shownHeight);
+    EXPECT_EQ(CountMisplaced(shown, shownWidth, shownHeight, ours), 0u);
+  }
+  nullDevice->Release();
+  nullSystem->Release();
 }
 
 }  // namespace
