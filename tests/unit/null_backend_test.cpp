@@ -13,6 +13,7 @@
 #include "core/shell_state.h"
 #include "gfx/device.h"
 #include "gfx/texture.h"
+#include "input/input.h"
 #include "platform/cpu/raster_device.h"
 
 namespace {
@@ -95,6 +96,52 @@ TEST_F(NullBackendTest, TheClientOriginFollowsTheScreenFormAndTheCursorIsTheOwne
   windows.ShowSystemCursor(false);
   EXPECT_FALSE(windows.SystemCursorShown());
   EXPECT_FALSE(windows.SetWindowIcon(window, "no/such/icon.dds"));
+}
+
+// The game's input read from the null backend: what the owner set, the cursor over the
+// window's client area, a mouse that stops answering while the foreground is elsewhere.
+TEST_F(NullBackendTest, TheGameReadsTheKeysButtonsWheelAndCursorItsOwnerSets) {
+  platform::WindowSystem& windows = platform::GetWindowSystem();
+  game::MainWindow = windows.CreateWindow("title", Remember);
+  ASSERT_TRUE(game::InitInput());
+  int32_t left = 0, top = 0;
+  windows.ClientOrigin(game::MainWindow, &left, &top);
+  backend.windows.Find(game::MainWindow)->cursorX = 101;
+  backend.windows.Find(game::MainWindow)->cursorY = 60;
+  backend.input.keys[platform::KEYCODE_SPACE] = platform::KEY_DOWN;
+  backend.input.keys[platform::KEYCODE_LEFT] = platform::KEY_DOWN;
+  backend.input.mouseButtons[1] = 1;
+  backend.input.wheel = 240;
+
+  game::UpdateInput(left, top);
+  EXPECT_EQ(game::InputHeld.mouseX, 50);
+  EXPECT_EQ(game::InputHeld.mouseY, 30);
+  EXPECT_EQ(game::InputPressed.buttons[0], 1);
+  EXPECT_EQ(game::InputHeld.direction, 4);
+  EXPECT_EQ(game::InputPressed.mouseRight, 1);
+  EXPECT_EQ(game::InputHeld.wheel, 240);
+  EXPECT_EQ(backend.input.wheel, 0);  // taken by the read
+
+  backend.input.foreground = false;
+  backend.input.wheel = 120;
+  game::UpdateInput(left, top);
+  EXPECT_EQ(game::InputHeld.mouseRight, 0);
+  EXPECT_EQ(game::InputHeld.wheel, 240);
+  EXPECT_EQ(game::InputHeld.buttons[0], 1);  // the keyboard is read in the background
+  EXPECT_EQ(game::MouseDevice->Acquire(), platform::RESULT_OTHER_HAS_PRIORITY);
+
+  backend.input.foreground = true;
+  game::UpdateInput(left, top);  // fails once more, and acquires the mouse again
+  EXPECT_EQ(game::InputHeld.mouseRight, 0);
+  game::UpdateInput(left, top);
+  EXPECT_EQ(game::InputHeld.mouseRight, 1);
+  EXPECT_EQ(game::InputPressed.mouseRight, 1);
+  EXPECT_EQ(game::InputHeld.wheel, 120);
+
+  game::ReleaseInput();
+  windows.DestroyWindow(game::MainWindow);
+  game::MainWindow = nullptr;
+  game::InputHeld = game::InputPressed = game::InputPrevious = {};
 }
 
 // The game started on the null backend in a folder without the atlas: the missing file is
