@@ -13,6 +13,7 @@
 #include "core/random.h"
 #include "core/shell_state.h"
 #include "fakes/fake_windows.h"
+#include "fakes/recording_input.h"
 #include "garden/garden.h"
 #include "gfx_test_support.h"
 
@@ -68,6 +69,7 @@ class MainWindowTest : public gfxtest::GfxTest {
   }
 
   fakes::FakeWindows windows{graphics.log};
+  fakes::RecordingInput input{graphics.log};
 
  private:
   std::filesystem::path folder_, previous_;
