@@ -237,6 +237,60 @@ TEST_F(SdlInputTest, WithoutTheForegroundTheMouseReadsNothingAndTheKeyboardStill
   EXPECT_EQ(game::InputHeld.wheel, 0);  // what turned in the background is not counted
 }
 
+// A tap the device saw before it lost the foreground is not reported once it is back.
+TEST_F(SdlInputTest, ATapBeforeTheForegroundWasLostIsForgottenOnReacquiring) {
+  PushButton(SDL_BUTTON_LEFT, true);
+  PushButton(SDL_BUTTON_LEFT, false);
+  PushFocus(false);
+  Tick();
+  PushFocus(true);
+  Tick();
+  Tick();
+  EXPECT_EQ(game::InputHeld.mouseLeft, 0);
+  EXPECT_EQ(game::InputPressed.mouseLeft, 0);
+}
+
+// The mouse state's bytes: left, right, middle, back, forward; a device reads only while
+// acquired, in its format's size.
+TEST_F(SdlInputTest, TheMouseDeviceReportsFiveButtonsInItsOwnOrderOnlyWhileAcquired) {
+  p::MouseState state;
+  ASSERT_EQ(game::MouseDevice->GetDeviceState(sizeof state, &state), p::RESULT_OK);
+  for (uint8_t button : {SDL_BUTTON_MIDDLE, SDL_BUTTON_X1, SDL_BUTTON_X2}) PushButton(button, true);
+  Tick();
+  ASSERT_EQ(game::MouseDevice->GetDeviceState(sizeof state, &state), p::RESULT_OK);
+  const uint8_t expected[p::MOUSE_BUTTON_COUNT] = {0, 0, 0x80, 0x80, 0x80, 0, 0, 0};
+  for (uint32_t b = 0; b < p::MOUSE_BUTTON_COUNT; ++b) EXPECT_EQ(state.buttons[b], expected[b]) << "byte " << b;
+  EXPECT_EQ(game::InputHeld.mouseLeft, 0);
+  EXPECT_EQ(game::InputHeld.mouseRight, 0);
+
+  uint8_t keys[p::KEY_STATE_SIZE];
+  EXPECT_EQ(game::MouseDevice->GetDeviceState(sizeof keys, keys), p::RESULT_INVALID_PARAMETER);
+  EXPECT_EQ(game::KeyboardDevice->GetDeviceState(sizeof state, &state), p::RESULT_INVALID_PARAMETER);
+  EXPECT_EQ(game::MouseDevice->Unacquire(), p::RESULT_OK);
+  EXPECT_EQ(game::MouseDevice->GetDeviceState(sizeof state, &state), p::RESULT_NOT_ACQUIRED);
+  EXPECT_EQ(game::MouseDevice->Acquire(), p::RESULT_OK);
+  EXPECT_EQ(game::MouseDevice->Acquire(), p::RESULT_ALREADY_ACQUIRED);
+  EXPECT_EQ(game::KeyboardDevice->Unacquire(), p::RESULT_OK);
+  EXPECT_EQ(game::KeyboardDevice->GetDeviceState(sizeof keys, keys), p::RESULT_NOT_ACQUIRED);
+}
+
+// Before its format is set a device cannot be acquired, and a format must fit its kind.
+TEST_F(SdlInputTest, ADeviceNeedsAFormatOfItsKindBeforeItCanBeAcquired) {
+  p::InputDevice* mouse = nullptr;
+  ASSERT_EQ(game::InputObject->CreateDevice(p::InputDeviceKind::Mouse, &mouse), p::RESULT_OK);
+  EXPECT_EQ(mouse->Acquire(), p::RESULT_INVALID_PARAMETER);
+  EXPECT_EQ(mouse->SetDataFormat(p::InputDataFormat::Keyboard), p::RESULT_INVALID_PARAMETER);
+  EXPECT_EQ(mouse->SetDataFormat(p::InputDataFormat::Mouse), p::RESULT_OK);
+  p::PropertyDword axisMode;
+  axisMode.size = 16;
+  EXPECT_EQ(mouse->SetProperty(p::InputProperty::AxisMode, axisMode), p::RESULT_INVALID_PARAMETER);
+  EXPECT_EQ(mouse->Acquire(), p::RESULT_OK);  // a background device: no window needed
+  mouse->Release();
+  p::InputSystem* system = nullptr;
+  EXPECT_EQ(p::GetInputApi().CreateInputSystem(p::INPUT_VERSION + 1, &system), p::RESULT_NOT_AVAILABLE);
+  EXPECT_EQ(system, nullptr);
+}
+
 TEST_F(SdlInputTest, TheCursorOverTheClientAreaIsHalvedIntoLogicalPixels) {
   SDL_Window* window = p::sdl::SdlWindowOf(game::MainWindow);
   SDL_WarpMouseInWindow(window, 101, 61);

@@ -22,11 +22,18 @@ using gfxtest::Text;
 using testsupport::Sjis;
 using Strings = std::vector<std::string>;
 
+// The widgets' state as the program starts. Their initialisers are constants, so it is in
+// place before this file's own initialisation reads it, whatever ran first.
+const int32_t StartFadeTotal = game::FadeTotal;
+const game::ColourCycler StartCycle = game::CycleState;
+const game::PointerSquash StartSquash = game::Squash;
+const game::ResettableValues StartResettables = game::Resettables;
+
 void ForgetWidgetState() {
-  game::FadeTotal = 0;
-  game::CycleState = {0, 0, 0, 0, 0, 255, 0};
-  game::Squash = {0.5f, 0.5f};
-  game::Resettables = {};
+  game::FadeTotal = StartFadeTotal;
+  game::CycleState = StartCycle;
+  game::Squash = StartSquash;
+  game::Resettables = StartResettables;
   game::InputHeld = {};
   game::InputPressed = {};
 }
@@ -64,7 +71,7 @@ TEST_F(WidgetTest, FadeStepCoversTheScreenAtTheFadesAlphaAndCompletesPast255) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    game::FadeTotal = 0;
+    game::FadeTotal = StartFadeTotal;
     for (size_t call = 1; call <= c.alphas.size(); ++call) {
       SCOPED_TRACE(testing::Message() << "call " << call);
       // Only the low 8 bits of each channel count.

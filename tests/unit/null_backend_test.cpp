@@ -144,6 +144,60 @@ TEST_F(NullBackendTest, TheGameReadsTheKeysButtonsWheelAndCursorItsOwnerSets) {
   game::InputHeld = game::InputPressed = game::InputPrevious = {};
 }
 
+// What every input backend's devices answer, step by step: a format before anything, the
+// state only while acquired and only in the format's size, a foreground device lost with the
+// foreground and not acquirable until it is back.
+TEST_F(NullBackendTest, InputDevicesAnswerAsTheirAcquisitionAndFormatAllow) {
+  using namespace platform;
+  InputSystem* system = nullptr;
+  ASSERT_EQ(GetInputApi().CreateInputSystem(INPUT_VERSION - 1, &system), RESULT_NOT_AVAILABLE);
+  ASSERT_EQ(GetInputApi().CreateInputSystem(INPUT_VERSION, &system), RESULT_OK);
+  InputDevice* keyboard = nullptr;
+  InputDevice* mouse = nullptr;
+  ASSERT_EQ(system->CreateDevice(InputDeviceKind::Keyboard, &keyboard), RESULT_OK);
+  ASSERT_EQ(system->CreateDevice(InputDeviceKind::Mouse, &mouse), RESULT_OK);
+  uint8_t keys[KEY_STATE_SIZE];
+  MouseState state;
+
+  EXPECT_EQ(keyboard->Acquire(), RESULT_INVALID_PARAMETER);  // no format yet
+  EXPECT_EQ(keyboard->SetDataFormat(InputDataFormat::Mouse), RESULT_INVALID_PARAMETER);
+  EXPECT_EQ(keyboard->SetDataFormat(InputDataFormat::Keyboard), RESULT_OK);
+  EXPECT_EQ(keyboard->SetCooperativeLevel(nullptr, INPUT_NONEXCLUSIVE | INPUT_BACKGROUND), RESULT_OK);
+  EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), RESULT_NOT_ACQUIRED);
+  EXPECT_EQ(keyboard->Acquire(), RESULT_OK);
+  EXPECT_EQ(keyboard->Acquire(), RESULT_ALREADY_ACQUIRED);
+  EXPECT_EQ(keyboard->GetDeviceState(sizeof keys - 1, keys), RESULT_INVALID_PARAMETER);
+  backend.input.keys[KEYCODE_Z] = KEY_DOWN;
+  EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), RESULT_OK);
+  EXPECT_EQ(keys[KEYCODE_Z], KEY_DOWN);
+  EXPECT_EQ(keyboard->Unacquire(), RESULT_OK);
+  EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), RESULT_NOT_ACQUIRED);
+
+  EXPECT_EQ(mouse->SetDataFormat(InputDataFormat::Keyboard), RESULT_INVALID_PARAMETER);
+  EXPECT_EQ(mouse->SetDataFormat(InputDataFormat::Mouse), RESULT_OK);
+  EXPECT_EQ(mouse->SetCooperativeLevel(nullptr, INPUT_NONEXCLUSIVE | INPUT_FOREGROUND), RESULT_OK);
+  PropertyDword axisMode;
+  axisMode.data = AXIS_MODE_RELATIVE;
+  EXPECT_EQ(mouse->SetProperty(InputProperty::AxisMode, axisMode), RESULT_OK);
+  axisMode.size = 16;
+  EXPECT_EQ(mouse->SetProperty(InputProperty::AxisMode, axisMode), RESULT_INVALID_PARAMETER);
+  EXPECT_EQ(mouse->Acquire(), RESULT_OK);
+  EXPECT_EQ(mouse->GetDeviceState(sizeof keys, keys), RESULT_INVALID_PARAMETER);
+  EXPECT_EQ(mouse->GetDeviceState(sizeof state, &state), RESULT_OK);
+  backend.input.foreground = false;
+  EXPECT_EQ(mouse->GetDeviceState(sizeof state, &state), RESULT_INPUT_LOST);
+  EXPECT_EQ(mouse->Acquire(), RESULT_OTHER_HAS_PRIORITY);
+  EXPECT_EQ(keyboard->Acquire(), RESULT_OK);  // the background keyboard does not care
+  backend.input.foreground = true;
+  EXPECT_EQ(mouse->GetDeviceState(sizeof state, &state), RESULT_NOT_ACQUIRED);
+  EXPECT_EQ(mouse->Acquire(), RESULT_OK);
+  EXPECT_EQ(mouse->GetDeviceState(sizeof state, &state), RESULT_OK);
+
+  keyboard->Release();
+  mouse->Release();
+  system->Release();
+}
+
 // The game started on the null backend in a folder without the atlas: the missing file is
 // reported on standard error and the game runs on, drawing into memory.
 TEST_F(NullBackendTest, RunsTheGameHeadlessWithItsOwnClockAndQueue) {

@@ -19,12 +19,20 @@ using gfxtest::Text;
 using testsupport::Sjis;
 using Strings = std::vector<std::string>;
 
+// The scene's state as the program starts: constant initialisers, in place before this
+// file's own initialisation reads them.
+const int32_t StartScene = game::Scene;
+const int32_t StartTool = game::Tool;
+const int32_t StartGrowthSpeed = game::GrowthSpeed;
+const int32_t StartCursorAnim = game::CursorAnimCounter;
+const int32_t StartBlink = game::PaletteBlinkCounter;
+
 void ForgetSceneState() {
-  game::Scene = game::SCENE_TITLE;
-  game::Tool = game::TOOL_RED_SEED;
-  game::GrowthSpeed = 0;
-  game::CursorAnimCounter = 0;
-  game::PaletteBlinkCounter = 0;
+  game::Scene = StartScene;
+  game::Tool = StartTool;
+  game::GrowthSpeed = StartGrowthSpeed;
+  game::CursorAnimCounter = StartCursorAnim;
+  game::PaletteBlinkCounter = StartBlink;
   for (auto& row : game::GardenGrid) {
     for (game::GardenCell& cell : row) cell = {};
   }

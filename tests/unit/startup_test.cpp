@@ -45,6 +45,16 @@ class StartUpTest : public gfxtest::GfxTest {
   }
   bool Logged(const std::string& line) const { return At(line) < graphics.log.size(); }
 
+  // Every line logged, each after the one before it.
+  void ExpectInOrder(const Strings& order) const {
+    for (size_t k = 0; k < order.size(); ++k) {
+      EXPECT_TRUE(Logged(order[k])) << order[k];
+      if (k > 0) {
+        EXPECT_LT(At(order[k - 1]), At(order[k])) << order[k - 1] << " before " << order[k];
+      }
+    }
+  }
+
   fakes::FakeWindows windows{graphics.log};
   fakes::RecordingInput input{graphics.log};
 };
@@ -54,10 +64,7 @@ TEST_F(StartUpTest, OpensTheWindowThenGraphicsThenTheAtlasThenInputAndHidesTheSy
   const Strings order = {"CreateWindow  ポロネミカ", "CreateGraphicsSystem 220",
                          "CreateTextureFromFile device files/system.dds", "CreateInputSystem 0x800",
                          "ShowSystemCursor false"};
-  for (size_t k = 0; k + 1 < order.size(); ++k) {
-    ASSERT_TRUE(Logged(order[k])) << order[k];
-    EXPECT_LT(At(order[k]), At(order[k + 1])) << order[k] << " before " << order[k + 1];
-  }
+  ExpectInOrder(order);
   EXPECT_EQ(graphics.log.back(), "ShowSystemCursor false");
   EXPECT_FALSE(windows.systemCursorShown);
   // The cooperative levels are the main window's.
@@ -97,10 +104,7 @@ TEST_F(StartUpTest, ATickReadsInputAtTheClientOriginThenClearsDrawsPresentsAndEn
   const Strings order = {"ClientOrigin window 1", "Acquire keyboard", "GetDeviceState mouse 20",
                          "CursorPosition", "Clear 0x1 0x0 1 0", "BeginScene", "DrawTriangleList 2 32",
                          "EndScene", "Present"};
-  for (size_t k = 0; k + 1 < order.size(); ++k) {
-    ASSERT_TRUE(Logged(order[k])) << order[k];
-    EXPECT_LT(At(order[k]), At(order[k + 1])) << order[k] << " before " << order[k + 1];
-  }
+  ExpectInOrder(order);
   EXPECT_EQ(game::InputHeld.mouseX, 100);
   EXPECT_EQ(game::InputHeld.mouseY, 50);
   EXPECT_EQ(game::Scene, game::SCENE_GARDEN);  // the title saw the click
@@ -127,14 +131,13 @@ TEST_F(StartUpTest, ATickThatCannotBeginSkipsTheGameButStillPresentsAndEndsTheCl
 
 TEST_F(StartUpTest, ShutDownShowsTheCursorThenReleasesInputThenGraphicsThenClosesTheWindow) {
   ASSERT_TRUE(game::StartUp());
+  const platform::WindowHandle window = game::MainWindow;
   graphics.log.clear();
   game::ShutDown();
+  EXPECT_EQ(windows.Find(window), nullptr);
   const Strings order = {"ShowSystemCursor true", "Release input system", "Release device",
                          "DestroyWindow window 1"};
-  for (size_t k = 0; k + 1 < order.size(); ++k) {
-    ASSERT_TRUE(Logged(order[k])) << order[k];
-    EXPECT_LT(At(order[k]), At(order[k + 1])) << order[k] << " before " << order[k + 1];
-  }
+  ExpectInOrder(order);
   EXPECT_TRUE(windows.systemCursorShown);
   EXPECT_EQ(input.Live(), 0);
   EXPECT_EQ(graphics.Live("device"), 0);
