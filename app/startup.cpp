@@ -2,12 +2,13 @@
 
 #include "app/main_window.h"
 #include "core/shell_state.h"
-#include "garden/garden.h"
 #include "garden/scene.h"
 #include "gfx/device.h"
 #include "gfx/reset.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"
+#include "input/input.h"
+#include "platform/shell.h"
 #include "platform/window.h"
 
 namespace game {
@@ -16,22 +17,32 @@ bool StartUp() {
   CreateMainWindow();
   if (!InitGraphics()) return false;
   LoadSystemTextures();
+  if (!InitInput()) return false;
   // A font that cannot be made only leaves its text undrawn.
   CreateFonts();
-  ResetGarden();
+  // The game draws its own cursor.
+  platform::GetWindowSystem().ShowSystemCursor(false);
   return true;
 }
 
 void RunTick() {
+  int32_t left = 0, top = 0;
+  platform::GetWindowSystem().ClientOrigin(MainWindow, &left, &top);
+  UpdateInput(left, top);
   ClearFrame();
   if (BeginFrame()) {
-    RunGameFrame();
+    if (RunGameFrame()) platform::GetShell().PostQuitMessage(0);
     EndFrame();
   }
   PresentFrame();
+  // Clicks last one tick, drawn or not.
+  InputPressed.mouseLeft = 0;
+  InputPressed.mouseRight = 0;
 }
 
 void ShutDown() {
+  platform::GetWindowSystem().ShowSystemCursor(true);
+  ReleaseInput();
   ReleaseGraphics();
   platform::GetWindowSystem().DestroyWindow(MainWindow);
   MainWindow = nullptr;

@@ -5,14 +5,17 @@
 
 namespace game {
 
-// The main window, the device, the atlas and the fonts. False when the program cannot go on.
+// The main window, the device, the atlas, the input devices and the fonts, then the system
+// cursor hidden. False when the program cannot go on: without a device or a keyboard.
 bool StartUp();
 
-// Clear, and only when the scene began the game's frame and its end; the frame is
-// presented whatever happened.
+// Input read with the client area's screen origin, the frame cleared, the game's frame run
+// only when the scene began, the frame presented whatever happened, and the one-tick click
+// flags cleared.
 void RunTick();
 
-// Graphics released and the main window closed, each only if held.
+// The system cursor shown again; input and graphics released and the main window closed,
+// each only if held.
 void ShutDown();
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
-// Drawing the field: the tinted background tiles and the plants the growth pass hands over.
+// The game's two scenes: the title, waiting for a click or button 1, and the garden with the
+// palette at the right edge; in both the cursor is drawn last.
 #include <cstdint>
 
 #include "garden/garden.h"
@@ -12,6 +13,16 @@ constexpr int32_t BACKGROUND_ROWS = 16;     // the last row lies below the scree
 constexpr int32_t BACKGROUND_COLUMNS = 20;  // 16 of soil, then 4 of palette strip
 constexpr int32_t FIELD_COLUMNS = 16;
 
+constexpr int32_t SCENE_TITLE = 0;
+constexpr int32_t SCENE_GARDEN = 1;
+
+// Only the title changes it, once, to the garden.
+extern int32_t Scene;
+// 0-9, advanced on every frame of either scene and never reset.
+extern int32_t CursorAnimCounter;
+// 0-15, advanced on every frame of the garden scene.
+extern int32_t PaletteBlinkCounter;
+
 // The tiled, tinted background of both scenes.
 void DrawBackground();
 
@@ -19,9 +30,15 @@ void DrawBackground();
 // colour layer tinted with the plant's colour and `drop` pixels lower.
 void DrawGardenCell(int32_t column, int32_t row, const GardenCell& cell, int32_t drop);
 
-// One tick of the garden scene: the background, then one step of the garden drawing every
-// plant. Until the player's input arrives, the garden sows itself: now and then a seed of a
-// random colour under a cursor held over a random cell, at the growth speed chosen.
-void RunGameFrame();
+// The five icons and the highlight over the selected tool; a click on an icon selects its
+// tool, on the fifth empties the garden.
+void RunPalette();
+
+// The seed cursor, or the watering can, pouring while the left button is held.
+void DrawCursor();
+
+// One frame of the scene shown, from this tick's input. True would ask the program to quit;
+// it never does: quitting is the window's.
+bool RunGameFrame();
 
 }  // namespace game

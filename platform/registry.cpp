@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "platform/graphics.h"
+#include "platform/input.h"
 #include "platform/shell.h"
 #include "platform/window.h"
 
@@ -11,6 +12,7 @@ namespace {
 Shell* CurrentShell = nullptr;
 GraphicsApi* CurrentGraphicsApi = nullptr;
 WindowSystem* CurrentWindowSystem = nullptr;
+InputApi* CurrentInputApi = nullptr;
 
 template <typename T>
 T& Installed(T* backend, const char* what) {
@@ -31,5 +33,8 @@ void SetWindowSystem(WindowSystem* windows) { CurrentWindowSystem = windows; }
 
 GraphicsApi& GetGraphicsApi() { return Installed(CurrentGraphicsApi, "graphics"); }
 void SetGraphicsApi(GraphicsApi* api) { CurrentGraphicsApi = api; }
+
+InputApi& GetInputApi() { return Installed(CurrentInputApi, "input"); }
+void SetInputApi(InputApi* api) { CurrentInputApi = api; }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 // A complete backend with no windowing library: a clock that moves only when told, a message
 // queue its owner fills, windows as plain records, our rasteriser drawing into memory and
-// message boxes written to standard error. Headless tools, benchmarks and replays run on it,
+// message boxes written to standard error, keyboard and mouse fed by their owner. Headless tools, benchmarks and replays run on it,
 // and it gives the same results on every machine.
 #include <cstdint>
 #include <deque>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/input.h"
 #include "platform/shell.h"
 #include "platform/window.h"
 
@@ -108,6 +109,27 @@ class NullGraphics final : public GraphicsApi {
   std::unique_ptr<Presenter> presenter_;
 };
 
+// Keyboard and mouse whose state the owner sets; the cursor is the window record's.
+class NullInput final : public InputApi {
+ public:
+  explicit NullInput(NullWindows& windows) : windows_(windows) {}
+
+  Result CreateInputSystem(uint32_t version, InputSystem** out) override;
+  // The window's client origin plus its record's cursor.
+  void CursorPosition(WindowHandle window, int32_t* x, int32_t* y) override;
+
+  // What the devices read: KEY_DOWN in a key's byte while it is down, the mouse buttons as
+  // they are, and the wheel movement not read yet, which a successful mouse read takes.
+  uint8_t keys[KEY_STATE_SIZE] = {};
+  uint8_t mouseButtons[MOUSE_BUTTON_COUNT] = {};
+  int32_t wheel = 0;
+  // While false, foreground devices cannot be acquired and lose their acquisition.
+  bool foreground = true;
+
+ private:
+  NullWindows& windows_;
+};
+
 // The whole backend; constructing it installs it as the game's, destroying it uninstalls it.
 class NullBackend {
  public:
@@ -119,6 +141,7 @@ class NullBackend {
   NullWindows windows;
   NullShell shell{windows};
   NullGraphics graphics{windows};
+  NullInput input{windows};
 };
 
 }  // namespace platform::null

@@ -37,9 +37,11 @@ NullBackend::NullBackend() {
   SetShell(&shell);
   SetWindowSystem(&windows);
   SetGraphicsApi(&graphics);
+  SetInputApi(&input);
 }
 
 NullBackend::~NullBackend() {
+  SetInputApi(nullptr);
   SetGraphicsApi(nullptr);
   SetWindowSystem(nullptr);
   SetShell(nullptr);

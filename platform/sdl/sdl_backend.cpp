@@ -1,7 +1,9 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include "platform/graphics.h"
+#include "platform/input.h"
 #include "platform/sdl/sdl_graphics.h"
+#include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_shell.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/shell.h"
@@ -13,15 +15,18 @@ struct SdlBackend::Parts {
   SdlShell shell;
   SdlWindowSystem windows;
   SdlGraphicsApi graphics;
+  SdlInputApi input;  // after the shell, which brings SDL's events up
 };
 
 SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>()) {
   SetShell(&parts_->shell);
   SetWindowSystem(&parts_->windows);
   SetGraphicsApi(&parts_->graphics);
+  SetInputApi(&parts_->input);
 }
 
 SdlBackend::~SdlBackend() {
+  SetInputApi(nullptr);
   SetGraphicsApi(nullptr);
   SetWindowSystem(nullptr);
   SetShell(nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 // The program's one way into SDL: constructing the backend brings SDL up and installs its
-// shell, window system and graphics as the game's; destroying it takes them down again.
+// shell, window system, graphics and input as the game's; destroying it takes them down again.
 // Holds no SDL type, so the composition root needs no SDL header.
 #include <memory>
 

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# The built preview program on a virtual X server of its own, driven and photographed from
-# outside as a user would meet it:
-#   1. from the build folder: the window opens with its title and a 640 x 480 client area,
-#      after a second it shows the tinted soil and palette strip, and Esc ends it with 0;
+# The built game on a virtual X server of its own, driven by xdotool and photographed as a
+# user would meet it:
+#   1. from the build folder: the window opens with its title and a 640 x 480 client area and
+#      shows the title scene (the background, no palette); a click starts the garden (the
+#      palette with the red seed chosen, the field empty); a drag over the soil sows red
+#      seeds, which grow once F5 makes growth fast; a click on the palette's can moves the
+#      highlight there, one on the reset icon empties the field and keeps the can; Esc ends
+#      the program with exit code 0;
 #   2. from an empty folder (no files/system.dds): the window still opens, a message box
 #      appears and goes on Return, and Esc still ends the program with exit code 0.
 #
@@ -26,7 +30,6 @@ done
 # Generous: a loaded machine may be slow, and no check here measures speed.
 WAIT_SECONDS=30
 TITLE=" ポロネミカ"
-RUNNING_BEFORE_SHOT=1
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -144,14 +147,76 @@ wait_for_exit() {
   return 1
 }
 
+# Takes a shot of the window until every check passes, at most WAIT_SECONDS; on failure the
+# last judgement is shown.
+shot_until() {  # window, what is awaited, checks...
+  local window=$1 what=$2 deadline=$((SECONDS + WAIT_SECONDS))
+  shift 2
+  while :; do
+    kill -0 "$game_pid" 2>/dev/null || fail "the program ended by itself while awaiting: $what"
+    if xwd -id "$window" -silent -out "$work/shot.xwd" 2>/dev/null &&
+      "$screen_check" "$work/shot.xwd" "$art" "$@" >"$work/judged" 2>&1; then
+      echo "$what"
+      sed 's/^/  /' "$work/judged"
+      return 0
+    fi
+    if ((SECONDS >= deadline)); then
+      cat "$work/judged" >&2
+      fail "$what: not seen within $WAIT_SECONDS seconds"
+    fi
+    sleep 0.3
+  done
+}
+
+# A press the game sees for a few ticks, as a hand's would be.
+click_at() {  # window, client x, client y
+  xdotool mousemove --window "$1" "$2" "$3" mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
+  sleep 0.1
+}
+
 # 1. With its files.
 start_game "$PWD"
 window=$(check_window) || exit 1
 echo "window $window: title and client area 640x480 as expected"
-sleep "$RUNNING_BEFORE_SHOT"
-kill -0 "$game_pid" 2>/dev/null || fail "the program ended by itself"
-xwd -id "$window" -silent -out "$work/shot.xwd" || fail "xwd could not take the screenshot"
-"$screen_check" "$work/shot.xwd" "$art" || fail "the screenshot does not show the background"
+# Keys go to the focused window; the mouse counts only while the window has the foreground.
+timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
+
+# Client pixels are twice the game's logical ones. The pointer parked low at the left, away
+# from the title's texts, which are drawn where fonts are found.
+xdotool mousemove --window "$window" 40 440
+shot_until "$window" "the title scene: the background, no palette" \
+  background:0,0,160,420 background:512,0,128,320
+
+# A click on the strip starts the garden without sowing anything on the next tick.
+click_at "$window" 600 400
+shot_until "$window" "the garden: the red seed chosen, the field empty" \
+  highlight:0 background:0,0,512,480
+
+# Dragged along row 5 from column 2 to 7: stage-0 seeds, whose red colour layers lie between
+# x 88 and 264 and y 204 and 228.
+xdotool mousemove --window "$window" 80 200 mousedown 1
+for ((x = 88; x <= 240; x += 8)); do
+  xdotool mousemove --window "$window" "$x" 200
+  sleep 0.03
+done
+xdotool mouseup 1
+xdotool mousemove --window "$window" 600 300
+shot_until "$window" "red seeds sown along the drag, nowhere else" \
+  red:64,180,224,72,40 nored:0,0,512,180 nored:0,252,512,228 nored:0,0,64,480 nored:288,0,224,480
+
+# Fast growth: a stage every 24 ticks; from the third stage on the colour layers stand higher.
+xdotool key --window "$window" F5
+shot_until "$window" "the red plants grew" redtop:0,100,512,200,196
+
+click_at "$window" 580 360
+shot_until "$window" "the can chosen on the palette" highlight:3
+
+click_at "$window" 580 460
+shot_until "$window" "the reset icon emptied the field and kept the can" \
+  highlight:3 nored:0,0,512,480 background:0,0,512,480
+
 quit_with_escape "$window"
 echo "Esc ended the program with exit code 0"
 

@@ -1,17 +1,26 @@
-// Checks a screenshot of the preview window (an XWD file) against the background the game
-// paints: 20 x 16 tiles of 32 x 32 pixels, soil for the left 16 columns and the palette strip
-// for the right 4, each texel doubled and tinted by its tile's gradient colour.
+// Judges a screenshot of the game's window (an XWD file) against what the game must show,
+// by named checks on rectangles of the 640 x 480 client area:
 //
-//   screen_check <shot.xwd> <art folder>
+//   screen_check <shot.xwd> <art folder> <check>...
 //
-// The strip is out of reach of every plant and must match pixel for pixel. Seeds sown in the
-// first second may cover a few soil tiles, so most soil tiles must match pixel for pixel. Exit 0 when the shot
-// passes, 1 when it does not, 2 when the files cannot be read.
+//   background:X,Y,W,H     every pixel shows the tinted background: 20 x 16 tiles of 32 x 32
+//                          pixels, soil in the left 16 columns and the palette strip in the
+//                          right 4, each texel doubled
+//   red:X,Y,W,H,N          at least N pixels of pure red (R 64 or more, no green, no blue): the
+//                          colour layer of a red plant, which neither the soil nor any cursor has
+//   nored:X,Y,W,H          no such pixel
+//   redtop:X,Y,W,H,T       the topmost such pixel lies at y T or above: the red plants grew
+//   highlight:K            the palette's highlight frames icon K (0-4) and no other
+//
+// Prints what each check saw. Exit 0 when every check passes, 1 when one does not, 2 when the
+// files or the checks cannot be read.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/atlas/art.h"
@@ -22,9 +31,11 @@ constexpr uint32_t SCREEN_WIDTH = 640;
 constexpr uint32_t SCREEN_HEIGHT = 480;
 constexpr uint32_t TILE_PIXELS = 32;
 constexpr uint32_t SOIL_COLUMNS = 16;
-// Seeds are small and few after a second; a soil texture or tint gone wrong spoils every tile.
-constexpr double SOIL_TILES_NEEDED = 0.75;
 constexpr int MISMATCHES_SHOWN = 8;
+constexpr uint32_t PALETTE_X = 512;
+constexpr uint32_t ICON_STEP = 96;   // 48 logical pixels
+constexpr uint32_t ICON_TEXEL = 8;   // icons are four times enlarged, then doubled
+constexpr uint32_t PALETTE_ICONS = 5;
 
 struct Shot {
   uint32_t width = 0, height = 0;
@@ -119,28 +130,144 @@ uint32_t ExpectedBackground(const game::art::Sprite& soil, const game::art::Spri
   return rgb;
 }
 
-struct AreaCount {
-  const char* name;
-  uint64_t pixels = 0, matching = 0;
-  int shown = 0;
+bool PureRed(uint32_t rgb) { return (rgb >> 16 & 0xFFu) >= 64 && (rgb & 0xFFFFu) == 0; }
+
+struct Rect {
+  uint32_t x = 0, y = 0, width = 0, height = 0;
 };
 
-void Count(AreaCount& area, uint32_t x, uint32_t y, uint32_t seen, uint32_t expected) {
-  ++area.pixels;
-  if (seen == expected) {
-    ++area.matching;
-  } else if (area.shown < MISMATCHES_SHOWN) {
-    ++area.shown;
-    std::printf("  %s pixel (%u, %u) is %06X, expected %06X\n", area.name, x, y, seen, expected);
+struct Check {
+  std::string kind;
+  Rect rect;
+  uint32_t value = 0;  // N, T or K
+};
+
+// "kind:a,b,c,..." with the count of numbers the kind takes.
+bool ParseCheck(const std::string& text, Check& check) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos) return false;
+  check.kind = text.substr(0, colon);
+  std::vector<uint32_t> numbers;
+  size_t at = colon + 1;
+  while (at <= text.size()) {
+    const size_t comma = std::min(text.find(',', at), text.size());
+    const std::string number = text.substr(at, comma - at);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return false;
+    numbers.push_back(static_cast<uint32_t>(std::stoul(number)));
+    at = comma + 1;
   }
+  size_t wanted = 0;
+  if (check.kind == "background" || check.kind == "nored") wanted = 4;
+  if (check.kind == "red" || check.kind == "redtop") wanted = 5;
+  if (check.kind == "highlight") wanted = 1;
+  if (wanted == 0 || numbers.size() != wanted) return false;
+  if (wanted == 1) {
+    check.value = numbers[0];
+    return check.value < PALETTE_ICONS;
+  }
+  check.rect = {numbers[0], numbers[1], numbers[2], numbers[3]};
+  if (wanted == 5) check.value = numbers[4];
+  return check.rect.x + check.rect.width <= SCREEN_WIDTH && check.rect.y + check.rect.height <= SCREEN_HEIGHT;
 }
+
+// The highlight frame's white texels that no icon covers: along its top row and down its left
+// side. Tinted (255, 255, b), they are the only pixels of the strip with full red and green.
+std::vector<std::pair<uint32_t, uint32_t>> HighlightSamples(uint32_t icon) {
+  std::vector<std::pair<uint32_t, uint32_t>> samples;
+  const uint32_t top = ICON_STEP * icon, half = ICON_TEXEL / 2;
+  for (uint32_t column = 2; column <= 13; ++column) samples.push_back({PALETTE_X + ICON_TEXEL * column + half, top + 2 * ICON_TEXEL + half});
+  for (uint32_t row = 3; row <= 9; ++row) samples.push_back({PALETTE_X + ICON_TEXEL + half, top + ICON_TEXEL * row + half});
+  return samples;
+}
+
+class Judge {
+ public:
+  Judge(const Shot& shot, const game::art::Sprite& soil, const game::art::Sprite& strip)
+      : shot_(shot), soil_(soil), strip_(strip) {}
+
+  bool Run(const Check& check, const std::string& text) {
+    if (check.kind == "background") return Background(check.rect, text);
+    if (check.kind == "highlight") return Highlight(check.value, text);
+    uint32_t count = 0, top = SCREEN_HEIGHT;
+    ForEach(check.rect, [&](uint32_t x, uint32_t y, uint32_t rgb) {
+      if (!PureRed(rgb)) return;
+      ++count;
+      if (y < top) top = y;
+      if (count == 1 && check.kind == "nored") std::printf("  red pixel at (%u, %u): %06X\n", x, y, rgb);
+    });
+    bool ok = false;
+    if (check.kind == "red") ok = count >= check.value;
+    if (check.kind == "nored") ok = count == 0;
+    if (check.kind == "redtop") ok = count > 0 && top <= check.value;
+    std::printf("%s %s: %u red pixels", ok ? "ok  " : "FAIL", text.c_str(), count);
+    if (count > 0) std::printf(", the topmost at y %u", top);
+    std::printf("\n");
+    return ok;
+  }
+
+ private:
+  uint32_t At(uint32_t x, uint32_t y) const { return shot_.rgb[size_t{y} * shot_.width + x]; }
+
+  template <typename F>
+  void ForEach(const Rect& rect, F f) const {
+    for (uint32_t y = rect.y; y < rect.y + rect.height; ++y) {
+      for (uint32_t x = rect.x; x < rect.x + rect.width; ++x) f(x, y, At(x, y));
+    }
+  }
+
+  bool Background(const Rect& rect, const std::string& text) const {
+    uint64_t matching = 0;
+    int shown = 0;
+    ForEach(rect, [&](uint32_t x, uint32_t y, uint32_t rgb) {
+      const uint32_t expected = ExpectedBackground(soil_, strip_, x, y);
+      if (rgb == expected) {
+        ++matching;
+      } else if (shown++ < MISMATCHES_SHOWN) {
+        std::printf("  pixel (%u, %u) is %06X, the background %06X\n", x, y, rgb, expected);
+      }
+    });
+    const uint64_t pixels = uint64_t{rect.width} * rect.height;
+    const bool ok = matching == pixels;
+    std::printf("%s %s: %llu of %llu pixels show the background\n", ok ? "ok  " : "FAIL", text.c_str(),
+                static_cast<unsigned long long>(matching), static_cast<unsigned long long>(pixels));
+    return ok;
+  }
+
+  bool Highlight(uint32_t wanted, const std::string& text) const {
+    std::string framed;
+    for (uint32_t icon = 0; icon < PALETTE_ICONS; ++icon) {
+      bool all = true;
+      for (const auto& [x, y] : HighlightSamples(icon)) {
+        if (y < SCREEN_HEIGHT && (At(x, y) >> 8) != 0xFFFFu) all = false;
+      }
+      if (all) framed += (framed.empty() ? "" : ", ") + std::to_string(icon);
+    }
+    const bool ok = framed == std::to_string(wanted);
+    std::printf("%s %s: the highlight frames icon %s\n", ok ? "ok  " : "FAIL", text.c_str(),
+                framed.empty() ? "none" : framed.c_str());
+    return ok;
+  }
+
+  const Shot& shot_;
+  const game::art::Sprite& soil_;
+  const game::art::Sprite& strip_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: screen_check <shot.xwd> <art folder>\n");
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: screen_check <shot.xwd> <art folder> <check>...\n");
     return 2;
+  }
+  std::vector<Check> checks;
+  for (int i = 3; i < argc; ++i) {
+    Check check;
+    if (!ParseCheck(argv[i], check)) {
+      std::fprintf(stderr, "not a check: %s\n", argv[i]);
+      return 2;
+    }
+    checks.push_back(check);
   }
   std::vector<game::art::Sprite> sprites;
   std::string error;
@@ -162,37 +289,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (shot.width != SCREEN_WIDTH || shot.height != SCREEN_HEIGHT) {
-    std::printf("the shot is %u x %u, expected %u x %u\n", shot.width, shot.height, SCREEN_WIDTH, SCREEN_HEIGHT);
+    std::printf("FAIL the shot is %u x %u, expected %u x %u\n", shot.width, shot.height, SCREEN_WIDTH, SCREEN_HEIGHT);
     return 1;
   }
-
-  AreaCount soilArea{"soil"}, stripArea{"palette strip"};
-  constexpr uint32_t TILE_ROWS = SCREEN_HEIGHT / TILE_PIXELS;
-  std::vector<bool> tileMatches(size_t{TILE_ROWS} * SOIL_COLUMNS, true);
-  for (uint32_t y = 0; y < SCREEN_HEIGHT; ++y) {
-    for (uint32_t x = 0; x < SCREEN_WIDTH; ++x) {
-      const bool inSoil = x < SOIL_COLUMNS * TILE_PIXELS;
-      AreaCount& area = inSoil ? soilArea : stripArea;
-      const uint64_t before = area.matching;
-      Count(area, x, y, shot.rgb[size_t{y} * SCREEN_WIDTH + x], ExpectedBackground(*soil, *strip, x, y));
-      if (inSoil && area.matching == before) tileMatches[y / TILE_PIXELS * SOIL_COLUMNS + x / TILE_PIXELS] = false;
-    }
-  }
-  uint32_t soilTilesMatching = 0;
-  for (bool matches : tileMatches) soilTilesMatching += matches ? 1 : 0;
+  Judge judge(shot, *soil, *strip);
   bool ok = true;
-  for (const AreaCount* area : {&soilArea, &stripArea}) {
-    std::printf("%s: %llu of %llu pixels as expected\n", area->name,
-                static_cast<unsigned long long>(area->matching), static_cast<unsigned long long>(area->pixels));
-  }
-  if (stripArea.matching != stripArea.pixels) {
-    std::printf("FAIL: the palette strip differs from its tinted tiles\n");
-    ok = false;
-  }
-  std::printf("soil tiles matching in every pixel: %u of %zu\n", soilTilesMatching, tileMatches.size());
-  if (soilTilesMatching < SOIL_TILES_NEEDED * static_cast<double>(tileMatches.size())) {
-    std::printf("FAIL: less than %.0f%% of the soil tiles show their tinted texels\n", SOIL_TILES_NEEDED * 100);
-    ok = false;
-  }
+  for (size_t i = 0; i < checks.size(); ++i) ok = judge.Run(checks[i], argv[3 + i]) && ok;
   return ok ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "core/random.h"
 #include "core/shell_state.h"
 #include "fakes/fake_windows.h"
+#include "fakes/recording_input.h"
 #include "garden/garden.h"
 #include "gfx_test_support.h"
 #include "support/temp_folder.h"
@@ -61,6 +62,7 @@ class MainWindowTest : public gfxtest::GfxTest {
   }
 
   fakes::FakeWindows windows{graphics.log};
+  fakes::RecordingInput input{graphics.log};
 
  private:
   testsupport::TempFolder scratch_{"garden-main-window"};

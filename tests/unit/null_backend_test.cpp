@@ -10,6 +10,7 @@
 #include "core/shell_state.h"
 #include "gfx/device.h"
 #include "gfx/texture.h"
+#include "input/input.h"
 #include "platform/cpu/raster_device.h"
 #include "support/temp_folder.h"
 
@@ -93,6 +94,106 @@ TEST_F(NullBackendTest, TheClientOriginFollowsTheScreenFormAndTheCursorIsTheOwne
   windows.ShowSystemCursor(false);
   EXPECT_FALSE(windows.SystemCursorShown());
   EXPECT_FALSE(windows.SetWindowIcon(window, "no/such/icon.dds"));
+}
+
+// The game's input read from the null backend: what the owner set, the cursor over the
+// window's client area, a mouse that stops answering while the foreground is elsewhere.
+TEST_F(NullBackendTest, TheGameReadsTheKeysButtonsWheelAndCursorItsOwnerSets) {
+  platform::WindowSystem& windows = platform::GetWindowSystem();
+  game::MainWindow = windows.CreateWindow("title", Remember);
+  ASSERT_TRUE(game::InitInput());
+  int32_t left = 0, top = 0;
+  windows.ClientOrigin(game::MainWindow, &left, &top);
+  backend.windows.Find(game::MainWindow)->cursorX = 101;
+  backend.windows.Find(game::MainWindow)->cursorY = 60;
+  backend.input.keys[platform::KEYCODE_SPACE] = platform::KEY_DOWN;
+  backend.input.keys[platform::KEYCODE_LEFT] = platform::KEY_DOWN;
+  backend.input.mouseButtons[1] = 1;
+  backend.input.wheel = 240;
+
+  game::UpdateInput(left, top);
+  EXPECT_EQ(game::InputHeld.mouseX, 50);
+  EXPECT_EQ(game::InputHeld.mouseY, 30);
+  EXPECT_EQ(game::InputPressed.buttons[0], 1);
+  EXPECT_EQ(game::InputHeld.direction, 4);
+  EXPECT_EQ(game::InputPressed.mouseRight, 1);
+  EXPECT_EQ(game::InputHeld.wheel, 240);
+  EXPECT_EQ(backend.input.wheel, 0);  // taken by the read
+
+  backend.input.foreground = false;
+  backend.input.wheel = 120;
+  game::UpdateInput(left, top);
+  EXPECT_EQ(game::InputHeld.mouseRight, 0);
+  EXPECT_EQ(game::InputHeld.wheel, 240);
+  EXPECT_EQ(game::InputHeld.buttons[0], 1);  // the keyboard is read in the background
+  EXPECT_EQ(game::MouseDevice->Acquire(), platform::RESULT_OTHER_HAS_PRIORITY);
+
+  backend.input.foreground = true;
+  game::UpdateInput(left, top);  // fails once more, and acquires the mouse again
+  EXPECT_EQ(game::InputHeld.mouseRight, 0);
+  game::UpdateInput(left, top);
+  EXPECT_EQ(game::InputHeld.mouseRight, 1);
+  EXPECT_EQ(game::InputPressed.mouseRight, 1);
+  EXPECT_EQ(game::InputHeld.wheel, 120);
+
+  game::ReleaseInput();
+  windows.DestroyWindow(game::MainWindow);
+  game::MainWindow = nullptr;
+  game::InputHeld = game::InputPressed = game::InputPrevious = {};
+}
+
+// What every input backend's devices answer, step by step: a format before anything, the
+// state only while acquired and only in the format's size, a foreground device lost with the
+// foreground and not acquirable until it is back.
+TEST_F(NullBackendTest, InputDevicesAnswerAsTheirAcquisitionAndFormatAllow) {
+  using namespace platform;
+  InputSystem* system = nullptr;
+  ASSERT_EQ(GetInputApi().CreateInputSystem(INPUT_VERSION - 1, &system), RESULT_NOT_AVAILABLE);
+  ASSERT_EQ(GetInputApi().CreateInputSystem(INPUT_VERSION, &system), RESULT_OK);
+  InputDevice* keyboard = nullptr;
+  InputDevice* mouse = nullptr;
+  ASSERT_EQ(system->CreateDevice(InputDeviceKind::Keyboard, &keyboard), RESULT_OK);
+  ASSERT_EQ(system->CreateDevice(InputDeviceKind::Mouse, &mouse), RESULT_OK);
+  uint8_t keys[KEY_STATE_SIZE];
+  MouseState state;
+
+  EXPECT_EQ(keyboard->Acquire(), RESULT_INVALID_PARAMETER);  // no format yet
+  EXPECT_EQ(keyboard->SetDataFormat(InputDataFormat::Mouse), RESULT_INVALID_PARAMETER);
+  EXPECT_EQ(keyboard->SetDataFormat(InputDataFormat::Keyboard), RESULT_OK);
+  EXPECT_EQ(keyboard->SetCooperativeLevel(nullptr, INPUT_NONEXCLUSIVE | INPUT_BACKGROUND), RESULT_OK);
+  EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), RESULT_NOT_ACQUIRED);
+  EXPECT_EQ(keyboard->Acquire(), RESULT_OK);
+  EXPECT_EQ(keyboard->Acquire(), RESULT_ALREADY_ACQUIRED);
+  EXPECT_EQ(keyboard->GetDeviceState(sizeof keys - 1, keys), RESULT_INVALID_PARAMETER);
+  backend.input.keys[KEYCODE_Z] = KEY_DOWN;
+  EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), RESULT_OK);
+  EXPECT_EQ(keys[KEYCODE_Z], KEY_DOWN);
+  EXPECT_EQ(keyboard->Unacquire(), RESULT_OK);
+  EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), RESULT_NOT_ACQUIRED);
+
+  EXPECT_EQ(mouse->SetDataFormat(InputDataFormat::Keyboard), RESULT_INVALID_PARAMETER);
+  EXPECT_EQ(mouse->SetDataFormat(InputDataFormat::Mouse), RESULT_OK);
+  EXPECT_EQ(mouse->SetCooperativeLevel(nullptr, INPUT_NONEXCLUSIVE | INPUT_FOREGROUND), RESULT_OK);
+  PropertyDword axisMode;
+  axisMode.data = AXIS_MODE_RELATIVE;
+  EXPECT_EQ(mouse->SetProperty(InputProperty::AxisMode, axisMode), RESULT_OK);
+  axisMode.size = 16;
+  EXPECT_EQ(mouse->SetProperty(InputProperty::AxisMode, axisMode), RESULT_INVALID_PARAMETER);
+  EXPECT_EQ(mouse->Acquire(), RESULT_OK);
+  EXPECT_EQ(mouse->GetDeviceState(sizeof keys, keys), RESULT_INVALID_PARAMETER);
+  EXPECT_EQ(mouse->GetDeviceState(sizeof state, &state), RESULT_OK);
+  backend.input.foreground = false;
+  EXPECT_EQ(mouse->GetDeviceState(sizeof state, &state), RESULT_INPUT_LOST);
+  EXPECT_EQ(mouse->Acquire(), RESULT_OTHER_HAS_PRIORITY);
+  EXPECT_EQ(keyboard->Acquire(), RESULT_OK);  // the background keyboard does not care
+  backend.input.foreground = true;
+  EXPECT_EQ(mouse->GetDeviceState(sizeof state, &state), RESULT_NOT_ACQUIRED);
+  EXPECT_EQ(mouse->Acquire(), RESULT_OK);
+  EXPECT_EQ(mouse->GetDeviceState(sizeof state, &state), RESULT_OK);
+
+  keyboard->Release();
+  mouse->Release();
+  system->Release();
 }
 
 // The game started on the null backend in a folder without the atlas: the missing file is
