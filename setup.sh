@@ -19,6 +19,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-
 cmake --build "$build" -j "$jobs"
 
 if [ "$1" = play ]; then
-  cd "$build" && exec ./app/garden
+  cd "$build" && exec ./program/garden
 fi
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

@@ -6,13 +6,13 @@
 # source root, so the shadow folder, searched first, catches them. SDL's headers are shadowed
 # the same way for every target that may not use the SDL backend.
 
-set(GARDEN_UNITS seam core geom gfx input audio garden app cpu null sdl tools fakes)
+set(GARDEN_UNITS seam core geom gfx input audio garden app program cpu null sdl tools fakes)
 set(GARDEN_UNIT_seam platform)
 set(GARDEN_UNIT_cpu platform/cpu)
 set(GARDEN_UNIT_null platform/null)
 set(GARDEN_UNIT_sdl platform/sdl)
 set(GARDEN_UNIT_fakes tests/fakes)
-foreach(_unit core geom gfx input audio garden app tools)
+foreach(_unit core geom gfx input audio garden app program tools)
   set(GARDEN_UNIT_${_unit} ${_unit})
 endforeach()
 
@@ -64,7 +64,6 @@ endfunction()
 function(garden_layer name folder)
   cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "USES;LINKS")
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-  list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT _sources)
     return()
   endif()
