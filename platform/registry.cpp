@@ -2,7 +2,9 @@
 #include <cstdio>
 
 #include "platform/graphics.h"
+#include "platform/music.h"
 #include "platform/shell.h"
+#include "platform/sound.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -11,6 +13,8 @@ namespace {
 Shell* CurrentShell = nullptr;
 GraphicsApi* CurrentGraphicsApi = nullptr;
 WindowSystem* CurrentWindowSystem = nullptr;
+SoundApi* CurrentSoundApi = nullptr;
+MusicApi* CurrentMusicApi = nullptr;
 
 template <typename T>
 T& Installed(T* backend, const char* what) {
@@ -31,5 +35,11 @@ void SetWindowSystem(WindowSystem* windows) { CurrentWindowSystem = windows; }
 
 GraphicsApi& GetGraphicsApi() { return Installed(CurrentGraphicsApi, "graphics"); }
 void SetGraphicsApi(GraphicsApi* api) { CurrentGraphicsApi = api; }
+
+SoundApi& GetSoundApi() { return Installed(CurrentSoundApi, "sound"); }
+void SetSoundApi(SoundApi* api) { CurrentSoundApi = api; }
+
+MusicApi& GetMusicApi() { return Installed(CurrentMusicApi, "music"); }
+void SetMusicApi(MusicApi* api) { CurrentMusicApi = api; }
 
 }  // namespace platform

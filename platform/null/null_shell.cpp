@@ -37,9 +37,13 @@ NullBackend::NullBackend() {
   SetShell(&shell);
   SetWindowSystem(&windows);
   SetGraphicsApi(&graphics);
+  SetSoundApi(&sound);
+  SetMusicApi(&music);
 }
 
 NullBackend::~NullBackend() {
+  SetMusicApi(nullptr);
+  SetSoundApi(nullptr);
   SetGraphicsApi(nullptr);
   SetWindowSystem(nullptr);
   SetShell(nullptr);
