@@ -1,10 +1,13 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include "platform/graphics.h"
+#include "platform/music.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_shell.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/shell.h"
+#include "platform/sound.h"
 #include "platform/window.h"
 
 namespace platform::sdl {
@@ -13,15 +16,21 @@ struct SdlBackend::Parts {
   SdlShell shell;
   SdlWindowSystem windows;
   SdlGraphicsApi graphics;
+  SdlSoundApi sound;
+  SdlMusicApi music;
 };
 
 SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>()) {
   SetShell(&parts_->shell);
   SetWindowSystem(&parts_->windows);
   SetGraphicsApi(&parts_->graphics);
+  SetSoundApi(&parts_->sound);
+  SetMusicApi(&parts_->music);
 }
 
 SdlBackend::~SdlBackend() {
+  SetMusicApi(nullptr);
+  SetSoundApi(nullptr);
   SetGraphicsApi(nullptr);
   SetWindowSystem(nullptr);
   SetShell(nullptr);

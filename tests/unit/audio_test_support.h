@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up of the audio tests: RIFF files built chunk by chunk, a scratch folder of the
-// test process's own, and every audio handle empty before and after each test.
+// Shared set-up of the audio tests: RIFF files built chunk by chunk, a scratch folder, and
+// every audio handle empty before and after each test.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -96,14 +96,30 @@ inline Bytes WaveFile(const Format& f, const Bytes& samples) {
   return Riff(Concat({Chunk("fmt ", FmtBody(f)), Chunk("data", samples)}));
 }
 
+// A folder of the test process's own, made at first use and removed with everything in it
+// when the process ends.
+class ScratchFolder {
+ public:
+  ScratchFolder()
+      : path_(std::filesystem::temp_directory_path() /
+              ("garden-audio-test-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 inline std::string ScratchPath(const std::string& name) {
-  static const std::filesystem::path folder = [] {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("garden-audio-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    return path;
-  }();
-  return (folder / name).string();
+  static const ScratchFolder folder;
+  return (folder.Path() / name).string();
 }
 
 inline std::string WriteScratchFile(const std::string& name, const Bytes& bytes) {
