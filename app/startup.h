@@ -5,14 +5,15 @@
 
 namespace game {
 
-// The main window, the device and the atlas. False when the program cannot go on.
+// The main window, the device and the atlas, then sound and music. False when the program
+// cannot go on; sound and music may fail and the game runs silent.
 bool StartUp();
 
 // Clear, and only when the scene began the game's frame and its end; the frame is
-// presented whatever happened.
+// presented whatever happened; the sound cool-downs count down last.
 void RunTick();
 
-// Graphics released and the main window closed, each only if held.
+// Music, sound and graphics released and the main window closed, each only if held.
 void ShutDown();
 
 }  // namespace game
