@@ -74,7 +74,7 @@ inline Bytes MidiFile(uint8_t noteTicks, uint8_t pieceTicks) {
                        static_cast<uint8_t>(pieceTicks - noteTicks), 0xFF, 0x2F, 0x00};  // end
   Bytes out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0,
                static_cast<uint8_t>(track.size())};
-  out.insert(out.end(), track.begin(), track.end());
+  for (const uint8_t byte : track) out.push_back(byte);
   return out;
 }
 
