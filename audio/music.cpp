@@ -46,7 +46,7 @@ platform::MusicSegment* LoadMusicSegment(const char* fileName) {
   // A name cut short would name another file: one that does not fit loads nothing.
   const size_t length = strnlen(fileName, platform::MUSIC_FILE_NAME_CAPACITY);
   if (length == platform::MUSIC_FILE_NAME_CAPACITY) return nullptr;
-  std::memcpy(desc.fileName, fileName, length + 1);
+  std::memcpy(desc.fileName, fileName, length);  // the rest of the description is zero
 
   platform::MusicSegment* segment = nullptr;
   if (platform::Failed(Loader->GetObject(desc, &segment)) || segment == nullptr) return nullptr;

@@ -43,7 +43,7 @@ constexpr uint32_t SOUND_MIN_RATE = 100;
 constexpr uint32_t SOUND_MAX_RATE = 200000;
 
 struct SoundBufferDesc {
-  uint32_t size = 36;  // of the record as it has always been laid out
+  uint32_t size = 36;  // the description's own size, as the game fills it in
   uint32_t flags = 0;
   uint32_t bufferBytes = 0;
   uint32_t reserved = 0;

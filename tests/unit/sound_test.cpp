@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <deque>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -82,17 +83,21 @@ TEST_F(SoundTest, ALoadMakesAStaticBufferOfTheFilesFormatAndFillsItWithItsSample
 }
 
 // A lock from a write cursor past the start wraps: the samples fill the first region to the
-// buffer's end, then the second from its start.
+// buffer's end, then the second from its start, down to a second region of one byte.
 TEST_F(SoundTest, AFillCopiesIntoBothRegionsOfAWrappedLock) {
   Init();
-  sound.writeCursor = 10;
   const Bytes samples = audiotest::Samples(64);
   const std::string path = audiotest::WriteScratchFile("wrapped.wav", audiotest::WaveFile(STEREO16, samples));
-  game::LoadSoundSlot(path.c_str(), 0);
-  EXPECT_EQ(log.back(), "Unlock buffer 1 54 10");
-  Bytes expected(samples.end() - 10, samples.end());
-  expected.insert(expected.end(), samples.begin(), samples.end() - 10);
-  EXPECT_EQ(sound.buffers[1].samples, expected);
+  for (const uint32_t cursor : {1u, 10u, 63u}) {
+    sound.writeCursor = cursor;
+    game::LoadSoundSlot(path.c_str(), 0);
+    const size_t number = sound.buffers.size() - 1;
+    EXPECT_EQ(log.back(), "Unlock buffer " + std::to_string(number) + " " +
+                              std::to_string(64 - cursor) + " " + std::to_string(cursor));
+    Bytes expected(samples.end() - cursor, samples.end());
+    expected.insert(expected.end(), samples.begin(), samples.end() - cursor);
+    EXPECT_EQ(sound.buffers[number].samples, expected) << "cursor " << cursor;
+  }
   EXPECT_EQ(sound.misuses, 0);
 }
 
@@ -116,7 +121,9 @@ TEST_F(SoundTest, AFailedLoadLeavesTheSlotEmptyWithCooldownZero) {
   const std::string adpcm =
       audiotest::WriteScratchFile("adpcm.wav", audiotest::WaveFile({2, 1, 22050, 4}, audiotest::Samples(8)));
   const std::string notWave = audiotest::WriteScratchFile("text.wav", Bytes{'h', 'e', 'l', 'l', 'o'});
-  for (const std::string& bad : {audiotest::ScratchPath("missing.wav"), adpcm, notWave}) {
+  const std::string folder = audiotest::ScratchPath("folder.wav");
+  std::filesystem::create_directories(folder);
+  for (const std::string& bad : {audiotest::ScratchPath("missing.wav"), adpcm, notWave, folder}) {
     game::LoadSoundSlot(valid.c_str(), 2);
     game::SoundSlots[2].cooldown = 4;
     log.clear();
@@ -127,6 +134,24 @@ TEST_F(SoundTest, AFailedLoadLeavesTheSlotEmptyWithCooldownZero) {
   }
 }
 
+size_t OpenDescriptors() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+TEST_F(SoundTest, LoadsLeaveNoFileOpen) {
+  Init();
+  const std::string valid = ValidFile("closed.wav", 8);
+  const std::string bad = audiotest::WriteScratchFile("closed-bad.wav", Bytes(40, 'x'));
+  const size_t before = OpenDescriptors();
+  game::LoadSoundSlot(valid.c_str(), 0);
+  EXPECT_NE(game::SoundSlots[0].buffer, nullptr);
+  EXPECT_EQ(OpenDescriptors(), before) << "after a load";
+  game::LoadSoundSlot(bad.c_str(), 0);
+  EXPECT_EQ(OpenDescriptors(), before) << "after a refused file";
+}
+
 TEST_F(SoundTest, ABufferTheDeviceRefusesLeavesTheSlotEmpty) {
   Init();
   sound.createBufferResult = platform::RESULT_OUT_OF_MEMORY;
@@ -134,6 +159,9 @@ TEST_F(SoundTest, ABufferTheDeviceRefusesLeavesTheSlotEmpty) {
   game::LoadSoundSlot(path.c_str(), 1);
   EXPECT_EQ(sound.Calls("Lock").size(), 0u);
   EXPECT_EQ(game::SoundSlots[1].buffer, nullptr);
+  platform::SoundBuffer* buffer = nullptr;
+  EXPECT_FALSE(game::LoadWaveFile(path.c_str(), &buffer));
+  EXPECT_EQ(buffer, nullptr);
 }
 
 TEST_F(SoundTest, WithoutADeviceALoadMakesNothingAndPlayingDoesNothing) {

@@ -60,6 +60,10 @@ std::vector<WalkCase> WalkCases() {
   const Bytes data = Chunk("data", samples);
   const platform::WaveFormat mono16 =
       audiotest::ExpectedFormat(MONO16, audiotest::EXTRA_SIZE_AFTER_16_BYTE_FMT);
+  const Bytes mono16Body = FmtBody(MONO16);
+  const platform::WaveFormat readAcross = {
+      1, 1, 22050, (44100u & 0xFFFFu) | static_cast<uint32_t>('d' | 'a' << 8) << 16,
+      static_cast<uint16_t>('t' | 'a' << 8), 0, 0};
   std::vector<WalkCase> cases = {
       Accepted("Mono8Bit11025", {1, 1, 11025, 8}, Samples(11)),
       Accepted("Stereo8Bit48000", {1, 2, 48000, 8}, Samples(24)),
@@ -83,7 +87,15 @@ std::vector<WalkCase> WalkCases() {
        true, mono16, samples},
       // A form claiming more than the file holds is searched as far as the file goes.
       {"FormSizePastTheEnd", Riff(Concat({fmt, data}), "WAVE", 100000), true, mono16, samples},
+      // The format record may end with the file: after a 10-byte "fmt ", its last eight bytes
+      // are the header of an empty "data" chunk at the file's end.
+      {"FormatRecordEndingWithTheFile",
+       Riff(Concat({ChunkDeclaring("fmt ", 10, Bytes(mono16Body.begin(), mono16Body.begin() + 10), false),
+                    Chunk("data", {})})),
+       true, readAcross, {}},
+      Refused("FormatRecordCutByTheFilesEnd", Riff(ChunkDeclaring("fmt ", 16, mono16Body, false))),
       Refused("EmptyFile", {}),
+      Refused("RiffHeaderWithoutItsForm", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0}),
       Refused("NotRiff", Concat({ChunkDeclaring("RIFX", 44, {}, false), Bytes{'W', 'A', 'V', 'E'},
                                  fmt, data})),
       Refused("AnotherForm", Riff(Concat({fmt, data}), "AVI ")),
