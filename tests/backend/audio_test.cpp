@@ -122,6 +122,28 @@ TEST_F(AudioOnSdl, ASlotOfAnotherFormatIsConvertedToTheMixers) {
   EXPECT_EQ(heard.left, heard.right);
 }
 
+// What the mixer cannot play, the device does not take: the slot stays empty.
+TEST_F(AudioOnSdl, TheDeviceRefusesBuffersItCannotPlay) {
+  ASSERT_TRUE(game::InitSound());
+  struct Refused {
+    const char* name;
+    uint16_t channels;
+    uint32_t rate;
+    uint16_t bits;
+    size_t bytes;
+  };
+  for (const Refused& r : {Refused{"empty.wav", 1, 22050, 16, 0}, Refused{"24bit.wav", 1, 22050, 24, 30},
+                           Refused{"nochannels.wav", 0, 22050, 16, 40}, Refused{"8ch.wav", 8, 22050, 16, 64},
+                           Refused{"norate.wav", 1, 0, 16, 40}}) {
+    const std::string path = WriteScratch(r.name, WaveFile(r.channels, r.rate, r.bits, Bytes(r.bytes, 7)));
+    game::LoadSoundSlot(path.c_str(), 2);
+    EXPECT_EQ(game::SoundSlots[2].buffer, nullptr) << r.name;
+  }
+  const std::string playable = WriteScratch("playable.wav", WaveFile(1, 22050, 16, Bytes(40, 7)));
+  game::LoadSoundSlot(playable.c_str(), 2);
+  EXPECT_NE(game::SoundSlots[2].buffer, nullptr);
+}
+
 class MusicOnSdl : public AudioOnSdl {
  protected:
   void SetUp() override {

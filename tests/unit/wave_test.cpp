@@ -58,6 +58,7 @@ std::vector<WalkCase> WalkCases() {
   const Bytes fmt = Chunk("fmt ", FmtBody(MONO16));
   const Bytes samples = Samples(40);
   const Bytes data = Chunk("data", samples);
+  const Bytes junk = Chunk("JUNK", Samples(4));
   const platform::WaveFormat mono16 =
       audiotest::ExpectedFormat(MONO16, audiotest::EXTRA_SIZE_AFTER_16_BYTE_FMT);
   const Bytes mono16Body = FmtBody(MONO16);
@@ -93,7 +94,10 @@ std::vector<WalkCase> WalkCases() {
        Riff(Concat({ChunkDeclaring("fmt ", 10, Bytes(mono16Body.begin(), mono16Body.begin() + 10), false),
                     Chunk("data", {})})),
        true, readAcross, {}},
-      Refused("FormatRecordCutByTheFilesEnd", Riff(ChunkDeclaring("fmt ", 16, mono16Body, false))),
+      // The same with an 8-byte "fmt ": the record would need two bytes past the file's end.
+      Refused("FormatRecordPastTheFilesEnd",
+              Riff(Concat({ChunkDeclaring("fmt ", 8, Bytes(mono16Body.begin(), mono16Body.begin() + 8), false),
+                           Chunk("data", {})}))),
       Refused("EmptyFile", {}),
       Refused("RiffHeaderWithoutItsForm", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0}),
       Refused("NotRiff", Concat({ChunkDeclaring("RIFX", 44, {}, false), Bytes{'W', 'A', 'V', 'E'},
@@ -101,12 +105,13 @@ std::vector<WalkCase> WalkCases() {
       Refused("AnotherForm", Riff(Concat({fmt, data}), "AVI ")),
       Refused("FormOnly", Riff({})),
       Refused("NoFmt", Riff(data)),
-      Refused("NoData", Riff(fmt)),
-      Refused("DataBeforeFmt", Riff(Concat({data, fmt}))),
+      // A chunk after the format keeps its 18-byte read inside the file: only the missing data
+      // refuses these.
+      Refused("NoData", Riff(Concat({fmt, junk}))),
+      Refused("DataBeforeFmt", Riff(Concat({data, fmt, junk}))),
       Refused("FormatTag2", WaveFile({2, 1, 22050, 4}, samples)),
       Refused("FormatTagExtensible", WaveFile({0xFFFE, 2, 44100, 16}, samples)),
       Refused("TruncatedData", Riff(Concat({fmt, ChunkDeclaring("data", 41, samples, false)}))),
-      Refused("FmtCutShort", Riff(ChunkDeclaring("fmt ", 16, Bytes(17, 1), false))),
       // Without its pad byte an odd chunk puts the next header one byte off.
       Refused("OddChunkWithoutItsPad",
               Riff(Concat({ChunkDeclaring("LIST", 3, Samples(3), false), fmt, data}))),
