@@ -111,6 +111,7 @@ std::vector<WalkCase> WalkCases() {
       Refused("DataBeforeFmt", Riff(Concat({data, fmt, junk}))),
       Refused("FormatTag2", WaveFile({2, 1, 22050, 4}, samples)),
       Refused("FormatTagExtensible", WaveFile({0xFFFE, 2, 44100, 16}, samples)),
+      Refused("FmtCutShort", Riff(ChunkDeclaring("fmt ", 16, Bytes(17, 1), false))),
       Refused("TruncatedData", Riff(Concat({fmt, ChunkDeclaring("data", 41, samples, false)}))),
       // Without its pad byte an odd chunk puts the next header one byte off.
       Refused("OddChunkWithoutItsPad",
