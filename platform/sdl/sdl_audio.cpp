@@ -106,7 +106,6 @@ class Buffer final : public SoundBuffer {
     Mix_HaltChannel(channel_);
     const size_t start = std::min(ConvertedOffset(samples_.Position()), converted_.size());
     if (start == converted_.size()) return RESULT_OK;
-    chunk_.allocated = 0;
     chunk_.abuf = converted_.data() + start;
     chunk_.alen = static_cast<Uint32>(converted_.size() - start);
     chunk_.volume = MIX_MAX_VOLUME;
@@ -169,9 +168,8 @@ class Buffer final : public SoundBuffer {
 
 class Device final : public SoundDevice {
  public:
-  Result SetCooperativeLevel(WindowHandle, uint32_t level) override {
-    return level >= 1 && level <= 4 ? RESULT_OK : RESULT_INVALID_PARAM;
-  }
+  // The mixer is one of many clients of the system's sound server: every level is the same.
+  Result SetCooperativeLevel(WindowHandle, uint32_t) override { return RESULT_OK; }
   Result CreateSoundBuffer(const SoundBufferDesc& desc, SoundBuffer** out) override {
     if (out == nullptr || !PlayableBuffer(desc)) return RESULT_INVALID_PARAM;
     if (!ShareMixer()) return RESULT_FAIL;

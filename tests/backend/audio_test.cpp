@@ -60,6 +60,9 @@ TEST_F(AudioOnSdl, APlayedSlotSoundsAndPlayingItAgainRestartsIt) {
     Put16(samples, static_cast<uint32_t>(i));
   }
   const std::string path = WriteScratch("ramp.wav", WaveFile(2, RATE, 16, samples));
+  // Loaded over another sound: the one released on the way leaves the device playing.
+  const std::string before = WriteScratch("before.wav", WaveFile(1, RATE, 16, Bytes(200, 9)));
+  game::LoadSoundSlot(before.c_str(), 5);
   game::LoadSoundSlot(path.c_str(), 5);
   ASSERT_NE(game::SoundSlots[5].buffer, nullptr);
 

@@ -70,4 +70,15 @@ TEST_F(GameWithoutMusic, WithNoAudioOutputSoundAndMusicFailAndTheGameGoesOn) {
   RunOnAndShutDown();
 }
 
+// An audio output that exists but cannot be opened: here the disk driver's file cannot be made.
+TEST_F(GameWithoutMusic, WithAnOutputThatCannotOpenSoundAndMusicFailAndTheGameGoesOn) {
+  const ScopedEnv unwritable("SDL_DISKAUDIOFILE", backendtest::TempPath("no-such-folder/played.raw"));
+  StartTheGame();
+  EXPECT_EQ(game::AudioDevice, nullptr);
+  EXPECT_EQ(game::Loader, nullptr);
+  const std::string tune = WriteScratch("closed.mid", MidiFile(48, 96));
+  EXPECT_FALSE(game::PlayMusic(tune.c_str(), false));
+  RunOnAndShutDown();
+}
+
 }  // namespace
