@@ -1,7 +1,9 @@
 #include "audio/sound.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 
@@ -28,21 +30,19 @@ void ReleaseHandle(T*& handle) {
   }
 }
 
-// The whole file in one block of its exact size; false when it cannot be opened, the block
-// cannot be had or the read comes up short.
+// The whole file in one block of its exact size; false for anything but a readable regular
+// file, when the block cannot be had or the read comes up short.
 bool ReadWholeFile(const char* fileName, std::unique_ptr<uint8_t[]>& bytes, size_t& size) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(fileName, error)) return false;
+  const uintmax_t length = std::filesystem::file_size(fileName, error);
+  if (error || length > SIZE_MAX - 1) return false;
   std::FILE* file = std::fopen(fileName, "rb");
   if (file == nullptr) return false;
-  bool read = false;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    const long length = std::ftell(file);
-    if (length >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-      size = static_cast<size_t>(length);
-      // One byte more than needed keeps an empty file's block a real one.
-      bytes.reset(new (std::nothrow) uint8_t[size + 1]);
-      read = bytes != nullptr && std::fread(bytes.get(), 1, size, file) == size;
-    }
-  }
+  size = static_cast<size_t>(length);
+  // One byte more than needed keeps an empty file's block a real one.
+  bytes.reset(new (std::nothrow) uint8_t[size + 1]);
+  const bool read = bytes != nullptr && std::fread(bytes.get(), 1, size, file) == size;
   std::fclose(file);
   return read;
 }
