@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
 #include "app/main_window.h"
+#include "audio/music.h"
+#include "audio/sound.h"
 #include "core/shell_state.h"
 #include "garden/scene.h"
 #include "gfx/device.h"
@@ -18,6 +20,9 @@ bool StartUp() {
   if (!InitGraphics()) return false;
   LoadSystemTextures();
   if (!InitInput()) return false;
+  // Without sound or music the game runs silent: their results do not matter.
+  InitSound();
+  InitMusic();
   // A font that cannot be made only leaves its text undrawn.
   CreateFonts();
   // The game draws its own cursor.
@@ -38,10 +43,14 @@ void RunTick() {
   // Clicks last one tick, drawn or not.
   InputPressed.mouseLeft = 0;
   InputPressed.mouseRight = 0;
+  TickSoundCooldowns();
 }
 
 void ShutDown() {
   platform::GetWindowSystem().ShowSystemCursor(true);
+  // The music plays through the sound device: it goes first.
+  ReleaseMusic();
+  ReleaseSound();
   ReleaseInput();
   ReleaseGraphics();
   platform::GetWindowSystem().DestroyWindow(MainWindow);

@@ -5,17 +5,18 @@
 
 namespace game {
 
-// The main window, the device, the atlas, the input devices and the fonts, then the system
-// cursor hidden. False when the program cannot go on: without a device or a keyboard.
+// The main window, the device, the atlas, the input devices, sound and music and the fonts,
+// then the system cursor hidden. False when the program cannot go on: without a device or a
+// keyboard; sound and music may fail and the game runs silent.
 bool StartUp();
 
 // Input read with the client area's screen origin, the frame cleared, the game's frame run
-// only when the scene began, the frame presented whatever happened, and the one-tick click
-// flags cleared.
+// only when the scene began, the frame presented whatever happened, the one-tick click flags
+// cleared and the sound cool-downs counted down last.
 void RunTick();
 
-// The system cursor shown again; input and graphics released and the main window closed,
-// each only if held.
+// The system cursor shown again; music, sound, input and graphics released and the main
+// window closed, each only if held.
 void ShutDown();
 
 }  // namespace game

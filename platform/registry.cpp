@@ -3,7 +3,9 @@
 
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/music.h"
 #include "platform/shell.h"
+#include "platform/sound.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -13,6 +15,8 @@ Shell* CurrentShell = nullptr;
 GraphicsApi* CurrentGraphicsApi = nullptr;
 WindowSystem* CurrentWindowSystem = nullptr;
 InputApi* CurrentInputApi = nullptr;
+SoundApi* CurrentSoundApi = nullptr;
+MusicApi* CurrentMusicApi = nullptr;
 
 template <typename T>
 T& Installed(T* backend, const char* what) {
@@ -36,5 +40,10 @@ void SetGraphicsApi(GraphicsApi* api) { CurrentGraphicsApi = api; }
 
 InputApi& GetInputApi() { return Installed(CurrentInputApi, "input"); }
 void SetInputApi(InputApi* api) { CurrentInputApi = api; }
+SoundApi& GetSoundApi() { return Installed(CurrentSoundApi, "sound"); }
+void SetSoundApi(SoundApi* api) { CurrentSoundApi = api; }
+
+MusicApi& GetMusicApi() { return Installed(CurrentMusicApi, "music"); }
+void SetMusicApi(MusicApi* api) { CurrentMusicApi = api; }
 
 }  // namespace platform

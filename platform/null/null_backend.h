@@ -1,8 +1,9 @@
 #pragma once
 // A complete backend with no windowing library: a clock that moves only when told, a message
 // queue its owner fills, windows as plain records, our rasteriser drawing into memory and
-// message boxes written to standard error, keyboard and mouse fed by their owner. Headless tools, benchmarks and replays run on it,
-// and it gives the same results on every machine.
+// message boxes written to standard error, keyboard and mouse fed by their owner, sound and
+// music that behave but stay silent. Headless tools, benchmarks and replays run on it, and it
+// gives the same results on every machine.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,7 +13,9 @@
 
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/music.h"
 #include "platform/shell.h"
+#include "platform/sound.h"
 #include "platform/window.h"
 
 namespace platform::null {
@@ -130,6 +133,28 @@ class NullInput final : public InputApi {
   NullWindows& windows_;
 };
 
+// A device that takes every playable buffer and keeps its samples; playing only counts.
+class NullSound final : public SoundApi {
+ public:
+  Result CreateSoundDevice(SoundDevice** out) override;
+
+  // Buffers made and not yet released, and every Play so far.
+  int32_t liveBuffers = 0;
+  uint64_t plays = 0;
+};
+
+// A performance that "plays" any segment its loader made, and a loader that makes one of any
+// file it can open.
+class NullMusic final : public MusicApi {
+ public:
+  MusicPerformance* CreatePerformance() override;
+  MusicLoader* CreateLoader() override;
+
+  // The file of the segment playing ("" when none) and its repeats.
+  std::string playing;
+  uint32_t playingRepeats = 0;
+};
+
 // The whole backend; constructing it installs it as the game's, destroying it uninstalls it.
 class NullBackend {
  public:
@@ -142,6 +167,8 @@ class NullBackend {
   NullShell shell{windows};
   NullGraphics graphics{windows};
   NullInput input{windows};
+  NullSound sound;
+  NullMusic music;
 };
 
 }  // namespace platform::null

@@ -38,9 +38,13 @@ NullBackend::NullBackend() {
   SetWindowSystem(&windows);
   SetGraphicsApi(&graphics);
   SetInputApi(&input);
+  SetSoundApi(&sound);
+  SetMusicApi(&music);
 }
 
 NullBackend::~NullBackend() {
+  SetMusicApi(nullptr);
+  SetSoundApi(nullptr);
   SetInputApi(nullptr);
   SetGraphicsApi(nullptr);
   SetWindowSystem(nullptr);

@@ -2,11 +2,14 @@
 
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/music.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_shell.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/shell.h"
+#include "platform/sound.h"
 #include "platform/window.h"
 
 namespace platform::sdl {
@@ -16,6 +19,8 @@ struct SdlBackend::Parts {
   SdlWindowSystem windows;
   SdlGraphicsApi graphics;
   SdlInputApi input;  // after the shell, which brings SDL's events up
+  SdlSoundApi sound;
+  SdlMusicApi music;
 };
 
 SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>()) {
@@ -23,9 +28,13 @@ SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>()) {
   SetWindowSystem(&parts_->windows);
   SetGraphicsApi(&parts_->graphics);
   SetInputApi(&parts_->input);
+  SetSoundApi(&parts_->sound);
+  SetMusicApi(&parts_->music);
 }
 
 SdlBackend::~SdlBackend() {
+  SetMusicApi(nullptr);
+  SetSoundApi(nullptr);
   SetInputApi(nullptr);
   SetGraphicsApi(nullptr);
   SetWindowSystem(nullptr);

@@ -11,6 +11,7 @@
 #include "fakes/recording_input.h"
 #include "garden/garden.h"
 #include "garden/scene.h"
+#include "audio_test_support.h"
 #include "gfx_test_support.h"
 #include "input/input.h"
 
@@ -26,6 +27,7 @@ class StartUpTest : public gfxtest::GfxTest {
     game::ReleaseInput();
     Forget();
   }
+  // Sound and music come up too; their own order is checked with the audio.
 
   static void Forget() {
     game::MainWindow = nullptr;
@@ -37,6 +39,7 @@ class StartUpTest : public gfxtest::GfxTest {
     game::InputObject = nullptr;
     game::KeyboardDevice = nullptr;
     game::MouseDevice = nullptr;
+    audiotest::ForgetAudioState();
   }
 
   // Where each line stands in the log; the log's size for one not there.
@@ -57,6 +60,8 @@ class StartUpTest : public gfxtest::GfxTest {
 
   fakes::FakeWindows windows{graphics.log};
   fakes::RecordingInput input{graphics.log};
+  fakes::RecordingSound sound{graphics.log};
+  fakes::RecordingMusic music{graphics.log};
 };
 
 TEST_F(StartUpTest, OpensTheWindowThenGraphicsThenTheAtlasThenInputAndHidesTheSystemCursor) {

@@ -1,0 +1,39 @@
+#pragma once
+// Background music: one Standard MIDI File at a time, once or looped, through a performance
+// that plays on the sound device and a loader that makes pieces from files.
+#include <cstdint>
+
+#include "platform/music.h"
+
+namespace game {
+
+// The remembered name holds at most 63 characters and its terminator.
+constexpr uint32_t MUSIC_NAME_SIZE = 64;
+// A looped piece plays once and then this many times again.
+constexpr uint32_t MUSIC_LOOP_REPEATS = 100;
+
+// Each empty until made and again once released.
+extern platform::MusicPerformance* Performance;
+extern platform::MusicLoader* Loader;
+extern platform::MusicSegment* CurrentPiece;
+// What the last PlayMusic was asked to play, for ReplayMusic.
+extern char RememberedMusicName[MUSIC_NAME_SIZE];
+extern bool RememberedMusicLoop;
+
+// The performance on AudioDevice (or a device of its own) with the default port, and the
+// loader. False when any step failed; what was made is kept until ReleaseMusic.
+bool InitMusic();
+// Stops and discards the piece playing, then loads and starts the named one, looped or once.
+// A failed load releases the performance and the loader: no music plays for the rest of the
+// run. A name longer than 63 characters is refused: false, and nothing changes.
+bool PlayMusic(const char* fileName, bool loop);
+// PlayMusic with the remembered name and loop flag.
+bool ReplayMusic();
+// All music stops at once; the current piece is unloaded and released.
+void StopMusic();
+// Stops, then releases the piece, the loader and the performance, each only if held.
+void ReleaseMusic();
+// A new segment of the file with its instruments downloaded, or null.
+platform::MusicSegment* LoadMusicSegment(const char* fileName);
+
+}  // namespace game
