@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "audio/sound.h"
+#include "core/handle.h"
 #include "core/shell_state.h"
 
 namespace game {
@@ -14,14 +15,6 @@ char RememberedMusicName[MUSIC_NAME_SIZE] = {};
 bool RememberedMusicLoop = false;
 
 namespace {
-
-template <typename T>
-void ReleaseHandle(T*& handle) {
-  if (handle != nullptr) {
-    handle->Release();
-    handle = nullptr;
-  }
-}
 
 void StopAllMusic() {
   if (Performance != nullptr) Performance->Stop(nullptr, 0, 0);

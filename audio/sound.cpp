@@ -8,6 +8,7 @@
 #include <new>
 
 #include "audio/wave.h"
+#include "core/handle.h"
 #include "core/shell_state.h"
 
 namespace game {
@@ -20,14 +21,6 @@ namespace {
 SoundSlot* FindSoundSlot(int32_t slot) {
   if (slot < 0 || slot >= SOUND_SLOT_COUNT) return nullptr;
   return &SoundSlots[slot];
-}
-
-template <typename T>
-void ReleaseHandle(T*& handle) {
-  if (handle != nullptr) {
-    handle->Release();
-    handle = nullptr;
-  }
 }
 
 // The whole file in one block of its exact size; false for anything but a readable regular

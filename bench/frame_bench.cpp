@@ -15,7 +15,7 @@
 
 #include "app/startup.h"
 #include "gfx/device.h"
-#include "gfx/handle.h"
+#include "core/handle.h"
 #include "gfx/sprite.h"
 #include "gfx/texture.h"
 #include "platform/cpu/image.h"

@@ -9,7 +9,7 @@
 #include "app/startup.h"
 #include "garden/scene.h"
 #include "gfx/device.h"
-#include "gfx/handle.h"
+#include "core/handle.h"
 #include "gfx/sprite.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"

@@ -2,7 +2,7 @@
 
 #include "core/shell_state.h"
 #include "gfx/device.h"
-#include "gfx/handle.h"
+#include "core/handle.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"
 

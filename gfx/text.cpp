@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "gfx/device.h"
-#include "gfx/handle.h"
+#include "core/handle.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "gfx/texture.h"
 
 #include "gfx/device.h"
-#include "gfx/handle.h"
+#include "core/handle.h"
 
 namespace game {
 

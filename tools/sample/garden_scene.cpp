@@ -10,7 +10,7 @@
 #include "garden/garden.h"
 #include "garden/scene.h"
 #include "gfx/device.h"
-#include "gfx/handle.h"
+#include "core/handle.h"
 #include "gfx/texture.h"
 #include "input/input.h"
 #include "platform/cpu/raster_device.h"
