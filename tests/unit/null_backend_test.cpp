@@ -98,6 +98,62 @@ TEST_F(NullBackendTest, TheClientOriginFollowsTheScreenFormAndTheCursorIsTheOwne
 
 // The game's input read from the null backend: what the owner set, the cursor over the
 // window's client area, a mouse that stops answering while the foreground is elsewhere.
+// The desktop it reports, a device whose reset takes the window into its screen form, frames
+// counted only while the device is not lost, and message boxes as one line each.
+TEST_F(NullBackendTest, GraphicsReportTheDesktopFollowTheDeviceFormAndCountFrames) {
+  const WindowHandle window = platform::GetWindowSystem().CreateWindow("title", Remember);
+  backend.windows.desktopWidth = 1280;
+  backend.windows.desktopHeight = 720;
+  backend.graphics.desktopFormat = platform::PixelFormat::R5G6B5;
+  platform::GraphicsSystem* system = platform::GetGraphicsApi().CreateGraphicsSystem(platform::SDK_VERSION);
+  ASSERT_NE(system, nullptr);
+  platform::DisplayMode mode;
+  ASSERT_EQ(system->GetAdapterDisplayMode(0, mode), platform::RESULT_OK);
+  EXPECT_EQ(mode.width, 1280u);
+  EXPECT_EQ(mode.height, 720u);
+  EXPECT_EQ(mode.refreshRate, 60u);
+  EXPECT_EQ(mode.format, platform::PixelFormat::R5G6B5);
+
+  platform::PresentParameters parameters;
+  parameters.backBufferWidth = 640;
+  parameters.backBufferHeight = 480;
+  parameters.backBufferFormat = platform::PixelFormat::X8R8G8B8;
+  parameters.windowed = true;
+  platform::GraphicsDevice* device = nullptr;
+  ASSERT_EQ(system->CreateDevice(0, platform::DeviceKind::Hardware, window, 0, parameters, &device),
+            platform::RESULT_OK);
+  EXPECT_EQ(backend.windows.Find(window)->form, platform::ScreenForm::Window);
+  parameters.backBufferFormat = platform::PixelFormat::R5G6B5;
+  parameters.windowed = false;
+  device->Reset(parameters);
+  EXPECT_EQ(backend.windows.Find(window)->form, platform::ScreenForm::FullScreen);
+
+  device->Present();
+  backend.graphics.cooperativeLevel = platform::RESULT_DEVICE_LOST;
+  EXPECT_EQ(device->TestCooperativeLevel(), platform::RESULT_DEVICE_LOST);
+  EXPECT_EQ(device->Present(), platform::RESULT_DEVICE_LOST);
+  EXPECT_EQ(backend.graphics.presentedFrames, 1u);
+  device->Release();
+  system->Release();
+
+  platform::GetShell().ShowMessageBox("text", "caption");
+  platform::GetShell().ShowMessageBox("alone", "");
+  platform::GetShell().ShowMessageBox("no caption", nullptr);
+  EXPECT_EQ(backend.shell.messageBoxes,
+            (std::vector<std::string>{"caption: text", "alone", "no caption"}));
+}
+
+// Gone, it leaves no backend behind for a later one to trip over.
+TEST(NullBackendLifetime, UninstallsEveryAreaWhenDestroyed) {
+  { platform::null::NullBackend backend; }
+  EXPECT_DEATH(platform::GetShell(), "no shell backend");
+  EXPECT_DEATH(platform::GetWindowSystem(), "no window backend");
+  EXPECT_DEATH(platform::GetGraphicsApi(), "no graphics backend");
+  EXPECT_DEATH(platform::GetInputApi(), "no input backend");
+  EXPECT_DEATH(platform::GetSoundApi(), "no sound backend");
+  EXPECT_DEATH(platform::GetMusicApi(), "no music backend");
+}
+
 TEST_F(NullBackendTest, TheGameReadsTheKeysButtonsWheelAndCursorItsOwnerSets) {
   platform::WindowSystem& windows = platform::GetWindowSystem();
   game::MainWindow = windows.CreateWindow("title", Remember);
