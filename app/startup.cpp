@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
+#include "app/main_loop.h"
 #include "app/main_window.h"
+#include "app/screen_mode_dialog.h"
 #include "core/shell_state.h"
 #include "garden/scene.h"
 #include "gfx/device.h"
@@ -13,11 +15,23 @@
 
 namespace game {
 
+int32_t RunProgram() {
+  // START, or a dialog that could not be shown, goes on with ScreenMode as the dialog left it.
+  if (ShowScreenModeDialog() == ID_EXIT) return 0;
+  if (!StartUp()) return 0;
+  const int32_t exitCode = RunMainLoop(RunTick, ReportFrameRate);
+  ShutDown();
+  return exitCode;
+}
+
 bool StartUp() {
   CreateMainWindow();
   if (!InitGraphics()) return false;
+  // A missing atlas is reported by a message box and leaves the sprites untextured.
   LoadSystemTextures();
   if (!InitInput()) return false;
+  // COM, which music players elsewhere need started at this point: ours needs nothing.
+  // Audio: InitSound, then InitMusic, come here; their results are ignored.
   // A font that cannot be made only leaves its text undrawn.
   CreateFonts();
   // The game draws its own cursor.
@@ -38,12 +52,23 @@ void RunTick() {
   // Clicks last one tick, drawn or not.
   InputPressed.mouseLeft = 0;
   InputPressed.mouseRight = 0;
+  // Audio: TickSoundCooldowns comes here, last of every tick.
+}
+
+void ReportFrameRate(float count) { FormatTextSlot(0, count); }
+
+void ReleaseAll() {
+  // Audio: ReleaseMusic, then ReleaseSound, come here: the music plays through the sound
+  // device, which must outlive it.
+  ReleaseInput();
+  ReleaseGraphics();
+  // COM would be taken down here: nothing to do for ours.
 }
 
 void ShutDown() {
   platform::GetWindowSystem().ShowSystemCursor(true);
-  ReleaseInput();
-  ReleaseGraphics();
+  ReleaseAll();
+  // The process would close it on its way out; tools and tests go on running.
   platform::GetWindowSystem().DestroyWindow(MainWindow);
   MainWindow = nullptr;
 }

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "platform/dialog.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/shell.h"
@@ -13,6 +14,7 @@ Shell* CurrentShell = nullptr;
 GraphicsApi* CurrentGraphicsApi = nullptr;
 WindowSystem* CurrentWindowSystem = nullptr;
 InputApi* CurrentInputApi = nullptr;
+DialogSystem* CurrentDialogSystem = nullptr;
 
 template <typename T>
 T& Installed(T* backend, const char* what) {
@@ -36,5 +38,8 @@ void SetGraphicsApi(GraphicsApi* api) { CurrentGraphicsApi = api; }
 
 InputApi& GetInputApi() { return Installed(CurrentInputApi, "input"); }
 void SetInputApi(InputApi* api) { CurrentInputApi = api; }
+
+DialogSystem& GetDialogSystem() { return Installed(CurrentDialogSystem, "dialog"); }
+void SetDialogSystem(DialogSystem* dialogs) { CurrentDialogSystem = dialogs; }
 
 }  // namespace platform

@@ -38,9 +38,11 @@ NullBackend::NullBackend() {
   SetWindowSystem(&windows);
   SetGraphicsApi(&graphics);
   SetInputApi(&input);
+  SetDialogSystem(&dialogs);
 }
 
 NullBackend::~NullBackend() {
+  SetDialogSystem(nullptr);
   SetInputApi(nullptr);
   SetGraphicsApi(nullptr);
   SetWindowSystem(nullptr);

@@ -1,7 +1,9 @@
 #include "platform/sdl/sdl_backend.h"
 
+#include "platform/dialog.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/sdl/sdl_dialog.h"
 #include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_shell.h"
@@ -16,6 +18,7 @@ struct SdlBackend::Parts {
   SdlWindowSystem windows;
   SdlGraphicsApi graphics;
   SdlInputApi input;  // after the shell, which brings SDL's events up
+  SdlDialogSystem dialogs;
 };
 
 SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>()) {
@@ -23,9 +26,11 @@ SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>()) {
   SetWindowSystem(&parts_->windows);
   SetGraphicsApi(&parts_->graphics);
   SetInputApi(&parts_->input);
+  SetDialogSystem(&parts_->dialogs);
 }
 
 SdlBackend::~SdlBackend() {
+  SetDialogSystem(nullptr);
   SetInputApi(nullptr);
   SetGraphicsApi(nullptr);
   SetWindowSystem(nullptr);
