@@ -52,7 +52,13 @@ void HandleKey(uint32_t key) {
 
 void CreateMainWindow() {
   platform::WindowSystem& windows = platform::GetWindowSystem();
-  MainWindow = windows.CreateWindow(WINDOW_TITLE, MainWindowProc);
+  int32_t desktopWidth = 0, desktopHeight = 0;
+  windows.DesktopSize(&desktopWidth, &desktopHeight);
+  // The corner goes where a 640x480 rectangle would be centred: a little right of and below
+  // where ApplyScreenMode centres the whole window. The window system makes the window round
+  // its client area, so the outer size is its business here.
+  MainWindow = windows.CreateWindow(WINDOW_TITLE, MainWindowProc, desktopWidth / 2 - platform::CLIENT_WIDTH / 2,
+                                    desktopHeight / 2 - platform::CLIENT_HEIGHT / 2);
   windows.SetWindowIcon(MainWindow, WINDOW_ICON_FILE);
 }
 
@@ -79,9 +85,20 @@ void MainWindowProc(const platform::Message& message) {
 }
 
 void ApplyScreenMode(int32_t mode) {
-  if (mode != 0 && mode != 1) return;
-  platform::GetWindowSystem().SetScreenForm(
-      MainWindow, mode == 0 ? platform::ScreenForm::FullScreen : platform::ScreenForm::Window);
+  platform::WindowSystem& windows = platform::GetWindowSystem();
+  if (mode == 0) {
+    windows.SetScreenForm(MainWindow, platform::ScreenForm::FullScreen);
+    return;
+  }
+  if (mode != 1) return;
+  windows.SetScreenForm(MainWindow, platform::ScreenForm::Window);
+  // Centred by its outer size.
+  const platform::FrameExtents frame = windows.WindowFrame(MainWindow);
+  const int32_t width = platform::CLIENT_WIDTH + frame.left + frame.right;
+  const int32_t height = platform::CLIENT_HEIGHT + frame.top + frame.bottom;
+  int32_t desktopWidth = 0, desktopHeight = 0;
+  windows.DesktopSize(&desktopWidth, &desktopHeight);
+  windows.PlaceWindow(MainWindow, (desktopWidth - width) / 2, (desktopHeight - height) / 2);
 }
 
 }  // namespace game

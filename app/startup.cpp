@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
+#include "app/main_loop.h"
 #include "app/main_window.h"
+#include "app/screen_mode_dialog.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "core/shell_state.h"
@@ -15,11 +17,22 @@
 
 namespace game {
 
+int32_t RunProgram() {
+  // START, or a dialog that could not be shown, goes on with ScreenMode as the dialog left it.
+  if (ShowScreenModeDialog() == ID_EXIT) return 0;
+  if (!StartUp()) return 0;
+  const int32_t exitCode = RunMainLoop(RunTick, ReportFrameRate);
+  ShutDown();
+  return exitCode;
+}
+
 bool StartUp() {
   CreateMainWindow();
   if (!InitGraphics()) return false;
+  // A missing atlas is reported by a message box and leaves the sprites untextured.
   LoadSystemTextures();
   if (!InitInput()) return false;
+  // COM, which music players elsewhere need started at this point: ours needs nothing.
   // Without sound or music the game runs silent: their results do not matter.
   InitSound();
   InitMusic();
@@ -46,13 +59,21 @@ void RunTick() {
   TickSoundCooldowns();
 }
 
-void ShutDown() {
-  platform::GetWindowSystem().ShowSystemCursor(true);
-  // The music plays through the sound device: it goes first.
+void ReportFrameRate(float count) { FormatTextSlot(0, count); }
+
+void ReleaseAll() {
+  // The music plays through the sound device, which must outlive it.
   ReleaseMusic();
   ReleaseSound();
   ReleaseInput();
   ReleaseGraphics();
+  // COM would be taken down here: nothing to do for ours.
+}
+
+void ShutDown() {
+  platform::GetWindowSystem().ShowSystemCursor(true);
+  ReleaseAll();
+  // The process would close it on its way out; tools and tests go on running.
   platform::GetWindowSystem().DestroyWindow(MainWindow);
   MainWindow = nullptr;
 }

@@ -1,22 +1,33 @@
 #pragma once
-// Start-up, one tick and shutdown, as far as the game has been built. Every program that
-// runs the game (the game itself, the sample frame, the benchmarks) starts it through here,
-// on whatever backend it installed.
+// Start-up, one tick and shutdown. Every program that runs the game (the game itself, the
+// sample frame, the benchmarks) starts it through StartUp, on whatever backend it installed;
+// the game itself asks for the screen mode first, through RunProgram.
+#include <cstdint>
 
 namespace game {
 
-// The main window, the device, the atlas, the input devices, sound and music and the fonts,
+// The whole program on the installed backend: the screen-mode dialog (EXIT ends it at once,
+// before any window exists), StartUp, the main loop with RunTick and ReportFrameRate, then
+// ShutDown. The exit code: 0 whichever way it ends.
+int32_t RunProgram();
+
+// The main window, the device, the atlas, the input devices, the sound, the music and the fonts,
 // then the system cursor hidden. False when the program cannot go on: without a device or a
-// keyboard; sound and music may fail and the game runs silent.
+// keyboard; nothing is released then.
 bool StartUp();
 
 // Input read with the client area's screen origin, the frame cleared, the game's frame run
 // only when the scene began, the frame presented whatever happened, the one-tick click flags
-// cleared and the sound cool-downs counted down last.
+// cleared, and the sound cool-downs stepped.
 void RunTick();
 
-// The system cursor shown again; music, sound, input and graphics released and the main
-// window closed, each only if held.
+// The ticks run in the last second, into text slot 0.
+void ReportFrameRate(float count);
+
+// Music, sound, input, graphics, in that order, each only if held.
+void ReleaseAll();
+
+// The system cursor shown again, ReleaseAll, and the main window closed.
 void ShutDown();
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "platform/dialog.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/music.h"
@@ -17,6 +18,7 @@ WindowSystem* CurrentWindowSystem = nullptr;
 InputApi* CurrentInputApi = nullptr;
 SoundApi* CurrentSoundApi = nullptr;
 MusicApi* CurrentMusicApi = nullptr;
+DialogSystem* CurrentDialogSystem = nullptr;
 
 template <typename T>
 T& Installed(T* backend, const char* what) {
@@ -45,5 +47,8 @@ void SetSoundApi(SoundApi* api) { CurrentSoundApi = api; }
 
 MusicApi& GetMusicApi() { return Installed(CurrentMusicApi, "music"); }
 void SetMusicApi(MusicApi* api) { CurrentMusicApi = api; }
+
+DialogSystem& GetDialogSystem() { return Installed(CurrentDialogSystem, "dialog"); }
+void SetDialogSystem(DialogSystem* dialogs) { CurrentDialogSystem = dialogs; }
 
 }  // namespace platform

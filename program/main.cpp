@@ -1,9 +1,7 @@
 // The program: installs the SDL backend and runs the game on it.
 #include <cstdio>
 
-#include "app/main_loop.h"
 #include "app/startup.h"
-#include "gfx/text.h"
 #include "platform/sdl/sdl_backend.h"
 
 int main() {
@@ -14,10 +12,5 @@ int main() {
                  "desktop (DISPLAY or WAYLAND_DISPLAY)\n");
     return 0;
   }
-  if (!game::StartUp()) return 0;
-  // The ticks of each second go into the first text slot.
-  const int32_t exitCode =
-      game::RunMainLoop(game::RunTick, [](float ticks) { game::FormatTextSlot(0, ticks); });
-  game::ShutDown();
-  return exitCode;
+  return game::RunProgram();
 }

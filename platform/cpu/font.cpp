@@ -122,6 +122,24 @@ class RasterFont final : public Font {
 
   std::string Family() const { return face_->family_name != nullptr ? face_->family_name : ""; }
 
+  int32_t Cell() const { return cell_; }
+
+  // The pen as Rasterise moves it, without rendering.
+  int32_t Advance(std::string_view text) const {
+    int64_t pen = 0, widest = 0;
+    for (const char32_t c : DecodeShiftJis(text.data(), text.size())) {
+      if (c == U'\n') {
+        pen = 0;
+        continue;
+      }
+      if (c == U'\r' || pen > MAX_EXTENT * 64) continue;
+      if (FT_Load_Char(face_, c, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) continue;
+      pen += face_->glyph->advance.x;
+      widest = std::max(widest, pen);
+    }
+    return static_cast<int32_t>((widest + 32) >> 6);
+  }
+
  private:
   struct Entry {
     std::string text;
@@ -313,5 +331,11 @@ FontCacheStats FontCache(Font* font) { return Ours(font)->Stats(); }
 void SetFontCacheStrings(Font* font, size_t strings) { Ours(font)->SetCacheStrings(strings); }
 
 std::string FontFamily(Font* font) { return Ours(font)->Family(); }
+
+int32_t FontCellHeight(Font* font) { return Ours(font)->Cell(); }
+
+int32_t TextAdvance(Font* font, const char* text, size_t size) {
+  return text != nullptr ? Ours(font)->Advance(std::string_view(text, size)) : 0;
+}
 
 }  // namespace platform::cpu

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/graphics.h"
 
@@ -34,6 +35,8 @@ Result CreateFont(GraphicsDevice* rasterDevice, const FontDesc& desc, Font** out
 // character, or a lead byte whose trail byte is not one, is skipped and the next byte read
 // afresh; a lead byte cut off by the end is dropped.
 std::u32string DecodeShiftJis(const char* text, size_t size);
+// UTF-8 text to code page 932; characters the code page lacks are left out.
+std::string EncodeShiftJis(std::string_view utf8);
 
 // Where faces are looked for. Setting it forgets the faces found so far and whether their
 // lack was reported.
@@ -59,5 +62,10 @@ FontCacheStats FontCache(Font* font);
 void SetFontCacheStrings(Font* font, size_t strings);
 // The family of the face the font draws with, as the face names it.
 std::string FontFamily(Font* font);
+
+// What laying text out needs, in pixels: the cell height of a line (DrawText's lines are this
+// far apart) and how far DrawText's pen advances over the longest line of a Shift-JIS text.
+int32_t FontCellHeight(Font* font);
+int32_t TextAdvance(Font* font, const char* text, size_t size);
 
 }  // namespace platform::cpu

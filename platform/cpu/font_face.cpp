@@ -18,6 +18,17 @@ namespace {
 
 constexpr uint32_t SHIFTJIS_CHARSET = 128;
 
+// The Japanese gothic faces the game and its dialogs name, by their packaged likenesses: the
+// proportional one for the proportional one. Where neither is installed, the names fall through
+// to whatever else fontconfig finds in Japanese.
+constexpr const char* GOTHIC_ALIASES = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <alias binding="same"><family>ＭＳ Ｐゴシック</family><prefer><family>IPAPGothic</family></prefer></alias>
+  <alias binding="same"><family>ＭＳ ゴシック</family><prefer><family>IPAGothic</family></prefer></alias>
+</fontconfig>
+)";
+
 struct FaceFile {
   std::string path;
   int index = 0;
@@ -42,6 +53,9 @@ struct FontLibrary {
     if (!fontconfigTried) {
       fontconfigTried = true;
       fontconfig = FcInitLoadConfigAndFonts();
+      if (fontconfig != nullptr) {
+        FcConfigParseAndLoadFromMemory(fontconfig, reinterpret_cast<const FcChar8*>(GOTHIC_ALIASES), FcFalse);
+      }
     }
     return fontconfig;
   }

@@ -21,7 +21,38 @@ void AppendUtf32Le(const char* bytes, size_t size, std::u32string& out) {
   }
 }
 
+iconv_t Encoder() {
+  static const iconv_t encoder = iconv_open("CP932", "UTF-8");
+  return encoder;
+}
+
 }  // namespace
+
+std::string EncodeShiftJis(std::string_view utf8) {
+  std::string out;
+  const iconv_t encoder = Encoder();
+  if (utf8.empty() || encoder == reinterpret_cast<iconv_t>(-1)) return out;
+  iconv(encoder, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(utf8.data());  // iconv does not write through it
+  size_t inLeft = utf8.size();
+  char buffer[512];
+  while (inLeft > 0) {
+    char* o = buffer;
+    size_t oLeft = sizeof buffer;
+    const size_t result = iconv(encoder, &in, &inLeft, &o, &oLeft);
+    const int error = errno;
+    out.append(buffer, static_cast<size_t>(o - buffer));
+    if (result != static_cast<size_t>(-1)) break;
+    if (error == E2BIG) continue;
+    if (error != EILSEQ) break;  // EINVAL: a character cut off by the end
+    // Not in the code page, or not UTF-8: skip the rest of this character.
+    do {
+      ++in;
+      --inLeft;
+    } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
+  }
+  return out;
+}
 
 std::u32string DecodeShiftJis(const char* text, size_t size) {
   std::u32string out;

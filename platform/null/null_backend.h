@@ -2,8 +2,8 @@
 // A complete backend with no windowing library: a clock that moves only when told, a message
 // queue its owner fills, windows as plain records, our rasteriser drawing into memory and
 // message boxes written to standard error, keyboard and mouse fed by their owner, sound and
-// music that behave but stay silent. Headless tools, benchmarks and replays run on it, and it
-// gives the same results on every machine.
+// music that behave but stay silent, and no dialogs. Headless tools, benchmarks and replays run
+// on it, and it gives the same results on every machine.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/music.h"
@@ -57,18 +58,23 @@ class NullWindows final : public WindowSystem {
     std::string title;
     WindowProcedure procedure = nullptr;
     ScreenForm form = ScreenForm::Window;
+    int32_t x = 0, y = 0;  // the window form's outer top-left corner
     int32_t cursorX = 0, cursorY = 0;  // back-buffer pixels, set by the owner
     std::string icon;
   };
 
-  // The desktop the windows are placed on.
+  // The desktop the windows are placed on, and the frame drawn round each in the window form.
   int32_t desktopWidth = 1920, desktopHeight = 1080;
+  FrameExtents frame;
 
-  WindowHandle CreateWindow(const char* title, WindowProcedure procedure) override;
+  WindowHandle CreateWindow(const char* title, WindowProcedure procedure, int32_t x, int32_t y) override;
   void DestroyWindow(WindowHandle window) override;
   void DefaultWindowProcedure(const Message& message) override;
+  void DesktopSize(int32_t* width, int32_t* height) override;
+  FrameExtents WindowFrame(WindowHandle) override { return frame; }
+  void PlaceWindow(WindowHandle window, int32_t x, int32_t y) override;
   void SetScreenForm(WindowHandle window, ScreenForm form) override;
-  // The window form is centred on the desktop; full screen starts at the desktop's corner.
+  // Inside the frame in the window form; full screen starts at the desktop's corner.
   void ClientOrigin(WindowHandle window, int32_t* x, int32_t* y) override;
   void CursorInBackBuffer(WindowHandle window, int32_t* x, int32_t* y) override;
   void ShowSystemCursor(bool show) override { systemCursorShown_ = show; }
@@ -155,6 +161,22 @@ class NullMusic final : public MusicApi {
   uint32_t playingRepeats = 0;
 };
 
+// There is no screen to show a dialog on: every dialog fails to appear, and its procedure is
+// never called.
+class NullDialogs final : public DialogSystem {
+ public:
+  int32_t ShowDialog(const DialogTemplate& dialogTemplate, DialogProcedure, intptr_t) override {
+    refused.push_back(dialogTemplate.resourceId);
+    return -1;
+  }
+  void EndDialog(DialogHandle, int32_t) override {}
+  void CheckButton(DialogHandle, int32_t, bool) override {}
+  bool ButtonChecked(DialogHandle, int32_t) override { return false; }
+
+  // The resource id of every dialog asked for.
+  std::vector<int32_t> refused;
+};
+
 // The whole backend; constructing it installs it as the game's, destroying it uninstalls it.
 class NullBackend {
  public:
@@ -169,6 +191,7 @@ class NullBackend {
   NullInput input{windows};
   NullSound sound;
   NullMusic music;
+  NullDialogs dialogs;
 };
 
 }  // namespace platform::null

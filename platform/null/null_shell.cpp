@@ -40,9 +40,11 @@ NullBackend::NullBackend() {
   SetInputApi(&input);
   SetSoundApi(&sound);
   SetMusicApi(&music);
+  SetDialogSystem(&dialogs);
 }
 
 NullBackend::~NullBackend() {
+  SetDialogSystem(nullptr);
   SetMusicApi(nullptr);
   SetSoundApi(nullptr);
   SetInputApi(nullptr);

@@ -12,10 +12,12 @@ WindowHandle HandleOf(NullWindows::Record* record) {
 
 }  // namespace
 
-WindowHandle NullWindows::CreateWindow(const char* title, WindowProcedure procedure) {
+WindowHandle NullWindows::CreateWindow(const char* title, WindowProcedure procedure, int32_t x, int32_t y) {
   auto record = std::make_unique<Record>();
   record->title = title != nullptr ? title : "";
   record->procedure = procedure;
+  record->x = x;
+  record->y = y;
   WindowHandle window = HandleOf(record.get());
   windows_.push_back(std::move(record));
   CallProcedure(Message{window, MessageKind::Create, 0, 0});
@@ -32,15 +34,27 @@ void NullWindows::DefaultWindowProcedure(const Message& message) {
   if (message.kind == MessageKind::Close) DestroyWindow(message.window);
 }
 
+void NullWindows::DesktopSize(int32_t* width, int32_t* height) {
+  *width = desktopWidth;
+  *height = desktopHeight;
+}
+
+void NullWindows::PlaceWindow(WindowHandle window, int32_t x, int32_t y) {
+  if (Record* record = Find(window)) {
+    record->x = x;
+    record->y = y;
+  }
+}
+
 void NullWindows::SetScreenForm(WindowHandle window, ScreenForm form) {
   if (Record* record = Find(window)) record->form = form;
 }
 
 void NullWindows::ClientOrigin(WindowHandle window, int32_t* x, int32_t* y) {
   const Record* record = Find(window);
-  const bool centred = record != nullptr && record->form == ScreenForm::Window;
-  *x = centred ? (desktopWidth - CLIENT_WIDTH) / 2 : 0;
-  *y = centred ? (desktopHeight - CLIENT_HEIGHT) / 2 : 0;
+  const bool framed = record != nullptr && record->form == ScreenForm::Window;
+  *x = framed ? record->x + frame.left : 0;
+  *y = framed ? record->y + frame.top : 0;
 }
 
 void NullWindows::CursorInBackBuffer(WindowHandle window, int32_t* x, int32_t* y) {

@@ -1,9 +1,11 @@
 #include "platform/sdl/sdl_backend.h"
 
+#include "platform/dialog.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/music.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_dialog.h"
 #include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_shell.h"
@@ -21,6 +23,7 @@ struct SdlBackend::Parts {
   SdlInputApi input;  // after the shell, which brings SDL's events up
   SdlSoundApi sound;
   SdlMusicApi music;
+  SdlDialogSystem dialogs;
 };
 
 SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>()) {
@@ -30,9 +33,11 @@ SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>()) {
   SetInputApi(&parts_->input);
   SetSoundApi(&parts_->sound);
   SetMusicApi(&parts_->music);
+  SetDialogSystem(&parts_->dialogs);
 }
 
 SdlBackend::~SdlBackend() {
+  SetDialogSystem(nullptr);
   SetMusicApi(nullptr);
   SetSoundApi(nullptr);
   SetInputApi(nullptr);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/sdl/sdl_dialog.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace platform::sdl {
@@ -57,6 +58,8 @@ uint32_t SdlShell::Milliseconds() { return static_cast<uint32_t>(SDL_GetTicks64(
 
 bool SdlShell::PeekMessage(Message& out) {
   SDL_Event event;
+  // What came while a dialog was up came first.
+  while (queue_.empty() && TakeDeferredEvent(&event)) Translate(event);
   while (queue_.empty() && SDL_PollEvent(&event) != 0) Translate(event);
   if (queue_.empty() && quitPosted_) {
     // SDL stops a poll at the point of its last pump; whatever came after is waiting too.
@@ -136,10 +139,9 @@ void SdlShell::Sleep(uint32_t milliseconds) {
 void SdlShell::ShowMessageBox(const char* text, const char* caption) {
   const char* title = caption != nullptr ? caption : DEFAULT_MESSAGE_BOX_TITLE;
   if (text == nullptr) text = "";
-  // Under a headless video driver SDL may still reach a display of its own (an X server
-  // named in the environment) and block on a box nobody sees.
-  if (HeadlessVideoDriver() ||
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, nullptr) != 0) {
+  // Our own dialog, so the text is drawn in the game's gothic face. Under a headless video
+  // driver nobody would see the box, yet it would wait for them.
+  if (!videoAvailable_ || HeadlessVideoDriver() || !ShowMessageBoxDialog(text, title)) {
     std::fprintf(stderr, "%s\n", MessageBoxFallbackLine(text, caption).c_str());
   }
 }

@@ -27,7 +27,8 @@ class SdlShell : public Shell {
   void PostQuitMessage(int32_t exitCode) override;
   // Also lets SDL take in what the system reported meanwhile, without serving messages.
   void Sleep(uint32_t milliseconds) override;
-  // Text and caption are UTF-8.
+  // Text and caption are UTF-8. Shown by our dialog manager; written to standard error when
+  // it cannot be shown.
   void ShowMessageBox(const char* text, const char* caption) override;
 
  private:

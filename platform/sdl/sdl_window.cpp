@@ -42,12 +42,30 @@ int32_t ScaledBack(int32_t out, int32_t origin, int32_t extent, int32_t size) {
   return static_cast<int32_t>(std::clamp<int64_t>(index, INT32_MIN, INT32_MAX));
 }
 
+constexpr int FRAME_WAITS = 40;
+constexpr uint32_t FRAME_WAIT_MS = 5;
+
+// A window manager takes the frame away in full screen and puts it back later; what a window
+// had in the window form is kept for such moments.
+FrameExtents FrameOf(SDL_Window* sdl) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if ((SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0 ||
+      SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) != 0) {
+    return {};
+  }
+  return {left, top, right, bottom};
+}
+
+FrameExtents LastFrame;
+
 }  // namespace
 
-WindowHandle CreateWindow(const char* title, WindowProcedure procedure) {
+WindowHandle CreateWindow(const char* title, WindowProcedure procedure, int32_t x, int32_t y) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return nullptr;
-  SDL_Window* sdlWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                           CLIENT_WIDTH, CLIENT_HEIGHT, SDL_WINDOW_SHOWN);
+  // A new window's position is where the window manager puts its frame's corner.
+  if (x == CENTRED_ON_DESKTOP) x = SDL_WINDOWPOS_CENTERED;
+  if (y == CENTRED_ON_DESKTOP) y = SDL_WINDOWPOS_CENTERED;
+  SDL_Window* sdlWindow = SDL_CreateWindow(title, x, y, CLIENT_WIDTH, CLIENT_HEIGHT, SDL_WINDOW_SHOWN);
   if (sdlWindow == nullptr) return nullptr;
   auto* record = new WindowRecord{sdlWindow, procedure, nullptr, false};
   LiveWindows.push_back(record);
@@ -76,15 +94,48 @@ void DefaultWindowProcedure(const Message& message) {
   if (message.kind == MessageKind::Close) DestroyWindow(message.window);
 }
 
-void SetFullScreen(WindowHandle window, bool fullScreen) {
-  if (!IsLiveWindow(window)) return;
-  if (fullScreen) {
-    SDL_SetWindowFullscreen(RecordOf(window)->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+void DesktopSize(int32_t* width, int32_t* height) {
+  SDL_DisplayMode desktop;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+    *width = 0;
+    *height = 0;
     return;
   }
-  SDL_SetWindowFullscreen(RecordOf(window)->sdl, 0);
-  SDL_SetWindowSize(RecordOf(window)->sdl, CLIENT_WIDTH, CLIENT_HEIGHT);
-  SDL_SetWindowPosition(RecordOf(window)->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  *width = desktop.w;
+  *height = desktop.h;
+}
+
+FrameExtents WindowFrame(WindowHandle window) {
+  if (!IsLiveWindow(window)) return LastFrame;
+  const FrameExtents frame = FrameOf(RecordOf(window)->sdl);
+  if (frame == FrameExtents{}) return LastFrame;
+  LastFrame = frame;
+  return frame;
+}
+
+void PlaceWindow(WindowHandle window, int32_t x, int32_t y) {
+  if (!IsLiveWindow(window)) return;
+  // SDL places a framed window by its client area.
+  const FrameExtents frame = WindowFrame(window);
+  SDL_SetWindowPosition(RecordOf(window)->sdl, x + frame.left, y + frame.top);
+}
+
+void SetFullScreen(WindowHandle window, bool fullScreen) {
+  if (!IsLiveWindow(window)) return;
+  SDL_Window* sdl = RecordOf(window)->sdl;
+  if (fullScreen) {
+    WindowFrame(window);  // remembered while it is there
+    SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(sdl, 0);
+  SDL_SetWindowSize(sdl, CLIENT_WIDTH, CLIENT_HEIGHT);
+  if (LastFrame == FrameExtents{}) return;
+  // Framed windows get their frame back from the window manager a little later.
+  for (int attempt = 0; attempt < FRAME_WAITS && FrameOf(sdl) == FrameExtents{}; ++attempt) {
+    SDL_Delay(FRAME_WAIT_MS);
+    SDL_PumpEvents();
+  }
 }
 
 void ClientOrigin(WindowHandle window, int32_t* x, int32_t* y) {

@@ -10,12 +10,20 @@ struct SDL_Window;
 
 namespace platform::sdl {
 
+// For CreateWindow: the client area centred on the desktop.
+constexpr int32_t CENTRED_ON_DESKTOP = INT32_MIN;
+
 // The window operations of the seam; each does what WindowSystem's says. Null when SDL
 // video is unavailable.
-WindowHandle CreateWindow(const char* title, WindowProcedure procedure);
+WindowHandle CreateWindow(const char* title, WindowProcedure procedure, int32_t x = CENTRED_ON_DESKTOP,
+                          int32_t y = CENTRED_ON_DESKTOP);
 void DestroyWindow(WindowHandle window);
 void DefaultWindowProcedure(const Message& message);
-// Full screen: black bars around the scaled picture.
+void DesktopSize(int32_t* width, int32_t* height);
+FrameExtents WindowFrame(WindowHandle window);
+void PlaceWindow(WindowHandle window, int32_t x, int32_t y);
+// Full screen: black bars around the scaled picture. Back in the window form, it waits a
+// moment for the window manager to frame the window again, so that its frame can be known.
 void SetFullScreen(WindowHandle window, bool fullScreen);
 void ClientOrigin(WindowHandle window, int32_t* x, int32_t* y);
 void CursorInBackBuffer(WindowHandle window, int32_t* x, int32_t* y);
@@ -25,13 +33,16 @@ bool SetWindowIcon(WindowHandle window, const char* path);
 
 class SdlWindowSystem final : public WindowSystem {
  public:
-  WindowHandle CreateWindow(const char* title, WindowProcedure procedure) override {
-    return sdl::CreateWindow(title, procedure);
+  WindowHandle CreateWindow(const char* title, WindowProcedure procedure, int32_t x, int32_t y) override {
+    return sdl::CreateWindow(title, procedure, x, y);
   }
   void DestroyWindow(WindowHandle window) override { sdl::DestroyWindow(window); }
   void DefaultWindowProcedure(const Message& message) override {
     sdl::DefaultWindowProcedure(message);
   }
+  void DesktopSize(int32_t* width, int32_t* height) override { sdl::DesktopSize(width, height); }
+  FrameExtents WindowFrame(WindowHandle window) override { return sdl::WindowFrame(window); }
+  void PlaceWindow(WindowHandle window, int32_t x, int32_t y) override { sdl::PlaceWindow(window, x, y); }
   void SetScreenForm(WindowHandle window, ScreenForm form) override {
     SetFullScreen(window, form == ScreenForm::FullScreen);
   }

@@ -459,7 +459,7 @@ TEST_F(GraphicsTest, TextureFromMissingOrBrokenFilesFailsCleanly) {
 TEST_F(GraphicsTest, FontsDrawTheSamePixelsAsTheNullBackendsAndTheWindowShowsThem) {
   CreateReference(Windowed(PixelFormat::X8R8G8B8));
   null::NullBackend nullBackend;
-  const WindowHandle nullWindow = nullBackend.windows.CreateWindow("text", nullptr);
+  const WindowHandle nullWindow = nullBackend.windows.CreateWindow("text", nullptr, 0, 0);
   GraphicsSystem* nullSystem = nullBackend.graphics.CreateGraphicsSystem(SDK_VERSION);
   ASSERT_NE(nullSystem, nullptr);
   PresentParameters parameters = Windowed(PixelFormat::X8R8G8B8);

@@ -66,7 +66,7 @@ class SdlInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(backend_.DisplayAvailable());
-    game::MainWindow = p::GetWindowSystem().CreateWindow("input test", IgnoreMessages);
+    game::MainWindow = p::GetWindowSystem().CreateWindow("input test", IgnoreMessages, 0, 0);
     ASSERT_NE(game::MainWindow, nullptr);
     windowId_ = SDL_GetWindowID(p::sdl::SdlWindowOf(game::MainWindow));
     ASSERT_TRUE(game::InitInput());

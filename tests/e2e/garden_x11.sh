@@ -1,26 +1,30 @@
 #!/usr/bin/env bash
-# The built game on a virtual X server of its own, driven by xdotool and photographed as a
-# user would meet it:
-#   1. from the build folder: the window opens with its title and a 640 x 480 client area and
-#      shows the title scene (the background, no palette); a click starts the garden (the
-#      palette with the red seed chosen, the field empty); a drag over the soil sows red
-#      seeds, which grow once F5 makes growth fast; a click on the palette's can moves the
-#      highlight there, one on the reset icon empties the field and keeps the can; Esc ends
-#      the program with exit code 0;
-#   2. from an empty folder (no files/system.dds): the window still opens, a message box
-#      appears and goes on Return, and Esc still ends the program with exit code 0.
+# The built game on a virtual X server of its own with a window manager (window frames, full
+# screen), driven by xdotool and photographed as a user would meet it:
+#   1. the screen-mode dialog appears; EXIT ends the program with 0 before any window opened;
+#   2. Enter presses START: the window opens with its title and a 640 x 480 client area, its
+#      frame's corner where a 640 x 480 rectangle would be centred, and shows the title scene;
+#      a click starts the garden; a drag over the soil sows red seeds, which F1 saves as red
+#      stage-0 seeds in files/sf.dat; after F5 the plants grow fast and a later save shows it;
+#      F2 brings the first save back; the palette's can and reset icon work; F turns the window
+#      into full screen and back, centred by its outer size; Esc ends the program with 0;
+#   3. フルスクリーン, then START: the game starts in full screen;
+#   4. without files/system.dds: a message box saying "files/system.dds" appears, goes on
+#      Return, and the game runs on until Esc.
+# With E2E_SHOTS set to a folder, the dialog, the message box and the window are kept there
+# as XWD files.
 #
 #   garden_x11.sh <garden program> <screen_check program> <art folder>
 #
-# Run from the build folder. Exits 77 (skipped) when Xvfb, xdotool, xwd, xwininfo or xprop
-# is missing.
+# Run from the build folder, which holds the built files/. Exits 77 (skipped) when Xvfb,
+# openbox, xdotool, xwd, xwininfo, xprop or od is missing.
 set -u
 
-garden=$1
-screen_check=$2
+garden=$(realpath "$1")
+screen_check=$(realpath "$2")
 art=$3
 
-for tool in Xvfb xdotool xwd xwininfo xprop; do
+for tool in Xvfb openbox xdotool xwd xwininfo xprop od; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: $tool is not installed"
     exit 77
@@ -30,9 +34,13 @@ done
 # Generous: a loaded machine may be slow, and no check here measures speed.
 WAIT_SECONDS=30
 TITLE=" ポロネミカ"
+DIALOG_TITLE="画面モードを選んで下さい"
+SCREEN_W=1024
+SCREEN_H=768
 
 work=$(mktemp -d)
 xvfb_pid=
+wm_pid=
 game_pid=
 
 stop() {  # pid: asks, waits a while, then insists
@@ -49,6 +57,7 @@ stop() {  # pid: asks, waits a while, then insists
 
 cleanup() {
   stop "$game_pid"
+  stop "$wm_pid"
   stop "$xvfb_pid"
   rm -rf "$work"
 }
@@ -85,25 +94,67 @@ wait_for() {
 }
 
 # The server picks a free display number itself and writes it to the file.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display_number() { [ -s "$work/display" ] && head -n 1 "$work/display"; }
 number=$(wait_for display_number) || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
 export DISPLAY=":$number"
 export SDL_VIDEODRIVER=x11
 echo "virtual X server on $DISPLAY"
+openbox --sm-disable >"$work/wm.log" 2>&1 &
+wm_pid=$!
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'  && echo yes; }
+wait_for wm_running >/dev/null || { cat "$work/wm.log"; fail "the window manager did not start"; }
 
-game_window() { xdotool search --onlyvisible --class garden | head -n 1; }
-
-# Visible windows of the dialog type: SDL's message box marks its window so.
-dialog_window() {
+# The program's visible window of this title (the message box's is empty).
+named_window() {  # title
   local w
-  for w in $(xdotool search --onlyvisible --name '.*'); do
-    if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+  for w in $(xdotool search --onlyvisible --class garden 2>/dev/null); do
+    if [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ]; then
       echo "$w"
       return
     fi
   done
+}
+game_window() { named_window "$TITLE"; }
+dialog_window() { named_window "$DIALOG_TITLE"; }
+box_window() { named_window ""; }
+
+geometry() {  # window: prints the client area's "X Y WIDTH HEIGHT" on the screen
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+    /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}'
+}
+
+frame() {  # window: prints "LEFT RIGHT TOP BOTTOM" of the frame the window manager drew
+  xprop -id "$1" _NET_FRAME_EXTENTS | sed -e 's/.*= //' -e 's/,//g'
+}
+
+# Polls until the window's client geometry is the one given.
+wait_geometry() {  # window, "X Y W H", what
+  local deadline=$((SECONDS + WAIT_SECONDS)) seen
+  while ((SECONDS < deadline)); do
+    seen=$(geometry "$1")
+    [ "$seen" = "$2" ] && { echo "$3: client area at $seen"; return 0; }
+    sleep 0.1
+  done
+  fail "$3: client area at $seen, expected $2"
+}
+
+keep_shot() {  # window, name
+  [ -n "${E2E_SHOTS:-}" ] && xwd -id "$1" -silent -out "$E2E_SHOTS/$2.xwd"
+  return 0
+}
+
+# The save file's cells that are not soil, one per line: "column row stage red green blue".
+planted() {  # file
+  od -An -v -t d4 -w32 "$1" | awk '$4 != 9 {print $1, $2, $4, $5, $6, $7}'
+}
+
+# Every game runs in a folder of its own holding the built atlas and icons.
+game_folder() {  # name: prints the folder
+  mkdir -p "$work/$1/files"
+  cp files/*.dds "$work/$1/files/"
+  echo "$work/$1"
 }
 
 client_size() {  # window: prints WIDTHxHEIGHT
@@ -117,7 +168,7 @@ start_game() {  # folder to run in
 
 check_window() {  # prints the window's id
   local window size title
-  window=$(wait_for game_window) || fail "no window of class garden appeared"
+  window=$(wait_for game_window) || fail "no window titled '$TITLE' appeared"
   size=$(client_size "$window")
   [ "$size" = 640x480 ] || fail "client area is $size, expected 640x480"
   title=$(xdotool getwindowname "$window")
@@ -128,9 +179,10 @@ check_window() {  # prints the window's id
 # Esc on the focused window; the program must end by itself with exit code 0.
 quit_with_escape() {
   local window=$1 status
-  timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
+  timeout 10 xdotool windowactivate --sync "$window" || fail "could not focus the window"
+  sleep 0.1
   # The window may be gone before the key's release is sent; xdotool's complaint is harmless.
-  xdotool key --window "$window" Escape 2>/dev/null
+  xdotool key Escape 2>/dev/null
   wait_for_exit || fail "the program did not end on Esc"
   wait "$game_pid"
   status=$?
@@ -145,6 +197,27 @@ wait_for_exit() {
     sleep 0.1
   done
   return 1
+}
+
+# The dialog as it first shows: its title, the client area its dialog units make.
+check_dialog() {  # prints the dialog's id
+  local dialog size
+  dialog=$(wait_for dialog_window) || fail "the screen-mode dialog did not appear"
+  size=$(client_size "$dialog")
+  [ "$size" = 158x173 ] || fail "the dialog's client area is $size, expected 158x173"
+  timeout 10 xdotool windowactivate --sync "$dialog" || fail "could not focus the dialog"
+  echo "$dialog"
+}
+
+# Keys typed on the focused window as a keyboard types them, one at a time.
+type_keys() {  # window, keys...
+  local window=$1 key
+  shift
+  timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null
+  for key in "$@"; do
+    sleep 0.1
+    xdotool key "$key"
+  done
 }
 
 # Takes a shot of the window until every check passes, at most WAIT_SECONDS; on failure the
@@ -176,18 +249,45 @@ click_at() {  # window, client x, client y
   sleep 0.1
 }
 
-# 1. With its files.
-start_game "$PWD"
+# 1. EXIT: the program ends with 0, and no window of the game ever opened.
+start_game "$(game_folder exit)"
+dialog=$(check_dialog) || exit 1
+echo "dialog $dialog: titled '$DIALOG_TITLE', client area 158x173"
+keep_shot "$dialog" dialog
+xdotool mousemove --window "$dialog" 77 144 click 1
+deadline=$((SECONDS + WAIT_SECONDS))
+while kill -0 "$game_pid" 2>/dev/null; do
+  [ -z "$(game_window)" ] || fail "EXIT opened the game's window"
+  ((SECONDS < deadline)) || fail "the program did not end on EXIT"
+  sleep 0.05
+done
+wait "$game_pid"
+status=$?
+game_pid=
+[ "$status" -eq 0 ] || fail "EXIT ended the program with exit code $status, expected 0"
+echo "EXIT ended the program with exit code 0 before any window"
+
+# 2. START by Enter, the garden, the save file, the screen forms.
+folder=$(game_folder garden)
+start_game "$folder"
+dialog=$(check_dialog) || exit 1
+type_keys "$dialog" Return
+started=$(date +%s%N)
 window=$(check_window) || exit 1
 echo "window $window: title and client area 640x480 as expected"
-# Keys go to the focused window; the mouse counts only while the window has the foreground.
-timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
+timeout 10 xdotool windowactivate --sync "$window" || fail "could not focus the window"
+read -r left right top bottom < <(frame "$window")
+# The frame's corner where a 640 x 480 rectangle would be centred.
+wait_geometry "$window" "$((SCREEN_W / 2 - 320 + left)) $((SCREEN_H / 2 - 240 + top)) 640 480" \
+  "created in the window form (frame $left $right $top $bottom)"
 
 # Client pixels are twice the game's logical ones. The pointer parked low at the left, away
 # from the title's texts, which are drawn where fonts are found.
 xdotool mousemove --window "$window" 40 440
 shot_until "$window" "the title scene: the background, no palette" \
   background:0,0,160,420 background:512,0,128,320
+echo "START to the title frame on screen: $((($(date +%s%N) - started) / 1000000)) ms (screenshots included)"
+keep_shot "$window" title
 
 # A click on the strip starts the garden without sowing anything on the next tick.
 click_at "$window" 600 400
@@ -206,9 +306,42 @@ xdotool mousemove --window "$window" 600 300
 shot_until "$window" "red seeds sown along the drag, nowhere else" \
   red:64,180,224,72,40 nored:0,0,512,180 nored:0,252,512,228 nored:0,0,64,480 nored:288,0,224,480
 
+save="$folder/files/sf.dat"
+saved() { [ "$(stat -c %s "$save" 2>/dev/null)" = 6720 ] && echo saved; }
+xdotool key --window "$window" F1
+wait_for saved >/dev/null || fail "F1 wrote no 6720-byte files/sf.dat"
+cp "$save" "$work/first.dat"
+sown=$(planted "$work/first.dat")
+expected=$(for column in 2 3 4 5 6 7; do echo "$column 5 0 255 0 0"; done)
+[ "$sown" = "$expected" ] || fail "the first save holds, besides soil (column row stage red green blue):
+$sown
+expected:
+$expected"
+echo "F1 saved the six cells of the drag as red stage-0 seeds"
+
 # Fast growth: a stage every 24 ticks; from the third stage on the colour layers stand higher.
 xdotool key --window "$window" F5
 shot_until "$window" "the red plants grew" redtop:0,100,512,200,196
+rm -f "$save"
+xdotool key --window "$window" F1
+wait_for saved >/dev/null || fail "the second F1 wrote no files/sf.dat"
+grown=$(planted "$save" | awk '$3 >= 2 && $3 != 9' | wc -l)
+((grown > 0)) || fail "the later save shows no plant past stage 1:
+$(planted "$save")"
+echo "a later save holds $grown plants grown past stage 1"
+
+# Normal growth again, the first save put back, and F2 loads it: the seeds as they were.
+xdotool key --window "$window" F5
+cp "$work/first.dat" "$save"
+xdotool key --window "$window" F2
+shot_until "$window" "F2 brought the first save back: seeds along the drag" \
+  red:64,180,224,72,40 nored:0,0,512,180 nored:0,252,512,228
+rm -f "$save"
+xdotool key --window "$window" F1
+wait_for saved >/dev/null || fail "the third F1 wrote no files/sf.dat"
+[ "$(planted "$save")" = "$expected" ] || fail "after F2 the garden is not the first save's:
+$(planted "$save")"
+echo "saved again, the garden is the first save's"
 
 click_at "$window" 580 360
 shot_until "$window" "the can chosen on the palette" highlight:3
@@ -217,27 +350,41 @@ click_at "$window" 580 460
 shot_until "$window" "the reset icon emptied the field and kept the can" \
   highlight:3 nored:0,0,512,480 background:0,0,512,480
 
+xdotool key --window "$window" f
+wait_geometry "$window" "0 0 $SCREEN_W $SCREEN_H" "F turned the window into full screen"
+xdotool key --window "$window" f
+# Back in the window form, centred by its outer size.
+wait_geometry "$window" \
+  "$(((SCREEN_W - (640 + left + right)) / 2 + left)) $(((SCREEN_H - (480 + top + bottom)) / 2 + top)) 640 480" \
+  "F again gave the window form back, centred by its outer size"
 quit_with_escape "$window"
 echo "Esc ended the program with exit code 0"
 
-# 2. Without files/system.dds.
+# 3. Full screen chosen in the dialog by the keys: Tab past EXIT onto the checked radio
+# button, Down to フルスクリーン, Enter for START.
+start_game "$(game_folder full)"
+dialog=$(check_dialog) || exit 1
+type_keys "$dialog" Tab Tab Down Return
+window=$(wait_for game_window) || fail "START after フルスクリーン opened no window"
+wait_geometry "$window" "0 0 $SCREEN_W $SCREEN_H" "フルスクリーン, then START: the game started in full screen"
+quit_with_escape "$window"
+echo "Esc ended the full-screen game with exit code 0"
+
+# 4. Without files/system.dds.
 mkdir "$work/empty"
 start_game "$work/empty"
-window=$(check_window) || exit 1
-echo "window $window without the atlas: client area 640x480"
-if ! box=$(wait_for dialog_window); then
-  # SDL writes the text to stderr when it cannot show a box; under X that means missing fonts.
-  [ -s "$work/game.err" ] && fail "no message box appeared; SDL could not show one (X fonts from xfonts-base missing?)"
-  fail "no message box about the missing atlas appeared"
-fi
-# The atlas loader gives its box an empty caption.
-box_title=$(xdotool getwindowname "$box")
-[ -z "$box_title" ] || fail "message box titled '$box_title', expected no title"
-echo "message box $box appeared"
-xdotool key --window "$box" Return
-gone() { [ -z "$(dialog_window)" ] && echo gone; }
+dialog=$(check_dialog) || exit 1
+type_keys "$dialog" Return
+box=$(wait_for box_window) || fail "no message box about the missing atlas appeared"
+sleep 0.3  # drawn once shown
+keep_shot "$box" message_box
+xwd -id "$box" -silent -out "$work/box.xwd" || fail "no shot of the message box"
+"$screen_check" --message-box "$work/box.xwd" "files/system.dds" || fail "the message box does not say files/system.dds"
+type_keys "$box" Return
+gone() { [ -z "$(box_window)" ] && echo gone; }
 wait_for gone >/dev/null || fail "the message box did not go on Return"
 kill -0 "$game_pid" 2>/dev/null || fail "the program ended when the message box went"
 window=$(check_window) || exit 1
+echo "window $window without the atlas: client area 640x480"
 quit_with_escape "$window"
 echo "without the atlas, Esc ended the program with exit code 0"

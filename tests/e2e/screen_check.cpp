@@ -14,6 +14,11 @@
 //
 // Prints what each check saw. Exit 0 when every check passes, 1 when one does not, 2 when the
 // files or the checks cannot be read.
+//
+//   screen_check --message-box <shot.xwd> <text>
+//
+// Judges a screenshot of a message box's client area: it must be, pixel for pixel, the box our
+// dialog manager draws for that text.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/cpu/dialog_box.h"
 #include "tools/atlas/art.h"
 
 namespace {
@@ -253,9 +259,37 @@ class Judge {
   const game::art::Sprite& strip_;
 };
 
+bool IgnoreMessages(platform::DialogHandle, const platform::DialogMessage&) { return true; }
+
+int JudgeMessageBox(const char* path, const char* text) {
+  Shot shot;
+  std::string error;
+  if (!ReadXwd(path, shot, error)) {
+    std::fprintf(stderr, "%s: %s\n", path, error.c_str());
+    return 2;
+  }
+  const platform::cpu::MessageBoxDialog message(text, "");
+  platform::cpu::DialogBox box(message.Template(), IgnoreMessages, nullptr);
+  box.Start(0);
+  const uint32_t* pixels = box.Paint();
+  const uint32_t width = static_cast<uint32_t>(box.Width()), height = static_cast<uint32_t>(box.Height());
+  if (pixels == nullptr || shot.width != width || shot.height != height) {
+    std::printf("FAIL the box is %u x %u, the one for \"%s\" %u x %u\n", shot.width, shot.height, text, width,
+                height);
+    return 1;
+  }
+  uint64_t differing = 0;
+  for (size_t i = 0; i < size_t{width} * height; ++i) differing += (pixels[i] & 0xFFFFFFu) != shot.rgb[i];
+  const bool ok = differing == 0;
+  std::printf("%s the message box says \"%s\": %llu of %u x %u pixels differ\n", ok ? "ok  " : "FAIL", text,
+              static_cast<unsigned long long>(differing), width, height);
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--message-box") return JudgeMessageBox(argv[2], argv[3]);
   if (argc < 4) {
     std::fprintf(stderr, "usage: screen_check <shot.xwd> <art folder> <check>...\n");
     return 2;

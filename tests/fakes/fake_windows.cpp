@@ -13,9 +13,9 @@ std::string Name(platform::WindowHandle window) {
 
 }  // namespace
 
-platform::WindowHandle FakeWindows::CreateWindow(const char* title,
-                                                 platform::WindowProcedure procedure) {
-  log.push_back(std::string("CreateWindow ") + title);
+platform::WindowHandle FakeWindows::CreateWindow(const char* title, platform::WindowProcedure procedure,
+                                                 int32_t x, int32_t y) {
+  log.push_back(std::string("CreateWindow ") + title + " at " + std::to_string(x) + "," + std::to_string(y));
   if (failCreate) return nullptr;
   windows.push_back({title, procedure, true});
   platform::WindowHandle window = HandleOf(windows.size() - 1);
@@ -32,6 +32,21 @@ void FakeWindows::DestroyWindow(platform::WindowHandle window) {
 
 void FakeWindows::DefaultWindowProcedure(const platform::Message& message) {
   if (message.kind == platform::MessageKind::Close) DestroyWindow(message.window);
+}
+
+void FakeWindows::DesktopSize(int32_t* width, int32_t* height) {
+  log.push_back("DesktopSize");
+  *width = desktopWidth;
+  *height = desktopHeight;
+}
+
+platform::FrameExtents FakeWindows::WindowFrame(platform::WindowHandle window) {
+  log.push_back("WindowFrame " + Name(window));
+  return frame;
+}
+
+void FakeWindows::PlaceWindow(platform::WindowHandle window, int32_t x, int32_t y) {
+  log.push_back("PlaceWindow " + Name(window) + " at " + std::to_string(x) + "," + std::to_string(y));
 }
 
 void FakeWindows::SetScreenForm(platform::WindowHandle window, platform::ScreenForm form) {

@@ -16,7 +16,11 @@ class FakeWindows : public platform::WindowSystem {
   explicit FakeWindows(std::vector<std::string>& log) : log(log) { platform::SetWindowSystem(this); }
   ~FakeWindows() override { platform::SetWindowSystem(nullptr); }
 
-  platform::WindowHandle CreateWindow(const char* title, platform::WindowProcedure procedure) override;
+  platform::WindowHandle CreateWindow(const char* title, platform::WindowProcedure procedure, int32_t x,
+                                      int32_t y) override;
+  void DesktopSize(int32_t* width, int32_t* height) override;
+  platform::FrameExtents WindowFrame(platform::WindowHandle window) override;
+  void PlaceWindow(platform::WindowHandle window, int32_t x, int32_t y) override;
   void DestroyWindow(platform::WindowHandle window) override;
   void DefaultWindowProcedure(const platform::Message& message) override;
   void SetScreenForm(platform::WindowHandle window, platform::ScreenForm form) override;
@@ -29,6 +33,8 @@ class FakeWindows : public platform::WindowSystem {
   // Faults.
   bool failCreate = false;
 
+  int32_t desktopWidth = 1920, desktopHeight = 1080;
+  platform::FrameExtents frame;
   int32_t originX = 0, originY = 0;
   int32_t cursorX = 0, cursorY = 0;
   bool systemCursorShown = true;

@@ -69,12 +69,17 @@ class MainWindowTest : public gfxtest::GfxTest {
   testsupport::InFolder inScratch_{scratch_.Path()};
 };
 
-TEST_F(MainWindowTest, IsCreatedWithTheTitleAndIconAndSeedsTheGeneratorFromTheTime) {
+// The outer corner where a 640x480 rectangle would be centred, by integer halves of the desktop.
+TEST_F(MainWindowTest, IsCreatedWithTheTitlePlacementAndIconAndSeedsTheGeneratorFromTheTime) {
   windows.log.clear();
+  windows.desktopWidth = 1025;
+  windows.desktopHeight = 769;
+  windows.frame = {1, 20, 1, 1};
   const std::time_t before = std::time(nullptr);
   game::CreateMainWindow();
   const std::time_t after = std::time(nullptr);
-  const Strings expected = {"CreateWindow  ポロネミカ", "SetWindowIcon window 2 files/icon32.dds"};
+  const Strings expected = {"DesktopSize", "CreateWindow  ポロネミカ at 192,144",
+                            "SetWindowIcon window 2 files/icon32.dds"};
   EXPECT_EQ(windows.log, expected);
   const int32_t drawn = game::Random();
   bool fromTheTime = false;
@@ -112,7 +117,7 @@ TEST_F(MainWindowTest, FFlipsTheScreenModeResetsTheDeviceAndAppliesTheForm) {
   EXPECT_EQ(game::ScreenMode, 1);
   ASSERT_EQ(graphics.resets.size(), 2u);
   EXPECT_TRUE(graphics.resets[1].windowed);
-  EXPECT_EQ(graphics.log.back(), "SetScreenForm window 1 window");
+  EXPECT_EQ(graphics.log.back(), "PlaceWindow window 1 at 640,300");
 }
 
 TEST_F(MainWindowTest, F5FlipsTheGrowthSpeedAndTwiceReturnsToNormal) {
@@ -158,7 +163,7 @@ TEST_F(MainWindowTest, ActivationAfterALostDeviceWaitsResetsAndAppliesTheForm) {
   EXPECT_TRUE(game::AppActive);
   EXPECT_EQ(shell.sleeps, (std::vector<uint32_t>{120, 120}));
   ASSERT_EQ(graphics.resets.size(), 1u);
-  EXPECT_EQ(graphics.log.back(), "SetScreenForm window 1 window");
+  EXPECT_EQ(graphics.log.back(), "PlaceWindow window 1 at 640,300");
 
   // Becoming inactive with a lost device does nothing more.
   graphics.cooperativeLevel = platform::RESULT_DEVICE_LOST;
@@ -166,10 +171,16 @@ TEST_F(MainWindowTest, ActivationAfterALostDeviceWaitsResetsAndAppliesTheForm) {
   EXPECT_EQ(graphics.resets.size(), 1u);
 }
 
-TEST_F(MainWindowTest, ApplyScreenModeIgnoresValuesOtherThanZeroAndOne) {
+// The window form centred by its outer size (integer halves), full screen as it is, and nothing
+// at all for other values.
+TEST_F(MainWindowTest, ApplyScreenModeCentresTheWindowByItsOuterSizeAndIgnoresOtherValues) {
   windows.log.clear();
-  for (const int32_t mode : {2, -1, 1, 0}) game::ApplyScreenMode(mode);
-  const Strings expected = {"SetScreenForm window 1 window", "SetScreenForm window 1 full screen"};
+  windows.desktopWidth = 1025;
+  windows.desktopHeight = 769;
+  windows.frame = {1, 20, 1, 1};  // outer 642 x 501
+  for (const int32_t mode : {2, -1, 1, 0, INT32_MIN}) game::ApplyScreenMode(mode);
+  const Strings expected = {"SetScreenForm window 1 window", "WindowFrame window 1", "DesktopSize",
+                            "PlaceWindow window 1 at 191,134", "SetScreenForm window 1 full screen"};
   EXPECT_EQ(windows.log, expected);
 }
 

@@ -53,7 +53,7 @@ TEST_F(NullBackendTest, QueuedMessagesComeFirstThenAPostedQuit) {
 
 TEST_F(NullBackendTest, AWindowHearsOfItsCreationAndDestructionAndOnlyWhileLive) {
   platform::WindowSystem& windows = platform::GetWindowSystem();
-  const WindowHandle window = windows.CreateWindow("title", Remember);
+  const WindowHandle window = windows.CreateWindow("title", Remember, 0, 0);
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(Received.size(), 1u);
   EXPECT_EQ(Received[0].kind, MessageKind::Create);
@@ -73,17 +73,31 @@ TEST_F(NullBackendTest, AWindowHearsOfItsCreationAndDestructionAndOnlyWhileLive)
   EXPECT_EQ(Received.size(), 3u);
 }
 
-TEST_F(NullBackendTest, TheClientOriginFollowsTheScreenFormAndTheCursorIsTheOwners) {
+// The window form's client area lies inside the frame of the window placed by its outer corner;
+// full screen starts at the desktop's corner.
+TEST_F(NullBackendTest, TheClientOriginFollowsThePlacementFrameAndFormAndTheCursorIsTheOwners) {
   platform::WindowSystem& windows = platform::GetWindowSystem();
-  const WindowHandle window = windows.CreateWindow("title", Remember);
+  backend.windows.frame = {3, 22, 4, 5};
+  const WindowHandle window = windows.CreateWindow("title", Remember, 100, 50);
+  EXPECT_EQ(windows.WindowFrame(window), (platform::FrameExtents{3, 22, 4, 5}));
   int32_t x = -1, y = -1;
+  windows.DesktopSize(&x, &y);
+  EXPECT_EQ(x, 1920);
+  EXPECT_EQ(y, 1080);
   windows.ClientOrigin(window, &x, &y);
-  EXPECT_EQ(x, (1920 - 640) / 2);
-  EXPECT_EQ(y, (1080 - 480) / 2);
+  EXPECT_EQ(x, 103);
+  EXPECT_EQ(y, 72);
+  windows.PlaceWindow(window, -7, 9);
+  windows.ClientOrigin(window, &x, &y);
+  EXPECT_EQ(x, -4);
+  EXPECT_EQ(y, 31);
   windows.SetScreenForm(window, platform::ScreenForm::FullScreen);
   windows.ClientOrigin(window, &x, &y);
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
+  windows.SetScreenForm(window, platform::ScreenForm::Window);
+  windows.ClientOrigin(window, &x, &y);
+  EXPECT_EQ(x, -4);
 
   backend.windows.Find(window)->cursorX = 639;
   backend.windows.Find(window)->cursorY = -5;
@@ -101,7 +115,7 @@ TEST_F(NullBackendTest, TheClientOriginFollowsTheScreenFormAndTheCursorIsTheOwne
 // The desktop it reports, a device whose reset takes the window into its screen form, frames
 // counted only while the device is not lost, and message boxes as one line each.
 TEST_F(NullBackendTest, GraphicsReportTheDesktopFollowTheDeviceFormAndCountFrames) {
-  const WindowHandle window = platform::GetWindowSystem().CreateWindow("title", Remember);
+  const WindowHandle window = platform::GetWindowSystem().CreateWindow("title", Remember, 0, 0);
   backend.windows.desktopWidth = 1280;
   backend.windows.desktopHeight = 720;
   backend.graphics.desktopFormat = platform::PixelFormat::R5G6B5;
@@ -156,7 +170,7 @@ TEST(NullBackendLifetime, UninstallsEveryAreaWhenDestroyed) {
 
 TEST_F(NullBackendTest, TheGameReadsTheKeysButtonsWheelAndCursorItsOwnerSets) {
   platform::WindowSystem& windows = platform::GetWindowSystem();
-  game::MainWindow = windows.CreateWindow("title", Remember);
+  game::MainWindow = windows.CreateWindow("title", Remember, 0, 0);
   ASSERT_TRUE(game::InitInput());
   int32_t left = 0, top = 0;
   windows.ClientOrigin(game::MainWindow, &left, &top);

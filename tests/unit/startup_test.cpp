@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "app/main_window.h"
+#include "app/screen_mode_dialog.h"
 #include "core/shell_state.h"
+#include "fakes/fake_dialogs.h"
 #include "fakes/fake_windows.h"
 #include "fakes/recording_input.h"
 #include "garden/garden.h"
 #include "garden/scene.h"
 #include "audio_test_support.h"
+#include "gfx/text.h"
 #include "gfx_test_support.h"
 #include "input/input.h"
 
@@ -26,6 +30,8 @@ class StartUpTest : public gfxtest::GfxTest {
   ~StartUpTest() override {
     game::ReleaseInput();
     Forget();
+    game::AppActive = false;
+    game::TextSlots[0][0] = '\0';
   }
   // Sound and music come up too; their own order is checked with the audio.
 
@@ -58,15 +64,143 @@ class StartUpTest : public gfxtest::GfxTest {
     }
   }
 
+  // The program run whole: the window procedure gets what is dispatched, each pass moves the
+  // clock 17 ms, and once `frames` frames were presented Esc is pressed.
+  int32_t RunProgram(size_t frames) {
+    shell.procedure = game::MainWindowProc;
+    bool activated = false, escaped = false;
+    shell.onPeek = [this, frames, &activated, &escaped] {
+      shell.now += 17;
+      if (game::MainWindow == nullptr) return;
+      if (!activated) {
+        shell.queue.push_back({game::MainWindow, platform::MessageKind::ActivateApp, 1, 0});
+        activated = true;
+      }
+      if (!escaped && graphics.Calls("Present").size() >= frames) {
+        shell.queue.push_back({game::MainWindow, platform::MessageKind::KeyDown, game::KEY_ESCAPE, 0});
+        escaped = true;
+      }
+    };
+    return game::RunProgram();
+  }
+
   fakes::FakeWindows windows{graphics.log};
   fakes::RecordingInput input{graphics.log};
   fakes::RecordingSound sound{graphics.log};
   fakes::RecordingMusic music{graphics.log};
+  fakes::FakeDialogs dialogs{graphics.log};
 };
+
+// Dialog, window, device, atlas, input, fonts, the cursor hidden, the loop; after Esc the
+// cursor shown, input and graphics released, the window closed, and 0.
+TEST_F(StartUpTest, TheProgramRunsTheDialogThenStartsUpLoopsAndShutsDownInOrder) {
+  dialogs.script = {fakes::FakeDialogs::Clicked(game::ID_START)};
+  EXPECT_EQ(RunProgram(3), 0);
+  const Strings order = {"ShowDialog 101",         "EndDialog 1006",
+                         "CreateWindow  ポロネミカ at 640,300", "CreateGraphicsSystem 220",
+                         "CreateTextureFromFile device files/system.dds", "CreateInputSystem 0x800",
+                         "ShowSystemCursor false", "Present",
+                         "ShowSystemCursor true",  "Release input system",
+                         "Release device",         "DestroyWindow window 1"};
+  ExpectInOrder(order);
+  // The fonts come last of start-up, after input.
+  const std::vector<std::string> fonts = graphics.Calls("CreateFont");
+  ASSERT_FALSE(fonts.empty());
+  EXPECT_LT(At("CreateInputSystem 0x800"), At(fonts.front()));
+  EXPECT_LT(At(fonts.back()), At("ShowSystemCursor false"));
+  EXPECT_EQ(graphics.log.back(), "DestroyWindow window 1");
+  EXPECT_EQ(game::MainWindow, nullptr);
+  EXPECT_EQ(graphics.Live("device"), 0);
+  EXPECT_EQ(input.Live(), 0);
+  EXPECT_TRUE(windows.systemCursorShown);
+}
+
+// The dialog's choice reaches the device: full screen is asked of InitGraphics.
+TEST_F(StartUpTest, TheScreenModeChosenInTheDialogIsTheDevicesForm) {
+  dialogs.script = {fakes::FakeDialogs::Clicked(game::ID_FULL_SCREEN), fakes::FakeDialogs::Clicked(game::ID_START)};
+  EXPECT_EQ(RunProgram(1), 0);
+  EXPECT_EQ(game::ScreenMode, 0);
+  ASSERT_FALSE(graphics.deviceRequests.empty());
+  EXPECT_FALSE(graphics.deviceRequests[0].parameters.windowed);
+}
+
+// Every early end returns 0: EXIT before any window; no device or no keyboard after the steps
+// before them, with nothing released and the system cursor left alone. A dialog that cannot
+// be shown is no end: the game starts in window mode.
+TEST_F(StartUpTest, EveryEarlyEndReturnsZeroWithoutTheShutdown) {
+  dialogs.script = {fakes::FakeDialogs::Clicked(game::ID_FULL_SCREEN), fakes::FakeDialogs::Clicked(game::ID_EXIT)};
+  EXPECT_EQ(RunProgram(1), 0);
+  EXPECT_EQ(graphics.log.back(), "Destroy handled");
+  EXPECT_TRUE(windows.windows.empty());
+  EXPECT_EQ(graphics.Calls("CreateGraphicsSystem").size(), 0u);
+
+  graphics.log.clear();
+  game::ScreenMode = 1;
+  dialogs.failShow = true;
+  graphics.noSystem = true;
+  EXPECT_EQ(RunProgram(1), 0);
+  EXPECT_TRUE(Logged("CreateWindow  ポロネミカ at 640,300"));
+  EXPECT_FALSE(Logged("CreateInputSystem 0x800"));
+  EXPECT_FALSE(Logged("DestroyWindow window 1"));
+  EXPECT_EQ(graphics.Calls("CreateFont").size(), 0u);
+  EXPECT_TRUE(windows.systemCursorShown);
+
+  graphics.log.clear();
+  Forget();
+  graphics.noSystem = false;
+  input.failingDevices = {platform::InputDeviceKind::Keyboard};
+  EXPECT_EQ(RunProgram(1), 0);
+  EXPECT_EQ(game::ScreenMode, 1);
+  ASSERT_EQ(graphics.deviceRequests.size(), 1u);
+  EXPECT_TRUE(graphics.deviceRequests[0].parameters.windowed);
+  EXPECT_TRUE(Logged("CreateDevice keyboard"));
+  EXPECT_EQ(graphics.Calls("CreateFont").size(), 0u);
+  EXPECT_FALSE(Logged("Release device"));
+  EXPECT_FALSE(Logged("ShowSystemCursor false"));
+  EXPECT_EQ(graphics.Calls("Present").size(), 0u);
+}
+
+// Without the atlas and without fonts the game still runs: the box names the file, and Esc
+// still ends with 0.
+TEST_F(StartUpTest, AMissingAtlasAndMissingFontsDoNotStopTheProgram) {
+  dialogs.failShow = true;
+  graphics.missingFiles = {"files/system.dds"};
+  graphics.failingFontHeights = {12, 16, 32};
+  EXPECT_EQ(RunProgram(2), 0);
+  ASSERT_EQ(shell.messageBoxes.size(), 1u);
+  EXPECT_EQ(shell.messageBoxes[0].text, "files/system.dds");
+  EXPECT_EQ(shell.messageBoxes[0].caption, "");
+  EXPECT_GE(graphics.Calls("Present").size(), 2u);
+  EXPECT_EQ(graphics.log.back(), "DestroyWindow window 1");
+}
+
+// Ticks whose scene cannot begin are presented and counted: the second's report names them.
+TEST_F(StartUpTest, TicksThatCannotBeginArePresentedAndCountedInTheReport) {
+  dialogs.failShow = true;
+  graphics.beginSceneResult = platform::RESULT_FAIL;
+  EXPECT_EQ(RunProgram(80), 0);
+  const size_t presented = graphics.Calls("Present").size();
+  EXPECT_GE(presented, 80u);
+  EXPECT_EQ(graphics.Calls("EndScene").size(), 0u);
+  // 17 ms a pass: the first report, after 1001 ms or more, counts the ticks of those passes.
+  const std::string report = game::TextSlots[0];
+  ASSERT_FALSE(report.empty());
+  const double counted = std::stod(report);
+  EXPECT_GE(counted, 55.0) << report;
+  EXPECT_LE(counted, 62.0) << report;
+  EXPECT_EQ(report.substr(report.size() - 3), ".00");
+}
+
+TEST_F(StartUpTest, TheFrameRateGoesIntoTheFirstTextSlotWithTwoDecimals) {
+  game::ReportFrameRate(59.0f);
+  EXPECT_STREQ(game::TextSlots[0], "59.00");
+  game::ReportFrameRate(0.0f);
+  EXPECT_STREQ(game::TextSlots[0], "0.00");
+}
 
 TEST_F(StartUpTest, OpensTheWindowThenGraphicsThenTheAtlasThenInputAndHidesTheSystemCursor) {
   ASSERT_TRUE(game::StartUp());
-  const Strings order = {"CreateWindow  ポロネミカ", "CreateGraphicsSystem 220",
+  const Strings order = {"CreateWindow  ポロネミカ at 640,300", "CreateGraphicsSystem 220",
                          "CreateTextureFromFile device files/system.dds", "CreateInputSystem 0x800",
                          "ShowSystemCursor false"};
   ExpectInOrder(order);
