@@ -76,10 +76,9 @@ std::string_view NextWord(std::string_view& rest) {
   return word;
 }
 
-// The whole word, and nothing but the word, as a number of the type's range.
+// The whole word, and nothing but the word, as a number of the type's range; no plus sign.
 template <typename T>
 bool ParseWhole(std::string_view word, T& value) {
-  if (word.empty() || word.front() == '+') return false;
   const auto [end, fault] = std::from_chars(word.data(), word.data() + word.size(), value);
   return fault == std::errc{} && end == word.data() + word.size();
 }

@@ -107,6 +107,7 @@ const Malformed MALFORMED[] = {
     {"MoveWithThreeNumbers", "1 move 5 6 7", 1, "move takes X and Y"},
     {"MoveByFractions", "1 move 5.5 6", 1, "'5.5' is not a whole number"},
     {"MoveWithGarbage", "1 move 5 6px", 1, "'6px' is not a whole number"},
+    {"MovePlusSigned", "1 move +5 6", 1, "'+5' is not a whole number"},
     {"MoveBeyondInt32", "1 move 2147483648 0", 1, "'2147483648' is not a whole number"},
     {"PressWithoutButton", "1 press", 1, "press takes one button"},
     {"PressMiddle", "1 press middle", 1, "press takes left or right, not 'middle'"},
