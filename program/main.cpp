@@ -3,8 +3,11 @@
 
 #include "app/startup.h"
 #include "platform/sdl/sdl_backend.h"
+#include "program/replay.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // Headless, from a script, on the null backend: no display, no dialog.
+  if (program::ReplayRequested(argc, argv)) return program::RunReplay(argc, argv);
   platform::sdl::SdlBackend backend;
   if (!backend.DisplayAvailable()) {
     std::fprintf(stderr,

@@ -1,0 +1,54 @@
+#pragma once
+// Replay scripts: what a headless run of the game is fed, one event a line,
+//   TICK EVENT [ARGS]   # a comment runs to the end of the line
+// read whole before anything runs. Text to records and nothing else: no platform behind it,
+// so any input can be thrown at it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+enum class ReplayAction : uint8_t {
+  Move,     // the cursor to (x, y), back-buffer pixels of the client area
+  Press,    // mouse button `code` (0 left, 1 right) goes down
+  Release,  // and up again
+  Hold,     // the game key of key code `code` goes down
+  Lift,     // and up again
+  Key,      // virtual-key code `code` reaches the window as a key-down message
+  Shot,     // the back buffer, once the tick has run, into the PNG file `path`
+  Quit,     // the run ends once the tick has run
+};
+
+struct ReplayEvent {
+  uint32_t tick = 0;  // the first tick is 1; the event applies before it runs (Shot, Quit: after)
+  ReplayAction action = ReplayAction::Quit;
+  int32_t x = 0, y = 0;
+  uint32_t code = 0;
+  std::string path;
+  int32_t line = 0;  // counted from 1
+};
+
+struct ReplayScript {
+  // In tick order, and within a tick in the order written.
+  std::vector<ReplayEvent> events;
+  // The run ends after this tick: the quit's, or else the last event's; 0 runs no tick.
+  uint32_t lastTick = 0;
+};
+
+struct ReplayError {
+  int32_t line = 0;
+  std::string message;
+};
+
+// Mouse buttons as Press and Release name them.
+constexpr uint32_t REPLAY_BUTTON_LEFT = 0;
+constexpr uint32_t REPLAY_BUTTON_RIGHT = 1;
+
+// False at the first line that is not an event, with its number and what is wrong with it;
+// `script` is then left empty. Ticks must not go backwards, and nothing may follow a quit's
+// tick.
+bool ParseReplayScript(std::string_view text, ReplayScript& script, ReplayError& error);
+
+}  // namespace game

@@ -1,0 +1,256 @@
+#include "program/replay.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/main_loop.h"
+#include "app/replay_script.h"
+#include "app/startup.h"
+#include "core/random.h"
+#include "core/shell_state.h"
+#include "gfx/device.h"
+#include "gfx/text.h"
+#include "platform/cpu/image.h"
+#include "platform/cpu/png.h"
+#include "platform/cpu/raster_device.h"
+#include "platform/null/null_backend.h"
+
+namespace program {
+namespace {
+
+constexpr const char* USAGE = "usage: garden --replay SCRIPT [--seed N]";
+constexpr uint32_t DEFAULT_SEED = 1;
+// The loop's pacing: a tick is due once the accumulator passes one tick's cost.
+constexpr int32_t TICK_COST = 1000;
+
+struct Options {
+  std::string script;
+  uint32_t seed = DEFAULT_SEED;
+};
+
+int Unusable(const std::string& message) {
+  std::fprintf(stderr, "garden: %s\n", message.c_str());
+  return REPLAY_UNUSABLE;
+}
+
+std::optional<Options> ReadOptions(int argc, char** argv, std::string& fault) {
+  Options options;
+  bool haveScript = false, haveSeed = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    const bool known = option == "--replay" || option == "--seed";
+    if (!known) {
+      fault = "unknown argument '" + std::string(option) + "'";
+      return std::nullopt;
+    }
+    if (i + 1 == argc) {
+      fault = std::string(option) + " needs a value";
+      return std::nullopt;
+    }
+    const std::string_view value = argv[++i];
+    if (option == "--replay") {
+      if (haveScript) {
+        fault = "one --replay at a time";
+        return std::nullopt;
+      }
+      options.script = value;
+      haveScript = true;
+      continue;
+    }
+    const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string_view::npos;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.seed);
+    if (haveSeed || !digits || error != std::errc{} || end != value.data() + value.size()) {
+      fault = "--seed takes one whole number from 0 to 4294967295, not '" + std::string(value) + "'";
+      return std::nullopt;
+    }
+    haveSeed = true;
+  }
+  if (!haveScript) {
+    fault = "--seed without --replay";
+    return std::nullopt;
+  }
+  return options;
+}
+
+// A folder or a device that cannot be read counts as unreadable, not as an empty script.
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char buffer[1 << 16];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  const bool read = std::ferror(file) == 0;
+  const int fault = errno;
+  std::fclose(file);
+  errno = fault;
+  return read;
+}
+
+bool IsAfterTick(const game::ReplayEvent& event) {
+  return event.action == game::ReplayAction::Shot || event.action == game::ReplayAction::Quit;
+}
+
+// Plays a script into the running game. Before each tick: its input events, each key as a
+// message of a loop pass of its own, then the clock stepped so that exactly that tick falls
+// due in the next idle pass. After it: its shots, and the quit after the last tick.
+class Player {
+ public:
+  Player(platform::null::NullBackend& backend, const game::ReplayScript& script)
+      : backend_(backend), script_(script) {}
+
+  uint32_t TicksRun() const { return ticksRun_; }
+
+  void Start() {
+    // As a desktop activates a window it has just shown.
+    backend_.shell.queue.push_back({game::MainWindow, platform::MessageKind::ActivateApp, 1, 0});
+    backend_.shell.onPeek = [this] { BeforePass(); };
+    if (script_.lastTick == 0) Finish();
+  }
+
+  void AfterTick() {
+    ++ticksRun_;
+    const auto& events = script_.events;
+    for (; after_ < events.size() && events[after_].tick <= ticksRun_; ++after_) {
+      const game::ReplayEvent& event = events[after_];
+      if (event.action == game::ReplayAction::Shot) WriteShot(event);
+    }
+    if (ticksRun_ == script_.lastTick) Finish();
+  }
+
+ private:
+  void Finish() {
+    finished_ = true;
+    backend_.shell.PostQuitMessage(0);
+  }
+
+  void BeforePass() {
+    if (finished_ || !backend_.shell.queue.empty()) return;
+    const uint32_t next = ticksRun_ + 1;
+    const auto& events = script_.events;
+    for (; before_ < events.size() && events[before_].tick <= next; ++before_) {
+      const game::ReplayEvent& event = events[before_];
+      if (IsAfterTick(event)) continue;
+      Apply(event);
+      if (event.action == game::ReplayAction::Key) {
+        ++before_;
+        return;  // served by this very pass
+      }
+    }
+    MakeOneTickDue();
+  }
+
+  // The loop adds 60 per elapsed millisecond and runs ticks while the accumulator is above
+  // 1000, at most two a pass: the fewest milliseconds that pass 1000 make one tick due and
+  // leave at most 60 behind, never a second tick. Steps come out 17, 17, 16 ms as in real time.
+  void MakeOneTickDue() {
+    const int32_t accumulator = game::MainLoop.accumulator;
+    const uint32_t step =
+        accumulator > TICK_COST ? 1 : static_cast<uint32_t>((TICK_COST - accumulator) / game::TICKS_PER_SECOND + 1);
+    backend_.shell.now = game::MainLoop.tickClock + step;
+  }
+
+  void Apply(const game::ReplayEvent& event) {
+    using game::ReplayAction;
+    switch (event.action) {
+      case ReplayAction::Move:
+        if (auto* window = backend_.windows.Find(game::MainWindow)) {
+          window->cursorX = event.x;
+          window->cursorY = event.y;
+        }
+        break;
+      case ReplayAction::Press:
+      case ReplayAction::Release:
+        backend_.input.mouseButtons[event.code] = event.action == ReplayAction::Press ? 1 : 0;
+        break;
+      case ReplayAction::Hold:
+      case ReplayAction::Lift:
+        backend_.input.keys[event.code] = event.action == ReplayAction::Hold ? platform::KEY_DOWN : 0;
+        break;
+      case ReplayAction::Key:
+        backend_.shell.queue.push_back({game::MainWindow, platform::MessageKind::KeyDown, event.code, 0});
+        break;
+      case ReplayAction::Shot:
+      case ReplayAction::Quit:
+        break;
+    }
+  }
+
+  // The path is handed to the file system as written, relative to the working folder.
+  void WriteShot(const game::ReplayEvent& event) const {
+    uint32_t width = 0, height = 0;
+    const uint32_t* pixels = game::RenderDevice != nullptr
+                                 ? platform::cpu::RasterBackBuffer(game::RenderDevice, &width, &height)
+                                 : nullptr;
+    platform::cpu::Image frame;
+    if (pixels != nullptr) {
+      frame.width = width;
+      frame.height = height;
+      frame.argb.assign(pixels, pixels + size_t{width} * height);
+      for (uint32_t& pixel : frame.argb) pixel |= 0xFF000000u;
+    }
+    if (pixels == nullptr || !platform::cpu::WritePng(event.path.c_str(), frame)) {
+      std::fprintf(stderr, "garden: line %d: the shot of tick %u could not be written to %s\n", event.line,
+                   event.tick, event.path.c_str());
+    }
+  }
+
+  platform::null::NullBackend& backend_;
+  const game::ReplayScript& script_;
+  uint32_t ticksRun_ = 0;
+  size_t before_ = 0, after_ = 0;  // the next event to apply before, and after, a tick
+  bool finished_ = false;
+};
+
+}  // namespace
+
+bool ReplayRequested(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--replay") return true;
+  }
+  return false;
+}
+
+int RunReplay(int argc, char** argv) {
+  std::string fault;
+  const std::optional<Options> options = ReadOptions(argc, argv, fault);
+  if (!options) return Unusable(fault + "\n" + USAGE);
+
+  std::string text;
+  if (!ReadWholeFile(options->script, text)) {
+    return Unusable("cannot read the replay script " + options->script + ": " + std::strerror(errno));
+  }
+  game::ReplayScript script;
+  game::ReplayError error;
+  if (!game::ParseReplayScript(text, script, error)) {
+    return Unusable(options->script + ":" + std::to_string(error.line) + ": " + error.message);
+  }
+
+  platform::null::NullBackend backend;
+  if (!game::StartUp()) return 0;
+  // The window's creation seeded from the time; a replay needs the same draws everywhere.
+  game::SeedRandom(options->seed);
+
+  Player player(backend, script);
+  player.Start();
+  const int32_t exitCode = game::RunMainLoop(
+      [&player] {
+        game::RunTick();
+        player.AfterTick();
+      },
+      [](float ticks) { game::FormatTextSlot(0, ticks); });
+  if (player.TicksRun() < script.lastTick) {
+    std::fprintf(stderr, "garden: the game quit after tick %u; the script went on to tick %u\n",
+                 player.TicksRun(), script.lastTick);
+  }
+  backend.shell.onPeek = nullptr;
+  game::ShutDown();
+  return exitCode;
+}
+
+}  // namespace program

@@ -1,0 +1,251 @@
+// The built program in its replay mode, run as a user runs it: in a folder of its own with the
+// atlas under files/, a script fed in, the save file and the shots it leaves behind read back.
+// The golden replays pin the whole game's behaviour: the save file byte for byte, the last
+// frame pixel for pixel.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/cpu/png.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* PROGRAM = GARDEN_PROGRAM;
+constexpr const char* FILES_DIR = GARDEN_FILES_DIR;
+constexpr const char* REPLAY_DIR = GARDEN_REPLAY_DIR;
+// A replay that has not ended by then never will.
+constexpr unsigned WATCHDOG_SECONDS = 240;
+constexpr int DIFFERENCES_SHOWN = 8;
+
+struct Outcome {
+  int exitCode = -1;  // 128 + the signal for a program killed by one
+  std::string errors;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A folder to run the game in: the atlas and the window icon under files/, nothing else.
+class GameFolder {
+ public:
+  GameFolder() {
+    fs::create_directories(Work() / "files");
+    for (const char* name : {"system.dds", "icon32.dds"}) {
+      fs::copy_file(fs::path(FILES_DIR) / name, Work() / "files" / name);
+    }
+  }
+
+  fs::path Work() const { return scratch_.Path() / "work"; }
+  fs::path Save() const { return Work() / "files" / "sf.dat"; }
+
+  // The program in the work folder with these arguments; standard error kept, standard
+  // output dropped.
+  Outcome Run(const std::vector<std::string>& arguments) const {
+    const std::string errorsFile = scratch_.PathOf("stderr.txt");
+    std::vector<char*> argv{const_cast<char*>(PROGRAM)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int err = ::open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int out = ::open("/dev/null", O_WRONLY);
+      if (err < 0 || out < 0 || ::dup2(err, 2) < 0 || ::dup2(out, 1) < 0 || ::chdir(Work().c_str()) != 0) {
+        ::_exit(127);
+      }
+      ::alarm(WATCHDOG_SECONDS);
+      ::execv(PROGRAM, argv.data());
+      ::_exit(127);
+    }
+    Outcome outcome;
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return outcome;
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.errors = ReadFile(errorsFile);
+    return outcome;
+  }
+
+  // A script written into the work folder and played, with any further arguments.
+  Outcome Play(const std::string& script, std::vector<std::string> more = {}) const {
+    WriteFile(Work() / "test.replay", script);
+    more.insert(more.begin(), {"--replay", "test.replay"});
+    return Run(more);
+  }
+
+ private:
+  testsupport::TempFolder scratch_{"garden-replay"};
+};
+
+// Where the pictures differ, a few of them named; the frame seen is left beside the test.
+void ExpectSamePixels(const fs::path& actual, const fs::path& expected, const std::string& keepAs) {
+  platform::cpu::Image seen, wanted;
+  std::string error;
+  ASSERT_TRUE(platform::cpu::ReadPng(actual.c_str(), seen, &error)) << actual << ": " << error;
+  ASSERT_TRUE(platform::cpu::ReadPng(expected.c_str(), wanted, &error)) << expected << ": " << error;
+  ASSERT_EQ(seen.width, wanted.width);
+  ASSERT_EQ(seen.height, wanted.height);
+  int differing = 0;
+  for (size_t i = 0; i < seen.argb.size(); ++i) {
+    if (seen.argb[i] == wanted.argb[i]) continue;
+    if (++differing <= DIFFERENCES_SHOWN) {
+      ADD_FAILURE() << "pixel (" << i % seen.width << ", " << i / seen.width << ") is " << std::hex
+                    << seen.argb[i] << ", the golden frame has " << wanted.argb[i];
+    }
+  }
+  if (differing > 0) {
+    fs::copy_file(actual, keepAs, fs::copy_options::overwrite_existing);
+    ADD_FAILURE() << differing << " pixels differ; the frame seen is in " << keepAs;
+  }
+}
+
+class GoldenReplay : public ::testing::TestWithParam<const char*> {};
+
+// Each script shoots final.png at its last tick and saves with F1 on the way.
+TEST_P(GoldenReplay, LeavesTheSaveFileAndTheLastFrameOfItsGolden) {
+  const std::string name = GetParam();
+  const fs::path golden = fs::path(REPLAY_DIR) / name;
+  const GameFolder folder;
+  const Outcome outcome = folder.Run({"--replay", golden.string() + ".replay"});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
+
+  const std::string saved = ReadFile(folder.Save());
+  const std::string expected = ReadFile(golden.string() + ".sf.dat");
+  ASSERT_EQ(expected.size(), 6720u) << golden << ".sf.dat";
+  if (saved != expected) {
+    WriteFile(name + ".actual.sf.dat", saved);
+    ADD_FAILURE() << "files/sf.dat differs from " << golden << ".sf.dat; it is kept in " << name
+                  << ".actual.sf.dat";
+  }
+  ExpectSamePixels(folder.Work() / "final.png", golden.string() + ".png", name + ".actual.png");
+  if (HasFailure()) {
+    ADD_FAILURE() << "If the change is meant, write the goldens again with "
+                     "`cmake --build <build> --target golden_replays` and look at them before "
+                     "committing them.";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, GoldenReplay,
+                         ::testing::Values("sow_grow_save", "palette_water", "reset_icon"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// The title's click empties the garden with random soil colours: the save shows the draws.
+constexpr const char* CLICK_AND_SAVE = "1 press left\n2 release left\n3 key F1\n";
+
+TEST(Replay, TheSeedAloneDecidesTheRandomDraws) {
+  const GameFolder folder;
+  const auto saveWith = [&folder](std::vector<std::string> seed) {
+    std::filesystem::remove(folder.Save());
+    EXPECT_EQ(folder.Play(CLICK_AND_SAVE, std::move(seed)).exitCode, 0);
+    return ReadFile(folder.Save());
+  };
+  const std::string byDefault = saveWith({});
+  ASSERT_EQ(byDefault.size(), 6720u);
+  EXPECT_EQ(saveWith({"--seed", "1"}), byDefault);
+  const std::string two = saveWith({"--seed", "2"});
+  const std::string top = saveWith({"--seed", "4294967295"});
+  EXPECT_NE(two, byDefault);
+  EXPECT_NE(top, byDefault);
+  EXPECT_NE(top, two);
+  EXPECT_EQ(saveWith({"--seed", "2"}), two);
+}
+
+// A script with a fault anywhere runs nothing: no save, no shot, though both come before it.
+TEST(Replay, AMalformedScriptEndsWithItsLineAndExitCode2BeforeAnythingRuns) {
+  const GameFolder folder;
+  const Outcome outcome = folder.Play("1 move 0 0\n1 key F1\n2 shot early.png\n\n5 hop  # no such event\n");
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_NE(outcome.errors.find("test.replay:5: unknown event 'hop'"), std::string::npos) << outcome.errors;
+  EXPECT_FALSE(fs::exists(folder.Save()));
+  EXPECT_FALSE(fs::exists(folder.Work() / "early.png"));
+}
+
+struct CommandLine {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* says;
+};
+
+const CommandLine UNUSABLE[] = {
+    {"ReplayWithoutScript", {"--replay"}, "--replay needs a value"},
+    {"MissingScript", {"--replay", "no-such.replay"}, "cannot read the replay script no-such.replay"},
+    {"FolderAsScript", {"--replay", "files"}, "cannot read the replay script files"},
+    {"TwoScripts", {"--replay", "a.replay", "--replay", "b.replay"}, "one --replay at a time"},
+    {"UnknownOption", {"--replay", "a.replay", "--fast"}, "unknown argument '--fast'"},
+    {"SeedWithoutValue", {"--replay", "a.replay", "--seed"}, "--seed needs a value"},
+    {"NegativeSeed", {"--replay", "a.replay", "--seed", "-1"}, "not '-1'"},
+    {"SeedTooLarge", {"--replay", "a.replay", "--seed", "4294967296"}, "not '4294967296'"},
+    {"SeedNotANumber", {"--seed", "x1", "--replay", "a.replay"}, "not 'x1'"},
+    {"TwoSeeds", {"--replay", "a.replay", "--seed", "1", "--seed", "2"}, "not '2'"},
+};
+
+class ReplayCommandLine : public ::testing::TestWithParam<CommandLine> {};
+
+TEST_P(ReplayCommandLine, ThatCannotBeUsedEndsWithExitCode2AndSaysWhy) {
+  const CommandLine& c = GetParam();
+  const GameFolder folder;
+  WriteFile(folder.Work() / "a.replay", "1 key F1\n");
+  const Outcome outcome = folder.Run(c.arguments);
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_NE(outcome.errors.find(c.says), std::string::npos) << outcome.errors;
+  EXPECT_FALSE(fs::exists(folder.Save()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplayCommandLine, ::testing::ValuesIn(UNUSABLE),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Esc quits the game before the tick it was given for, as in a window: nothing of that tick
+// or later happens, and the run still ends with 0.
+TEST(Replay, EscEndsTheReplayWhereTheGameQuits) {
+  const GameFolder folder;
+  const Outcome outcome = folder.Play("2 shot two.png\n3 key Esc\n3 shot three.png\n6 key F1\n6 quit\n");
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_TRUE(fs::exists(folder.Work() / "two.png"));
+  EXPECT_FALSE(fs::exists(folder.Work() / "three.png"));
+  EXPECT_FALSE(fs::exists(folder.Save()));
+  EXPECT_NE(outcome.errors.find("quit after tick 2"), std::string::npos) << outcome.errors;
+}
+
+// Shot paths are paths: relative to the working folder or absolute, spaces and all. One that
+// cannot be written is reported with its line, and the replay goes on.
+TEST(Replay, ShotsGoWhereTheirPathsSayAndAFailedOneIsReported) {
+  const GameFolder folder;
+  const testsupport::TempFolder elsewhere("garden-replay-shots");
+  fs::create_directories(folder.Work() / "sub dir");
+  const std::string absolute = elsewhere.PathOf("frame.png");
+  const Outcome outcome = folder.Play("1 shot sub dir/first frame.png\n"
+                                      "2 shot no/such/folder/x.png\n"
+                                      "3 shot " + absolute + "\n");
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_TRUE(fs::exists(folder.Work() / "sub dir" / "first frame.png"));
+  EXPECT_TRUE(fs::exists(absolute));
+  EXPECT_FALSE(fs::exists(folder.Work() / "no"));
+  EXPECT_NE(outcome.errors.find("line 2: the shot of tick 2 could not be written to no/such/folder/x.png"),
+            std::string::npos)
+      << outcome.errors;
+}
+
+// No event, no tick: the game starts and shuts down; window keys need a tick to come before.
+TEST(Replay, AnEmptyScriptEndsAtOnce) {
+  const GameFolder folder;
+  const Outcome outcome = folder.Play("# nothing to play\n");
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+  EXPECT_EQ(outcome.errors, "");
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include "app/replay_script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+
+namespace {
+
+using game::ReplayAction;
+using game::ReplayEvent;
+using Lines = std::vector<std::string>;
+
+// One event as a line of the table: tick, what, arguments, where it was written.
+std::string Describe(const ReplayEvent& event) {
+  std::string text = std::to_string(event.tick) + " ";
+  switch (event.action) {
+    case ReplayAction::Move: text += "move " + std::to_string(event.x) + " " + std::to_string(event.y); break;
+    case ReplayAction::Press: text += "press " + std::to_string(event.code); break;
+    case ReplayAction::Release: text += "release " + std::to_string(event.code); break;
+    case ReplayAction::Hold: text += "hold " + std::to_string(event.code); break;
+    case ReplayAction::Lift: text += "lift " + std::to_string(event.code); break;
+    case ReplayAction::Key: text += "key " + std::to_string(event.code); break;
+    case ReplayAction::Shot: text += "shot [" + event.path + "]"; break;
+    case ReplayAction::Quit: text += "quit"; break;
+  }
+  return text + " @" + std::to_string(event.line);
+}
+
+struct Valid {
+  const char* name;
+  std::string text;
+  Lines events;
+  uint32_t lastTick;
+};
+
+// Codes as the devices and the window know them: mouse buttons 0 and 1, key codes of the
+// keyboard state, virtual-key codes of the window's key-down messages.
+const Valid VALID[] = {
+    {"Empty", "", {}, 0},
+    {"OnlyCommentsAndBlanks", "# nothing\n\n   \t\n  # still nothing\n", {}, 0},
+    {"Move", "3 move 10 -20", {"3 move 10 -20 @1"}, 3},
+    {"MoveAtTheInt32Limits", "1 move -2147483648 2147483647",
+     {"1 move -2147483648 2147483647 @1"}, 1},
+    {"Buttons", "1 press left\n1 press right\n2 release left\n2 release right",
+     {"1 press 0 @1", "1 press 1 @2", "2 release 0 @3", "2 release 1 @4"}, 2},
+    {"EveryGameKey",
+     "1 hold Return\n1 hold Z\n1 hold Space\n1 hold X\n1 hold C\n1 hold V\n1 hold A\n"
+     "1 hold S\n1 hold D\n1 hold F\n1 hold Up\n1 hold Down\n1 hold Left\n2 lift Right",
+     {"1 hold 28 @1", "1 hold 44 @2", "1 hold 57 @3", "1 hold 45 @4", "1 hold 46 @5",
+      "1 hold 47 @6", "1 hold 30 @7", "1 hold 31 @8", "1 hold 32 @9", "1 hold 33 @10",
+      "1 hold 200 @11", "1 hold 208 @12", "1 hold 203 @13", "2 lift 205 @14"},
+     2},
+    {"EveryWindowKey", "4 key Esc\n4 key F\n4 key F1\n4 key F2\n4 key F5",
+     {"4 key 27 @1", "4 key 70 @2", "4 key 112 @3", "4 key 113 @4", "4 key 116 @5"}, 4},
+    // The rest of the line is the file name, inner spaces and all, up to a comment.
+    {"ShotTakesTheRestOfTheLine", "9 shot  out/my frame.png  # the end",
+     {"9 shot [out/my frame.png] @1"}, 9},
+    {"ShotOfAnAbsolutePathAndDots", "9 shot /tmp/../x.png", {"9 shot [/tmp/../x.png] @1"}, 9},
+    // Comments, tabs, CRLF line ends, blank lines and leading zeros; numbers keep their lines.
+    {"LayoutAroundTheEvents", "# a script\r\n\r\n\t007\tmove\t1\t2 # here\r\n8 quit\r\n",
+     {"7 move 1 2 @3", "8 quit @4"}, 8},
+    {"NoNewlineAtTheEnd", "1 move 0 0\n2 quit", {"1 move 0 0 @1", "2 quit @2"}, 2},
+    {"TheLargestTick", "4294967295 quit", {"4294967295 quit @1"}, 4294967295u},
+    // Same-tick events keep their order; events at the quit's own tick still count.
+    {"QuitThenMoreOfItsTick", "5 quit\n5 shot last.png\n5 quit",
+     {"5 quit @1", "5 shot [last.png] @2", "5 quit @3"}, 5},
+    // Without a quit the run ends after the last event's tick.
+    {"EndsAtTheLastEvent", "2 press left\n30 release left", {"2 press 0 @1", "30 release 0 @2"}, 30},
+};
+
+class ReplayScriptValid : public ::testing::TestWithParam<Valid> {};
+
+TEST_P(ReplayScriptValid, ReadsEveryEventInOrderWithItsLine) {
+  const Valid& c = GetParam();
+  game::ReplayScript script;
+  game::ReplayError error;
+  ASSERT_TRUE(game::ParseReplayScript(c.text, script, error)) << "line " << error.line << ": " << error.message;
+  Lines events;
+  for (const ReplayEvent& event : script.events) events.push_back(Describe(event));
+  EXPECT_EQ(events, c.events);
+  EXPECT_EQ(script.lastTick, c.lastTick);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplayScriptValid, ::testing::ValuesIn(VALID),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Malformed {
+  const char* name;
+  std::string text;
+  int32_t line;
+  std::string says;  // part of the message
+};
+
+const Malformed MALFORMED[] = {
+    {"NoTick", "move 1 2", 1, "'move' is not a tick"},
+    {"NegativeTick", "-1 quit", 1, "'-1' is not a tick"},
+    {"PlusSignedTick", "+1 quit", 1, "'+1' is not a tick"},
+    {"FractionalTick", "1.5 quit", 1, "'1.5' is not a tick"},
+    {"TickZero", "0 quit", 1, "ticks count from 1"},
+    {"TickTooLarge", "4294967296 quit", 1, "beyond the last one, 4294967295"},
+    {"TickAlone", "\n\n12   # what happens?", 3, "an event is missing"},
+    {"UnknownEvent", "1 jump", 1, "unknown event 'jump'"},
+    {"EventInCapitals", "1 Quit", 1, "unknown event 'Quit'"},
+    {"MoveWithOneNumber", "1 move 5", 1, "move takes X and Y"},
+    {"MoveWithThreeNumbers", "1 move 5 6 7", 1, "move takes X and Y"},
+    {"MoveByFractions", "1 move 5.5 6", 1, "'5.5' is not a whole number"},
+    {"MoveWithGarbage", "1 move 5 6px", 1, "'6px' is not a whole number"},
+    {"MovePlusSigned", "1 move +5 6", 1, "'+5' is not a whole number"},
+    {"MoveBeyondInt32", "1 move 2147483648 0", 1, "'2147483648' is not a whole number"},
+    {"PressWithoutButton", "1 press", 1, "press takes one button"},
+    {"PressMiddle", "1 press middle", 1, "press takes left or right, not 'middle'"},
+    {"ReleaseTwoButtons", "1 release left right", 1, "release takes one button"},
+    {"HoldAWindowOnlyKey", "1 hold F1", 1, "'F1' is not a game key"},
+    {"HoldLowerCase", "1 hold space", 1, "'space' is not a game key"},
+    {"LiftNothing", "1 lift", 1, "lift takes one game key"},
+    {"KeyAGameOnlyKey", "1 key Z", 1, "'Z' is not a window key"},
+    {"KeyTwoKeys", "1 key F1 F2", 1, "key takes one window key"},
+    {"ShotWithoutFile", "1 shot   # no name", 1, "shot takes the name"},
+    {"QuitWithArgument", "1 quit now", 1, "quit takes nothing"},
+    {"NulByte", std::string("1 shot a\0b.png", 14), 1, "NUL byte"},
+    {"TicksGoingBack", "1 move 0 0\n# later\n5 press left\n3 release left", 4,
+     "tick 3 comes after tick 5 of line 3"},
+    {"AfterTheQuit", "1 move 0 0\n4 quit\n4 shot x.png\n5 move 1 1", 4,
+     "tick 5 comes after the quit at tick 4"},
+    // The first fault is reported, however many follow.
+    {"FirstFaultOnly", "1 move 0 0\n2 jump\n3 hop", 2, "'jump'"},
+};
+
+class ReplayScriptMalformed : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(ReplayScriptMalformed, IsRefusedAtItsLineAndLeavesNoEvents) {
+  const Malformed& c = GetParam();
+  game::ReplayScript script;
+  script.lastTick = 77;
+  game::ReplayError error;
+  EXPECT_FALSE(game::ParseReplayScript(c.text, script, error));
+  EXPECT_EQ(error.line, c.line);
+  EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
+  EXPECT_TRUE(script.events.empty());
+  EXPECT_EQ(script.lastTick, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplayScriptMalformed, ::testing::ValuesIn(MALFORMED),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A script read after a failed one starts from nothing, and an error is cleared by success.
+TEST(ReplayScript, EachReadStartsAfresh) {
+  game::ReplayScript script;
+  game::ReplayError error;
+  ASSERT_FALSE(game::ParseReplayScript("1 move 0 0\n2 hop", script, error));
+  ASSERT_TRUE(game::ParseReplayScript("3 quit", script, error));
+  EXPECT_EQ(error.line, 0);
+  EXPECT_TRUE(error.message.empty());
+  ASSERT_EQ(script.events.size(), 1u);
+  EXPECT_EQ(Describe(script.events[0]), "3 quit @1");
+  ASSERT_TRUE(game::ParseReplayScript("", script, error));
+  EXPECT_TRUE(script.events.empty());
+  EXPECT_EQ(script.lastTick, 0u);
+}
+
+}  // namespace
