@@ -36,9 +36,14 @@ case "$target" in
 esac
 
 build=${FUZZ_BUILD_DIR:-build-fuzz}
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DGARDEN_FUZZ=ON -DGARDEN_SDL=OFF -DGARDEN_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "fuzz_$target" fuzz_seeds
+# Several targets may be started at once: one builds at a time.
+mkdir -p "$build"
+(
+  flock 9
+  cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DGARDEN_FUZZ=ON -DGARDEN_SDL=OFF -DGARDEN_BENCHMARKS=OFF >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target "fuzz_$target" fuzz_seeds
+) 9>"$build/.build-lock"
 
 work=$build/fuzz/$target
 mkdir -p "$work/seeds" "$work/corpus" "$work/artifacts"
