@@ -24,12 +24,12 @@ SoundSlot* FindSoundSlot(int32_t slot) {
 }
 
 // The whole file in one block of its exact size; false for anything but a readable regular
-// file, when the block cannot be had or the read comes up short.
+// file of at most MAX_WAVE_FILE_BYTES, when the block cannot be had or the read comes up short.
 bool ReadWholeFile(const char* fileName, std::unique_ptr<uint8_t[]>& bytes, size_t& size) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(fileName, error)) return false;
   const uintmax_t length = std::filesystem::file_size(fileName, error);
-  if (error || length > SIZE_MAX - 1) return false;
+  if (error || length > MAX_WAVE_FILE_BYTES) return false;
   std::FILE* file = std::fopen(fileName, "rb");
   if (file == nullptr) return false;
   size = static_cast<size_t>(length);

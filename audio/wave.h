@@ -8,6 +8,11 @@
 
 namespace game {
 
+// The largest sound file read: 16 MiB, over a minute and a half of 16-bit stereo at 44.1 kHz,
+// far longer than any sound effect. A larger file is refused before it is read, since the
+// file and its buffer are both held in memory while it loads.
+constexpr uint64_t MAX_WAVE_FILE_BYTES = uint64_t{16} << 20;
+
 struct WaveData {
   platform::WaveFormat format;
   std::span<const uint8_t> samples;  // inside the file's bytes

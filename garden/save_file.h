@@ -9,7 +9,10 @@ constexpr std::size_t GARDEN_RECORD_BYTES = 32;
 constexpr std::size_t GARDEN_FILE_BYTES = 6720;
 
 // Writes the grid. The previous save is replaced only once the new one is complete on disk, so a
-// failed save leaves it as it was. Creates the parent folder when it is missing.
+// failed save leaves it as it was; it then writes one line to standard error and nothing else
+// tells the player. A path that is a symbolic link saves to the file it points to; the file
+// replaced keeps its permissions. Temporary files that earlier saves left behind when their
+// process died are removed. Creates the parent folder when it is missing.
 bool SaveGarden(const std::filesystem::path& path);
 
 // Replaces the grid with the file's first 6720 bytes. A missing, unreadable or short file changes

@@ -10,7 +10,8 @@ namespace {
 
 constexpr size_t HEADER_OFFSET = 4;
 constexpr size_t DATA_OFFSET = HEADER_OFFSET + 124;
-constexpr uint32_t MAX_DIMENSION = 16384;
+static_assert(DATA_OFFSET == DDS_HEADER_BYTES);
+constexpr uint32_t MAX_DIMENSION = MAX_TEXTURE_SIZE;
 
 constexpr uint32_t DDSD_CAPS = 0x1;
 constexpr uint32_t DDSD_HEIGHT = 0x2;

@@ -1,4 +1,7 @@
 // A texture file from disk to keyed texels.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/cpu/image.h"
@@ -7,38 +10,38 @@
 namespace platform::cpu {
 namespace {
 
-// Far beyond any texture of ours; stops a stray huge file from being read whole.
-constexpr size_t MAX_TEXTURE_FILE_BYTES = size_t(64) << 20;
+// Enough for the header and the first level of the largest texture read.
+constexpr size_t MAX_TEXTURE_FILE_BYTES = DDS_HEADER_BYTES + MAX_DDS_FIRST_LEVEL_BYTES;
 
-bool ReadBoundedFile(const char* path, std::vector<uint8_t>& bytes, std::string* error) {
+// At most `limit` bytes from the file's start.
+bool ReadFileStart(const char* path, size_t limit, std::vector<uint8_t>& bytes, std::string* error) {
   std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
   if (!file) {
     if (error) *error = "cannot open the file";
     return false;
   }
   bytes.clear();
+  // Room for all that will be read at once, instead of growing by doubling past it.
+  struct stat info;
+  if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode))
+    bytes.reserve(std::min(static_cast<size_t>(info.st_size), limit));
   uint8_t chunk[65536];
-  bool tooLarge = false;
   size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    if (bytes.size() + got > MAX_TEXTURE_FILE_BYTES) {
-      tooLarge = true;
-      break;
-    }
+  while (bytes.size() < limit &&
+         (got = std::fread(chunk, 1, std::min(sizeof chunk, limit - bytes.size()), file)) > 0) {
     bytes.insert(bytes.end(), chunk, chunk + got);
   }
   const bool readError = std::ferror(file) != 0;
   std::fclose(file);
-  if (error && tooLarge) *error = "file too large for a texture";
   if (error && readError) *error = "cannot read the file";
-  return !tooLarge && !readError;
+  return !readError;
 }
 
 }  // namespace
 
 bool LoadTextureImage(const char* path, uint32_t colourKey, Image& out, std::string* error) {
   std::vector<uint8_t> bytes;
-  if (!ReadBoundedFile(path, bytes, error)) return false;
+  if (!ReadFileStart(path, MAX_TEXTURE_FILE_BYTES, bytes, error)) return false;
   Image image;
   if (!DecodeDds(bytes.data(), bytes.size(), image, error)) return false;
   if (colourKey != 0) {

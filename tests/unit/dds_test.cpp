@@ -325,12 +325,14 @@ TEST(Dds, MalformedFilesAreRejectedWithAReason) {
       {"zero width", with([](DdsHeader& h) { h.width = 0; }, onePixel)},
       {"zero height", with([](DdsHeader& h) { h.height = 0; }, onePixel)},
       {"huge width", with([](DdsHeader& h) { h.width = 16385; }, onePixel)},
+      {"width past the largest", with([](DdsHeader& h) { h.width = 4097; }, std::vector<uint8_t>(4097 * 4, 1))},
+      {"height past the largest", with([](DdsHeader& h) { h.height = 4097; }, std::vector<uint8_t>(4097 * 4, 1))},
       {"huge both", with([](DdsHeader& h) { h.width = h.height = 0xFFFFFFFF; }, onePixel)},
       {"truncated pixels", with([](DdsHeader& h) { h.width = 2; }, onePixel)},
       {"no pixels", with([](DdsHeader&) {}, {})},
       {"pitch shorter than a row", with([](DdsHeader& h) { h.flags |= 0x8; h.height = 2; h.pitchOrLinearSize = 2; }, Pixels(4, {1, 2}))},
       {"pitch past the data", with([](DdsHeader& h) { h.flags |= 0x8; h.height = 2; h.pitchOrLinearSize = 0xFFFFFFF0; }, Pixels(4, {1, 2}))},
-      {"rows overflowing 32 bits", with([](DdsHeader& h) { h.width = h.height = 16384; h.flags |= 0x8; h.pitchOrLinearSize = 0x80000000; }, onePixel)},
+      {"rows overflowing 32 bits", with([](DdsHeader& h) { h.width = h.height = 4096; h.flags |= 0x8; h.pitchOrLinearSize = 0x80000000; }, onePixel)},
       {"odd bit count", with([](DdsHeader& h) { h.bitCount = 12; }, onePixel)},
       {"zero bit count", with([](DdsHeader& h) { h.bitCount = 0; }, onePixel)},
       {"mask wider than the pixel", with([](DdsHeader& h) { h.bitCount = 16; h.masks[0] = 0xF0000; }, onePixel)},
@@ -341,6 +343,9 @@ TEST(Dds, MalformedFilesAreRejectedWithAReason) {
       {"truncated DXT1 block", CompressedFile("DXT1", 4, 4, std::vector<uint8_t>(7, 0))},
       {"second DXT5 block missing", CompressedFile("DXT5", 5, 4, std::vector<uint8_t>(16, 0))},
       {"huge DXT1", CompressedFile("DXT1", 16384, 16384, std::vector<uint8_t>(64, 0))},
+      // 64 MiB of blocks, a file the loader reads whole, but wider than any texture read.
+      {"DXT1 of 16384x8176", CompressedFile("DXT1", 16384, 8176, std::vector<uint8_t>(64, 0))},
+      {"DXT1 one block wider than the largest", CompressedFile("DXT1", 4100, 4, std::vector<uint8_t>(1025 * 8, 0))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -353,6 +358,42 @@ TEST(Dds, MalformedFilesAreRejectedWithAReason) {
   }
   Image image;
   EXPECT_FALSE(DecodeDds(nullptr, 0, image));
+}
+
+// The largest texture read is 4096 texels each way: every size up to it is decoded whole,
+// one texel more either way is refused before any texel is decoded.
+TEST(Dds, SizesUpToTheLargestAreReadOneMoreIsRefused) {
+  struct Case {
+    uint32_t width, height;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {4096, 1, true}, {1, 4096, true}, {4096, 4096, true},
+      {4097, 1, false}, {1, 4097, false}, {4097, 4096, false}, {4096, 4097, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    // DXT1: every texel of a block of c0 > c1 and index 1 is c1, pure blue here.
+    const size_t blocks = size_t{(c.width + 3) / 4} * ((c.height + 3) / 4);
+    std::vector<uint8_t> data;
+    data.reserve(blocks * 8);
+    for (size_t i = 0; i < blocks; ++i) {
+      const std::vector<uint8_t> block = ColourBlock(0xFFFF, 0x001F, 0x55555555);
+      data.insert(data.end(), block.begin(), block.end());
+    }
+    Image image;
+    std::string error;
+    ASSERT_EQ(Decode(CompressedFile("DXT1", c.width, c.height, data), image, &error), c.accepted) << error;
+    if (!c.accepted) {
+      EXPECT_EQ(error, "image too large");
+      continue;
+    }
+    EXPECT_EQ(image.width, c.width);
+    EXPECT_EQ(image.height, c.height);
+    ASSERT_EQ(image.argb.size(), size_t{c.width} * c.height);
+    EXPECT_EQ(image.argb.front(), 0xFF0000FFu);
+    EXPECT_EQ(image.argb.back(), 0xFF0000FFu);
+  }
 }
 
 TEST(Dds, LinearSizeSmallerThanTheBlocksIsRejected) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -139,6 +140,22 @@ TEST_F(MainWindowTest, F1SavesTheGardenAndF2LoadsItBack) {
   Key(game::KEY_F2);
   EXPECT_EQ(game::GardenGrid[3][4].stage, 2);
   EXPECT_EQ(game::GardenGrid[3][4].red, 255);
+}
+
+// A save that cannot be written tells the player nothing: one line on standard error only.
+TEST_F(MainWindowTest, F1OverAFolderShowsNoMessageAndLeavesTheGardenAndTheFolder) {
+  game::ResetGarden();
+  game::GardenGrid[3][4].stage = 2;
+  std::filesystem::create_directories(std::filesystem::path(game::SAVE_FILE) / "kept");
+  const size_t boxes = shell.messageBoxes.size();
+  testing::internal::CaptureStderr();
+  Key(game::KEY_F1);
+  const std::string output = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(shell.messageBoxes.size(), boxes);
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  EXPECT_EQ(output.rfind(std::string("garden not saved to ") + game::SAVE_FILE + ": ", 0), 0u) << output;
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(game::SAVE_FILE) / "kept"));
+  EXPECT_EQ(game::GardenGrid[3][4].stage, 2);
 }
 
 TEST_F(MainWindowTest, ActivationWithAHealthyDeviceOnlySetsTheActiveFlag) {

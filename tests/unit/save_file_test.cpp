@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -194,22 +196,38 @@ TEST_F(SaveFileTest, SaveWritesANewFileInsteadOfOverwritingTheOldOne) {
   EXPECT_NE(ReadBytes(path), old);
 }
 
+// What one failed save wrote to standard error: one line naming the path and the reason.
+std::string FailedSaveOutput(const fs::path& path) {
+  testing::internal::CaptureStderr();
+  const bool saved = SaveGarden(path);
+  const std::string output = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(saved) << path;
+  return output;
+}
+
+std::string FailureLine(const fs::path& path, int error) {
+  return "garden not saved to " + path.string() + ": " + std::strerror(error) + "\n";
+}
+
 TEST_F(SaveFileTest, FailedSavesKeepWhatWasThereAndLeaveNoTemporaryFile) {
   FillDistinct(4);
   const std::vector<GardenCell> grid = CopyGrid();
 
-  // The target is a folder with something in it: the final rename fails.
+  // The save file replaced by a folder, empty or not: refused before anything is written.
   fs::create_directory(folder_ / "taken");
   WriteBytes(folder_ / "taken" / "keep", {1, 2, 3});
-  EXPECT_FALSE(SaveGarden(folder_ / "taken"));
+  fs::create_directory(folder_ / "empty");
+  EXPECT_EQ(FailedSaveOutput(folder_ / "taken"), FailureLine(folder_ / "taken", EISDIR));
   EXPECT_EQ(ReadBytes(folder_ / "taken" / "keep"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(FailedSaveOutput(folder_ / "empty"), FailureLine(folder_ / "empty", EISDIR));
+  EXPECT_TRUE(fs::is_empty(folder_ / "empty"));
 
   // The parent is a regular file: no folder can be made there.
   WriteBytes(folder_ / "plain", {4, 5});
-  EXPECT_FALSE(SaveGarden(folder_ / "plain" / "sf.dat"));
+  EXPECT_EQ(FailedSaveOutput(folder_ / "plain" / "sf.dat"), FailureLine(folder_ / "plain" / "sf.dat", ENOTDIR));
   EXPECT_EQ(ReadBytes(folder_ / "plain"), (Bytes{4, 5}));
 
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"plain", "taken"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"empty", "plain", "taken"}));
   ExpectGridEquals(grid);
 }
 
@@ -227,13 +245,92 @@ TEST_F(SaveFileTest, WriteCutShortKeepsThePreviousSave) {
   small.rlim_cur = 1000;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   FillDistinct(7);
-  const bool result = SaveGarden(path);
+  const std::vector<GardenCell> grid = CopyGrid();
+  const std::string output = FailedSaveOutput(path);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, previousHandler);
 
-  EXPECT_FALSE(result);
+  EXPECT_EQ(output, FailureLine(path, EFBIG));
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(Entries(), std::vector<std::string>{"sf.dat"});
+  ExpectGridEquals(grid);
+}
+
+// A small memory file system on a folder for one test, where the test may mount one.
+class ScopedTmpfs {
+ public:
+  ScopedTmpfs(const fs::path& at, const char* options) : at_(at) {
+    fs::create_directories(at);
+    mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, options) == 0;
+    if (!mounted_) why_ = std::strerror(errno);
+  }
+  ~ScopedTmpfs() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  ScopedTmpfs(const ScopedTmpfs&) = delete;
+  ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  const std::string& Why() const { return why_; }
+  bool RemountReadOnly() {
+    return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+TEST_F(SaveFileTest, AFullDiskKeepsThePreviousSave) {
+  const fs::path files = folder_ / "files";
+  ScopedTmpfs disk(files, "size=64k");
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small file system here: " << disk.Why();
+  const fs::path path = files / "sf.dat";
+  FillDistinct(30);
+  ASSERT_TRUE(SaveGarden(path));
+  const Bytes old = ReadBytes(path);
+  // Whatever room is left taken by another file.
+  {
+    std::ofstream filler(files / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) filler.flush();
+  }
+  FillDistinct(31);
+  const std::vector<GardenCell> grid = CopyGrid();
+  EXPECT_EQ(FailedSaveOutput(path), FailureLine(path, ENOSPC));
+  EXPECT_EQ(ReadBytes(path), old);
+  ExpectGridEquals(grid);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(files)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"filler", "sf.dat"}));
+}
+
+TEST_F(SaveFileTest, AReadOnlyFolderKeepsThePreviousSave) {
+  const fs::path files = folder_ / "files";
+  const fs::path path = files / "sf.dat";
+  FillDistinct(32);
+  // Permissions stop everyone but root; root needs a file system mounted read-only.
+  std::unique_ptr<ScopedTmpfs> disk;
+  int expected = EACCES;
+  if (::geteuid() == 0) {
+    disk = std::make_unique<ScopedTmpfs>(files, "size=64k");
+    if (!disk->Mounted()) GTEST_SKIP() << "cannot mount a read-only file system here: " << disk->Why();
+    ASSERT_TRUE(SaveGarden(path));
+    ASSERT_TRUE(disk->RemountReadOnly());
+    expected = EROFS;
+  } else {
+    ASSERT_TRUE(SaveGarden(path));
+    fs::permissions(files, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  const Bytes old = ReadBytes(path);
+  FillDistinct(33);
+  const std::vector<GardenCell> grid = CopyGrid();
+  EXPECT_EQ(FailedSaveOutput(path), FailureLine(path, expected));
+  EXPECT_EQ(ReadBytes(path), old);
+  ExpectGridEquals(grid);
+  if (!disk) fs::permissions(files, fs::perms::owner_all);
 }
 
 size_t OpenDescriptors() {
@@ -263,57 +360,153 @@ TEST_F(SaveFileTest, SavesAndLoadsLeaveNoDescriptorOpen) {
   EXPECT_EQ(OpenDescriptors(), before) << "after a save that could not be renamed";
 }
 
-// The names of the entries made in a watched folder since the last call.
-std::vector<std::string> CreatedNames(int watch) {
-  std::vector<std::string> names;
-  alignas(inotify_event) char buffer[4096];
-  ssize_t got = 0;
-  while ((got = ::read(watch, buffer, sizeof buffer)) > 0) {
-    for (ssize_t at = 0; at < got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (event->len > 0) names.emplace_back(event->name);
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-    }
-  }
-  return names;
+// The id of a process that has ended and been reaped.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
 }
 
-TEST_F(SaveFileTest, AStaleTemporaryFileOfTheSameNameDoesNotStopASave) {
-  // Watching the folder shows the temporary name a save uses. Files of that name and the next
-  // few in its counter are what an earlier process of the same id could have left behind.
-  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(::inotify_add_watch(watch, folder_.c_str(), IN_CREATE), 0);
+std::string TemporaryName(const std::string& save, long long pid, long long counter) {
+  return "." + save + ".tmp-" + std::to_string(pid) + "-" + std::to_string(counter);
+}
+
+TEST_F(SaveFileTest, ASaveKilledHalfWayLeavesATemporaryFileThatTheNextSaveClears) {
   const fs::path path = folder_ / "sf.dat";
   FillDistinct(10);
   ASSERT_TRUE(SaveGarden(path));
-  const std::vector<std::string> created = CreatedNames(watch);
-  ::close(watch);
-  ASSERT_EQ(created.size(), 1u);
-  const std::string& used = created[0];
-  const size_t dash = used.rfind('-');
-  ASSERT_NE(dash, std::string::npos) << used;
-  const unsigned long counter = std::stoul(used.substr(dash + 1));
+  const Bytes old = ReadBytes(path);
 
-  // Larger than a save, so that writing into one instead of a fresh file would show.
-  const Bytes stale(GARDEN_FILE_BYTES + 1000, 0xEE);
-  std::vector<std::string> staleNames;
-  for (unsigned long next = counter; next <= counter + 3; ++next) {
-    staleNames.push_back(used.substr(0, dash + 1) + std::to_string(next));
-    WriteBytes(folder_ / staleNames.back(), stale);
+  // Past the file size limit the signal's default action ends the child in the middle of its
+  // write, with its temporary file half written.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit small{1000, 1000};
+    ::signal(SIGXFSZ, SIG_DFL);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    FillDistinct(11);
+    SaveGarden(path);
+    ::_exit(0);
   }
-  FillDistinct(11);
-  const std::vector<GardenCell> saved = CopyGrid();
-  EXPECT_TRUE(SaveGarden(path));
-  EXPECT_EQ(fs::file_size(path), GARDEN_FILE_BYTES);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  const std::vector<std::string> left = Entries();
+  ASSERT_EQ(left.size(), 2u);
+  const std::string childsTemporary = ".sf.dat.tmp-" + std::to_string(child) + "-";
+  EXPECT_EQ(left[0].rfind(childsTemporary, 0), 0u) << left[0];
+  EXPECT_EQ(ReadBytes(path), old);
+
   FillDistinct(12);
+  const std::vector<GardenCell> saved = CopyGrid();
+  ASSERT_TRUE(SaveGarden(path));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"sf.dat"});
+  FillDistinct(13);
   ASSERT_TRUE(LoadGarden(path));
   ExpectGridEquals(saved);
-  // Someone else's files: left as they were.
-  for (const std::string& name : staleNames) EXPECT_EQ(ReadBytes(folder_ / name), stale) << name;
-  staleNames.push_back("sf.dat");
-  std::sort(staleNames.begin(), staleNames.end());
-  EXPECT_EQ(Entries(), staleNames);
+}
+
+TEST_F(SaveFileTest, OnlyTemporaryFilesOfEndedSavesAreCleared) {
+  const pid_t ended = EndedProcess();
+  const Bytes stale(GARDEN_FILE_BYTES + 1000, 0xEE);
+  const std::vector<std::string> cleared = {
+      TemporaryName("sf.dat", ended, 0),
+      TemporaryName("sf.dat", ended, 4000000000LL),
+      // Our own id: left by an earlier process that had it, as no save of ours is running.
+      TemporaryName("sf.dat", ::getpid(), 123456),
+  };
+  std::vector<std::string> kept = {
+      // A save of a running process may be in progress.
+      TemporaryName("sf.dat", ::getppid(), 0),
+      // Not of our naming.
+      ".sf.dat.tmp-",
+      ".sf.dat.tmp-" + std::to_string(ended),
+      ".sf.dat.tmp-" + std::to_string(ended) + "-",
+      ".sf.dat.tmp--" + std::to_string(ended) + "-0",
+      ".sf.dat.tmp-x" + std::to_string(ended) + "-0",
+      TemporaryName("sf.dat", ended, 0) + ".bak",
+      TemporaryName("sf.dat", ended, 0).substr(1),
+      TemporaryName("other.dat", ended, 0),
+      "sf.dat.tmp",
+  };
+  for (const auto& name : cleared) WriteBytes(folder_ / name, stale);
+  for (const auto& name : kept) WriteBytes(folder_ / name, stale);
+  // Of our naming but not a file we make: a folder, a link, a file of another user.
+  const std::string folderName = TemporaryName("sf.dat", ended, 1);
+  const std::string linkName = TemporaryName("sf.dat", ended, 2);
+  fs::create_directory(folder_ / folderName);
+  WriteBytes(folder_ / folderName / "inside", {1});
+  WriteBytes(folder_ / "link-target", {2});
+  fs::create_symlink("link-target", folder_ / linkName);
+  kept.insert(kept.end(), {folderName, linkName, "link-target"});
+  if (::geteuid() == 0) {
+    const std::string foreign = TemporaryName("sf.dat", ended, 3);
+    WriteBytes(folder_ / foreign, stale);
+    ASSERT_EQ(::chown((folder_ / foreign).c_str(), 65534, 65534), 0);
+    kept.push_back(foreign);
+  }
+
+  FillDistinct(14);
+  const std::vector<GardenCell> saved = CopyGrid();
+  ASSERT_TRUE(SaveGarden(folder_ / "sf.dat"));
+  kept.push_back("sf.dat");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Entries(), kept);
+  for (const auto& name : kept) {
+    if (name == "sf.dat" || name == folderName || name == linkName || name == "link-target") continue;
+    EXPECT_EQ(ReadBytes(folder_ / name), stale) << name;
+  }
+  EXPECT_EQ(ReadBytes(folder_ / folderName / "inside"), Bytes{1});
+  EXPECT_EQ(ReadBytes(folder_ / "link-target"), Bytes{2});
+  FillDistinct(15);
+  ASSERT_TRUE(LoadGarden(folder_ / "sf.dat"));
+  ExpectGridEquals(saved);
+}
+
+TEST_F(SaveFileTest, ASaveThroughASymbolicLinkReplacesTheFileItPointsTo) {
+  fs::create_directory(folder_ / "real");
+  const fs::path real = folder_ / "real" / "garden.dat";
+  FillDistinct(20);
+  ASSERT_TRUE(SaveGarden(real));
+  fs::permissions(real, fs::perms::owner_read | fs::perms::group_read);
+  fs::create_symlink("real/garden.dat", folder_ / "sf.dat");
+  // An absolute link to the relative one.
+  fs::create_symlink(folder_ / "sf.dat", folder_ / "second.dat");
+  for (const char* name : {"sf.dat", "second.dat"}) {
+    SCOPED_TRACE(name);
+    FillDistinct(name[1] == 'f' ? 21 : 22);
+    const std::vector<GardenCell> saved = CopyGrid();
+    ASSERT_TRUE(SaveGarden(folder_ / name));
+    ASSERT_TRUE(fs::is_symlink(folder_ / "sf.dat"));
+    EXPECT_EQ(fs::read_symlink(folder_ / "sf.dat"), "real/garden.dat");
+    EXPECT_TRUE(fs::is_symlink(folder_ / "second.dat"));
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::group_read);
+    FillDistinct(23);
+    ASSERT_TRUE(LoadGarden(real));
+    ExpectGridEquals(saved);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"real", "second.dat", "sf.dat"}));
+  }
+
+  // A link to a file not there yet: the file is made where the link points.
+  fs::create_symlink("real/new.dat", folder_ / "dangling.dat");
+  ASSERT_TRUE(SaveGarden(folder_ / "dangling.dat"));
+  EXPECT_TRUE(fs::is_symlink(folder_ / "dangling.dat"));
+  EXPECT_EQ(fs::file_size(folder_ / "real" / "new.dat"), GARDEN_FILE_BYTES);
+
+  // Links round in a circle lead nowhere: nothing is replaced.
+  fs::create_symlink("loop-b", folder_ / "loop-a");
+  fs::create_symlink("loop-a", folder_ / "loop-b");
+  EXPECT_EQ(FailedSaveOutput(folder_ / "loop-a"), FailureLine(folder_ / "loop-a", ELOOP));
+  EXPECT_TRUE(fs::is_symlink(folder_ / "loop-a"));
+  EXPECT_TRUE(fs::is_symlink(folder_ / "loop-b"));
+  std::vector<std::string> real_entries;
+  for (const auto& entry : fs::directory_iterator(folder_ / "real")) real_entries.push_back(entry.path().filename().string());
+  std::sort(real_entries.begin(), real_entries.end());
+  EXPECT_EQ(real_entries, (std::vector<std::string>{"garden.dat", "new.dat"}));
 }
 
 // Sets the process's file mode mask for one scope.
@@ -326,7 +519,7 @@ class ScopedUmask {
   mode_t previous_;
 };
 
-TEST_F(SaveFileTest, TheSavedFileIsReadableAndWritableAsTheUmaskAllows) {
+TEST_F(SaveFileTest, ANewFileGetsWhatTheUmaskAllowsAReplacedOneKeepsItsMode) {
   struct Case {
     mode_t umask;
     fs::perms mode;
@@ -339,18 +532,35 @@ TEST_F(SaveFileTest, TheSavedFileIsReadableAndWritableAsTheUmaskAllows) {
       {0, perms::owner_read | perms::owner_write | perms::group_read | perms::group_write | perms::others_read |
               perms::others_write},
   };
+  const fs::path path = folder_ / "sf.dat";
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "umask 0" << std::oct << c.umask);
-    const fs::path path = folder_ / "sf.dat";
     fs::remove(path);
     ScopedUmask mask(c.umask);
     ASSERT_TRUE(SaveGarden(path));
     EXPECT_EQ(fs::status(path).permissions(), c.mode) << "a new file";
-    // A save replaces the file, so the mode of the one before does not carry over.
-    fs::permissions(path, perms::owner_all);
-    ASSERT_TRUE(SaveGarden(path));
-    EXPECT_EQ(fs::status(path).permissions(), c.mode) << "over a file of another mode";
   }
+
+  // Whatever the umask, a save over a file keeps that file's mode, a read-only one included.
+  ScopedUmask mask(077);
+  const perms kept[] = {
+      perms::owner_read | perms::group_read | perms::others_read,
+      perms::owner_read | perms::owner_write | perms::group_read,
+      perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec,
+      perms::owner_read | perms::owner_write | perms::others_read | perms::others_write,
+  };
+  for (const perms mode : kept) {
+    SCOPED_TRACE(testing::Message() << "mode 0" << std::oct << static_cast<unsigned>(mode));
+    fs::permissions(path, mode);
+    FillDistinct(static_cast<int32_t>(mode));
+    const std::vector<GardenCell> saved = CopyGrid();
+    ASSERT_TRUE(SaveGarden(path));
+    EXPECT_EQ(fs::status(path).permissions(), mode);
+    FillDistinct(0);
+    ASSERT_TRUE(LoadGarden(path));
+    ExpectGridEquals(saved);
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{"sf.dat"});
 }
 
 }  // namespace

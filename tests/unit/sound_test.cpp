@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/wave.h"
 #include "audio_test_support.h"
 
 namespace {
@@ -132,6 +133,26 @@ TEST_F(SoundTest, AFailedLoadLeavesTheSlotEmptyWithCooldownZero) {
     EXPECT_EQ(game::SoundSlots[2].buffer, nullptr);
     EXPECT_EQ(game::SoundSlots[2].cooldown, 0);
   }
+}
+
+// The largest sound file is read and loaded; one byte more and it is refused before the
+// device is asked for anything.
+TEST_F(SoundTest, AFileOfTheLargestSizeLoadsOneByteMoreIsRefused) {
+  Init();
+  const size_t headers = audiotest::WaveFile(STEREO16, {}).size();
+  const Bytes samples = audiotest::Samples(game::MAX_WAVE_FILE_BYTES - headers);
+  Bytes file = audiotest::WaveFile(STEREO16, samples);
+  ASSERT_EQ(file.size(), game::MAX_WAVE_FILE_BYTES);
+  game::LoadSoundSlot(audiotest::WriteScratchFile("largest.wav", file).c_str(), 4);
+  ASSERT_NE(game::SoundSlots[4].buffer, nullptr);
+  EXPECT_EQ(sound.buffers[1].samples.size(), samples.size());
+
+  // The same samples with one byte after them, which the walk would step over.
+  file.push_back(0);
+  log.clear();
+  game::LoadSoundSlot(audiotest::WriteScratchFile("larger.wav", file).c_str(), 4);
+  EXPECT_EQ(log, Strings{"Release buffer 1"});
+  EXPECT_EQ(game::SoundSlots[4].buffer, nullptr);
 }
 
 size_t OpenDescriptors() {

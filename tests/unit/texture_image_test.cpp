@@ -62,18 +62,35 @@ TEST_F(TextureImage, UnreadableFilesFail) {
   }
 }
 
-TEST_F(TextureImage, RefusesFilesBeyondTheSizeLimit) {
-  // A valid header in front of more than 64 MiB: refused before decoding.
+// A file is read only as far as the header and the largest first level reach: what lies
+// after that (smaller levels, anything) is never read, however large the file.
+TEST_F(TextureImage, ReadsNoFurtherThanTheLargestFirstLevel) {
   Image one;
   one.width = one.height = 1;
-  one.argb = {0xFFFFFFFF};
+  one.argb = {0xFF123456};
   std::vector<uint8_t> bytes = platform::cpu::EncodeDdsArgb(one);
-  bytes.resize((size_t(64) << 20) + 1, 0);
-  const std::string path = Write("huge.dds", bytes);
+  bytes.resize(platform::cpu::DDS_HEADER_BYTES + platform::cpu::MAX_DDS_FIRST_LEVEL_BYTES + 4096, 0xAB);
   Image image;
   std::string error;
-  EXPECT_FALSE(LoadTextureImage(path.c_str(), 0, image, &error));
-  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+  ASSERT_TRUE(LoadTextureImage(Write("long.dds", bytes).c_str(), 0, image, &error)) << error;
+  EXPECT_EQ(image.argb, one.argb);
+
+  // The largest texture read, followed by the first bytes of its next level: all its texels
+  // come from inside the part read. One byte less of it and the level is incomplete.
+  Image largest;
+  largest.width = largest.height = platform::cpu::MAX_TEXTURE_SIZE;
+  largest.argb.assign(size_t{largest.width} * largest.height, 0xFF00FF00u);
+  largest.argb.back() = 0x80112233u;
+  bytes = platform::cpu::EncodeDdsArgb(largest);
+  ASSERT_EQ(bytes.size(), platform::cpu::DDS_HEADER_BYTES + platform::cpu::MAX_DDS_FIRST_LEVEL_BYTES);
+  bytes.insert(bytes.end(), 64, 0xCD);
+  ASSERT_TRUE(LoadTextureImage(Write("largest.dds", bytes).c_str(), 0, image, &error)) << error;
+  EXPECT_EQ(image.width, platform::cpu::MAX_TEXTURE_SIZE);
+  EXPECT_EQ(image.argb.back(), 0x80112233u);
+  EXPECT_EQ(image.argb.front(), 0xFF00FF00u);
+  bytes.resize(bytes.size() - 64 - 1);
+  EXPECT_FALSE(LoadTextureImage(Write("largest-cut.dds", bytes).c_str(), 0, image, &error));
+  EXPECT_NE(error.find("truncated"), std::string::npos) << error;
 }
 
 }  // namespace
