@@ -121,6 +121,8 @@ class Buffer final : public SoundBuffer {
  private:
   ~Buffer() = default;
 
+  static constexpr uint64_t MAX_CONVERSION_BYTES = uint64_t{256} << 20;
+
   // All the samples in the mixer's format; silence when SDL cannot convert them.
   void Convert() {
     const WaveFormat& f = samples_.Format();
@@ -139,6 +141,9 @@ class Buffer final : public SoundBuffer {
     // Whole frames only; a buffer's last partial frame is not a sample of every channel.
     const std::vector<uint8_t>& pcm = samples_.Bytes();
     const size_t length = pcm.size() - pcm.size() % f.blockAlign;
+    // SDL converts in place in a buffer of the worst case of every step: thousands of times the
+    // samples at the lowest rates. Past a bound no sound effect reaches, silence, not a crash.
+    if (uint64_t{length} * static_cast<uint64_t>(cvt.len_mult) > MAX_CONVERSION_BYTES) return;
     converted_.resize(length * static_cast<size_t>(cvt.len_mult));
     std::memcpy(converted_.data(), pcm.data(), length);
     cvt.buf = converted_.data();

@@ -125,6 +125,19 @@ TEST_F(AudioOnSdl, ASlotOfAnotherFormatIsConvertedToTheMixers) {
   EXPECT_EQ(heard.left, heard.right);
 }
 
+// At the lowest rate SDL's conversion needs thousands of bytes a sample: a long sound there is
+// taken and kept silent instead of ending the program for want of memory.
+TEST_F(AudioOnSdl, ASoundTooCostlyToConvertIsTakenAndStaysSilent) {
+  ASSERT_TRUE(game::InitSound());
+  const std::string path = WriteScratch("slow.wav", WaveFile(1, 100, 8, Bytes(size_t{2} << 20, 255)));
+  game::LoadSoundSlot(path.c_str(), 1);
+  ASSERT_NE(game::SoundSlots[1].buffer, nullptr);
+  game::PlaySoundSlot(1);
+  SDL_Delay(100);
+  const Output heard = Heard();
+  EXPECT_EQ(heard.FirstAbove(1000), heard.left.size());
+}
+
 // What the mixer cannot play, the device does not take: the slot stays empty.
 TEST_F(AudioOnSdl, TheDeviceRefusesBuffersItCannotPlay) {
   ASSERT_TRUE(game::InitSound());
