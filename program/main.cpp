@@ -1,4 +1,4 @@
-// The program: installs the SDL backend and runs the game on it.
+// The program: the game on the SDL backend, or a replay on the null backend.
 #include <cstdio>
 
 #include "app/startup.h"
