@@ -44,8 +44,9 @@ constexpr Name EVENTS[] = {
     {"key", static_cast<uint32_t>(ReplayAction::Key)},
     {"shot", static_cast<uint32_t>(ReplayAction::Shot)},
     {"quit", static_cast<uint32_t>(ReplayAction::Quit)},
+    {"memory", static_cast<uint32_t>(ReplayAction::Memory)},
 };
-constexpr std::string_view EVENT_LIST = "move, press, release, hold, lift, key, shot, quit";
+constexpr std::string_view EVENT_LIST = "move, press, release, hold, lift, key, shot, quit, memory";
 
 template <size_t N>
 bool Look(const Name (&names)[N], std::string_view word, uint32_t& code) {
@@ -149,6 +150,9 @@ std::string ParseLine(std::string_view rest, ReplayEvent& event) {
       return {};
     case ReplayAction::Quit:
       if (!arguments.empty()) return "quit takes nothing after it";
+      return {};
+    case ReplayAction::Memory:
+      if (!arguments.empty()) return "memory takes nothing after it";
       return {};
     case ReplayAction::Shot:
       break;

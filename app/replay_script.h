@@ -19,10 +19,11 @@ enum class ReplayAction : uint8_t {
   Key,      // virtual-key code `code` reaches the window as a key-down message
   Shot,     // the back buffer, once the tick has run, into the PNG file `path`
   Quit,     // the run ends once the tick has run
+  Memory,   // once the tick has run, the resident size and the fonts' caches on standard error
 };
 
 struct ReplayEvent {
-  uint32_t tick = 0;  // the first tick is 1; the event applies before it runs (Shot, Quit: after)
+  uint32_t tick = 0;  // the first tick is 1; the event applies before it runs (Shot, Quit, Memory: after)
   ReplayAction action = ReplayAction::Quit;
   int32_t x = 0, y = 0;
   uint32_t code = 0;

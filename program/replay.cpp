@@ -1,5 +1,7 @@
 #include "program/replay.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "core/shell_state.h"
 #include "gfx/device.h"
 #include "gfx/text.h"
+#include "platform/cpu/font.h"
 #include "platform/cpu/image.h"
 #include "platform/cpu/png.h"
 #include "platform/cpu/raster_device.h"
@@ -93,7 +96,8 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
 }
 
 bool IsAfterTick(const game::ReplayEvent& event) {
-  return event.action == game::ReplayAction::Shot || event.action == game::ReplayAction::Quit;
+  return event.action == game::ReplayAction::Shot || event.action == game::ReplayAction::Quit ||
+         event.action == game::ReplayAction::Memory;
 }
 
 // Plays a script into the running game. Before each tick: its input events, each key as a
@@ -119,6 +123,7 @@ class Player {
     for (; after_ < events.size() && events[after_].tick <= ticksRun_; ++after_) {
       const game::ReplayEvent& event = events[after_];
       if (event.action == game::ReplayAction::Shot) WriteShot(event);
+      if (event.action == game::ReplayAction::Memory) ReportMemory();
     }
     if (ticksRun_ == script_.lastTick) Finish();
   }
@@ -177,8 +182,29 @@ class Player {
         break;
       case ReplayAction::Shot:
       case ReplayAction::Quit:
+      case ReplayAction::Memory:
         break;
     }
+  }
+
+  // One line a long run can be watched by: the resident size as the kernel counts it, and
+  // each font's string cache (strings/texels), which must stay within its bounds.
+  void ReportMemory() const {
+    long pages = -1;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      long size = 0;
+      if (std::fscanf(statm, "%ld %ld", &size, &pages) != 2) pages = -1;
+      std::fclose(statm);
+    }
+    const long kilobytes = pages < 0 ? -1 : pages * (::sysconf(_SC_PAGESIZE) / 1024);
+    std::string caches;
+    for (platform::Font* font : game::Fonts) {
+      const platform::cpu::FontCacheStats stats =
+          font != nullptr ? platform::cpu::FontCache(font) : platform::cpu::FontCacheStats{};
+      caches += " " + std::to_string(stats.strings) + "/" + std::to_string(stats.texels);
+    }
+    std::fprintf(stderr, "garden: memory after tick %u: resident %ld kB; font caches (strings/texels)%s\n",
+                 ticksRun_, kilobytes, caches.c_str());
   }
 
   // The path is handed to the file system as written, relative to the working folder.

@@ -24,6 +24,7 @@ std::string Describe(const ReplayEvent& event) {
     case ReplayAction::Key: text += "key " + std::to_string(event.code); break;
     case ReplayAction::Shot: text += "shot [" + event.path + "]"; break;
     case ReplayAction::Quit: text += "quit"; break;
+    case ReplayAction::Memory: text += "memory"; break;
   }
   return text + " @" + std::to_string(event.line);
 }
@@ -62,6 +63,7 @@ const Valid VALID[] = {
     {"LayoutAroundTheEvents", "# a script\r\n\r\n\t007\tmove\t1\t2 # here\r\n8 quit\r\n",
      {"7 move 1 2 @3", "8 quit @4"}, 8},
     {"NoNewlineAtTheEnd", "1 move 0 0\n2 quit", {"1 move 0 0 @1", "2 quit @2"}, 2},
+    {"MemoryAfterTicks", "60 memory\n120 memory # again", {"60 memory @1", "120 memory @2"}, 120},
     {"TheLargestTick", "4294967295 quit", {"4294967295 quit @1"}, 4294967295u},
     // Same-tick events keep their order; events at the quit's own tick still count.
     {"QuitThenMoreOfItsTick", "5 quit\n5 shot last.png\n5 quit",
@@ -119,6 +121,7 @@ const Malformed MALFORMED[] = {
     {"KeyTwoKeys", "1 key F1 F2", 1, "key takes one window key"},
     {"ShotWithoutFile", "1 shot   # no name", 1, "shot takes the name"},
     {"QuitWithArgument", "1 quit now", 1, "quit takes nothing"},
+    {"MemoryWithArgument", "1 memory kB", 1, "memory takes nothing"},
     {"NulByte", std::string("1 shot a\0b.png", 14), 1, "NUL byte"},
     {"TicksGoingBack", "1 move 0 0\n# later\n5 press left\n3 release left", 4,
      "tick 3 comes after tick 5 of line 3"},
