@@ -19,6 +19,7 @@ constexpr double POSITION_LIMIT = 16384.0;
 constexpr double TEXEL_LIMIT = 65536.0;
 
 const uint32_t WHITE_TEXEL = 0xFFFFFFFFu;
+const TextureView NO_TEXTURE = {&WHITE_TEXEL, 1, 1};
 
 // The states of a freshly made (or reset) device of the old fixed-function kind.
 DeviceStates DefaultStates(const PresentParameters& p) {
@@ -141,12 +142,15 @@ Result RasterDevice::SetVertexFormat(uint32_t fvf) {
 DrawSetup RasterDevice::Setup() {
   DrawSetup ds;
   const RasterTexture* t = textures_[0];
-  ds.tex = t ? TextureView{t->texels.data(), t->width, t->height} : TextureView{&WHITE_TEXEL, 1, 1};
+  ds.levels = t ? t->views.data() : &NO_TEXTURE;
+  ds.levelCount = t ? uint32_t(t->views.size()) : 1;
+  ds.tex = ds.levels[0];
   auto stage = [&](TextureStageState s) { return states_.Stage(0, s); };
   ds.addressU = stage(TextureStageState::AddressU);
   ds.addressV = stage(TextureStageState::AddressV);
   ds.magFilter = stage(TextureStageState::MagFilter);
   ds.minFilter = stage(TextureStageState::MinFilter);
+  ds.mipFilter = stage(TextureStageState::MipFilter);
   ds.stage = {stage(TextureStageState::ColorOp),  stage(TextureStageState::ColorArg1),
               stage(TextureStageState::ColorArg2), stage(TextureStageState::AlphaOp),
               stage(TextureStageState::AlphaArg1), stage(TextureStageState::AlphaArg2)};
@@ -250,12 +254,6 @@ GraphicsDevice* CreateRasterDevice(const PresentParameters& parameters, PresentT
 
 const uint32_t* RasterBackBuffer(GraphicsDevice* device, uint32_t* width, uint32_t* height) {
   return AsRaster(device)->Pixels(width, height);
-}
-
-Texture* CreateRasterTexture(uint32_t width, uint32_t height, const uint32_t* argb) {
-  if (width == 0 || height == 0 || width > MAX_TEXTURE_SIDE || height > MAX_TEXTURE_SIDE || argb == nullptr)
-    return nullptr;
-  return new RasterTexture(width, height, argb);
 }
 
 FrameBracket* CreateRasterFrameBracket(GraphicsDevice* device) {

@@ -28,13 +28,20 @@ constexpr uint32_t MAX_TEXTURE_SIDE = 16384;
 
 constexpr int64_t SUBPIXEL = 256;
 
-class RasterTexture final : public Texture {
- public:
-  RasterTexture(uint32_t w, uint32_t h, const uint32_t* argb) : width(w), height(h), texels(argb, argb + size_t{w} * h) {}
-  void Release() override { delete this; }
-
+struct MipLevel {
   uint32_t width, height;
   std::vector<uint32_t> texels;
+};
+
+// The texels as loaded (level 0) and the smaller levels made from them (raster_texture.cpp).
+class RasterTexture final : public Texture {
+ public:
+  RasterTexture(uint32_t w, uint32_t h, const uint32_t* argb, uint32_t mipLevels);
+  void Release() override { delete this; }
+
+  uint32_t width, height;  // of level 0, which texture coordinates are measured in
+  std::vector<MipLevel> levels;
+  std::vector<TextureView> views;  // of each level
 };
 
 struct DeviceStates {
@@ -69,12 +76,6 @@ inline int64_t Cross(const Vertex& a, const Vertex& b, const Vertex& c) {
   return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
-// Whether a texture coordinate changing by num / den (1/65536 texel per pixel) moves more
-// than one texel per pixel: the minification filter applies then.
-inline bool Minifies(int128 num, int128 den) {
-  return (num < 0 ? -num : num) > (den < 0 ? -den : den) * TEXEL_ONE;
-}
-
 // Exact floor(num / den) stepped by a constant numerator increment.
 struct Stepper {
   int64_t q, r, dq, dr, den;
@@ -99,8 +100,10 @@ struct ClipRect {
 
 // Everything a draw call's states decide, gathered once per call.
 struct DrawSetup {
-  TextureView tex;
-  uint32_t addressU, addressV, magFilter, minFilter, cull;
+  TextureView tex;             // level 0
+  const TextureView* levels;   // levels[0] is tex
+  uint32_t levelCount;
+  uint32_t addressU, addressV, magFilter, minFilter, mipFilter, cull;
   Stage0 stage;
   BlendMode mode;
   uint32_t srcBlend, dstBlend;
@@ -110,8 +113,35 @@ struct DrawSetup {
 
 inline uint32_t BlendPixel(const DrawSetup& ds, uint32_t src, uint32_t dst) { return Blend(ds.mode, ds.srcBlend, ds.dstBlend, src, dst); }
 
-inline uint32_t Sample(const DrawSetup& ds, uint32_t filter, int64_t s, int64_t t) {
-  return SampleTexture(ds.tex, ds.addressU, ds.addressV, filter, s, t);
+// How one primitive samples its texture, chosen from its footprint: the texels a pixel
+// step covers, the same for every pixel of a primitive with pre-transformed vertices.
+struct Sampling {
+  TextureView level;  // the level sampled
+  uint32_t shift;     // its number: texture coordinates there are level-0 ones >> shift
+  TextureView next;   // the next smaller level, blended in by blend / 256
+  uint32_t blend;
+  uint32_t filter;    // within a level: the magnification or the minification filter
+};
+
+// A texture coordinate's change for one pixel step, num / den in 1/65536 texel, truncated
+// toward zero and limited far beyond the smallest level.
+int128 TexelStep(int128 num, int128 den);
+
+// The footprint, squared: the larger of the squared lengths of the texel steps for one pixel
+// across (acrossS, acrossT) and one pixel down. For an axis-aligned rectangle, the larger
+// of its two texel steps.
+int128 Footprint(int128 acrossS, int128 acrossT, int128 downS, int128 downT);
+
+// Level 0 with the magnification filter up to one texel per pixel; beyond, the minification
+// filter in the level or levels the mip filter picks: none, the nearest, or the two nearest
+// blended by the fraction of log2 of the footprint.
+Sampling ChooseSampling(const DrawSetup& ds, int128 footprint);
+
+inline uint32_t SampleAt(const DrawSetup& ds, const Sampling& sm, int64_t s, int64_t t) {
+  uint32_t texel = SampleTexture(sm.level, ds.addressU, ds.addressV, sm.filter, s >> sm.shift, t >> sm.shift);
+  if (sm.blend == 0) return texel;
+  uint32_t smaller = SampleTexture(sm.next, ds.addressU, ds.addressV, sm.filter, s >> (sm.shift + 1), t >> (sm.shift + 1));
+  return LerpTexel(texel, smaller, sm.blend);
 }
 
 // Stores a finished pixel as the back buffer keeps it.

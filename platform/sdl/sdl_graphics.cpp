@@ -270,7 +270,7 @@ Result SdlGraphicsApi::CreateTextureFromFile(GraphicsDevice* device, const char*
   *out = nullptr;
   cpu::Image image;
   if (!cpu::LoadTextureImage(path, params.colourKey, image)) return RESULT_FAIL;
-  *out = cpu::CreateRasterTexture(image.width, image.height, image.argb.data());
+  *out = cpu::CreateRasterTexture(image.width, image.height, image.argb.data(), params.mipLevels);
   return *out != nullptr ? RESULT_OK : RESULT_FAIL;
 }
 
