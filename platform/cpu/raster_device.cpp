@@ -2,7 +2,6 @@
 // hands each triangle pair to the rectangle fast path or the triangle path.
 #include "platform/cpu/raster_device.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "platform/cpu/raster_internal.h"
@@ -13,10 +12,6 @@
 
 namespace platform::cpu {
 namespace {
-
-// Beyond these a triangle is not drawn: keeps every product of the exact arithmetic in range.
-constexpr double POSITION_LIMIT = 16384.0;
-constexpr double TEXEL_LIMIT = 65536.0;
 
 const uint32_t WHITE_TEXEL = 0xFFFFFFFFu;
 const TextureView NO_TEXTURE = {&WHITE_TEXEL, 1, 1};
@@ -54,17 +49,6 @@ void FillPixels(uint32_t* out, size_t count, uint32_t value) {
   for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
 #endif
   for (; i < count; ++i) out[i] = value;
-}
-
-bool Quantise(const SpriteVertex& r, const TextureView& tex, Vertex& out) {
-  double x = r.x, y = r.y;
-  double s = static_cast<double>(r.u) * tex.width, t = static_cast<double>(r.v) * tex.height;
-  if (!(std::fabs(x) <= POSITION_LIMIT && std::fabs(y) <= POSITION_LIMIT && std::fabs(s) <= TEXEL_LIMIT &&
-        std::fabs(t) <= TEXEL_LIMIT))
-    return false;  // also every NaN
-  out = {std::llrint(x * SUBPIXEL), std::llrint(y * SUBPIXEL), std::llrint(s * TEXEL_ONE),
-         std::llrint(t * TEXEL_ONE), r.diffuse};
-  return true;
 }
 
 }  // namespace
@@ -177,26 +161,24 @@ Result RasterDevice::DrawTriangleList(uint32_t count, const void* data, uint32_t
   const Canvas canvas{buffer_.data(), width_};
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
   // Two triangles at a time, so that a quad can be recognised as one rectangle.
-  std::array<Vertex, 6> v;
-  std::array<bool, 6> ok;
+  std::array<FloatVertex, 6> v;
   auto load = [&](uint32_t tri, size_t slot) {
     for (size_t k = 0; k < 3; ++k) {
       SpriteVertex raw;
       std::memcpy(&raw, bytes + (size_t{tri} * 3 + k) * stride, sizeof raw);
-      ok[slot + k] = Quantise(raw, ds.tex, v[slot + k]);
+      v[slot + k] = LoadVertex(raw, ds.tex);
     }
   };
-  auto valid = [&](size_t slot) { return ok[slot] && ok[slot + 1] && ok[slot + 2]; };
   for (uint32_t tri = 0; tri < count;) {
     load(tri, 0);
     if (tri + 1 < count) {
       load(tri + 1, 3);
-      if (fastPath_ && valid(0) && valid(3) && DrawRectangle(ds, canvas, scratch_, &v[0], &v[3])) {
+      if (fastPath_ && DrawQuadAsRectangle(ds, canvas, scratch_, &v[0], &v[3])) {
         tri += 2;
         continue;
       }
     }
-    if (valid(0)) DrawTriangle(ds, canvas, v[0], v[1], v[2]);
+    DrawClippedTriangle(ds, canvas, v[0], v[1], v[2]);
     ++tri;
   }
   return RESULT_OK;

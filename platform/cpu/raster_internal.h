@@ -76,22 +76,36 @@ inline int64_t Cross(const Vertex& a, const Vertex& b, const Vertex& c) {
   return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
-// Exact floor(num / den) stepped by a constant numerator increment.
+inline bool FitsIn64(int128 n) { return n == static_cast<int64_t>(n); }
+
+inline int128 FloorDiv(int128 n, int128 d) {  // d > 0
+  // The wide division is a library call: most operands fit the machine's own.
+  if (FitsIn64(n) && FitsIn64(d)) return FloorDiv(static_cast<int64_t>(n), static_cast<int64_t>(d));
+  int128 q = n / d;
+  return q - ((n % d != 0) & (n < 0));
+}
+
+// Exact floor(num / den) stepped by a constant numerator increment. The quotient is wide,
+// since texture coordinates far beyond the texture times positions across the guard band
+// pass 64 bits; the remainder stays below den, which is a span of positions.
 struct Stepper {
-  int64_t q, r, dq, dr, den;
-  Stepper(int64_t num, int64_t step, int64_t d) {
+  int128 q, dq;
+  int64_t r, dr, den;
+  Stepper(int128 num, int128 step, int64_t d) {
     if (d < 0) num = -num, step = -step, d = -d;
     den = d;
-    q = FloorDiv(num, d);
-    r = num - q * d;
-    dq = FloorDiv(step, d);
-    dr = step - dq * d;
+    q = FloorDiv(num, int128{d});
+    r = static_cast<int64_t>(num - q * d);
+    dq = FloorDiv(step, int128{d});
+    dr = static_cast<int64_t>(step - dq * d);
   }
   void Step() {
     q += dq;
     r += dr;
     if (r >= den) r -= den, ++q;
   }
+  // The current value; inside the rectangle it lies between the values at its edges.
+  int64_t Value() const { return static_cast<int64_t>(q); }
 };
 
 struct ClipRect {
@@ -132,7 +146,15 @@ int128 TexelStep(int128 num, int128 den);
 // of its two texel steps.
 int128 Footprint(int128 acrossS, int128 acrossT, int128 downS, int128 downT);
 
-// Level 0 with the magnification filter up to one texel per pixel; beyond, the minification
+// Level 0 with the magnification filter: up to one texel per pixel.
+inline Sampling MagnifiedSampling(const DrawSetup& ds) { return {ds.levels[0], 0, ds.levels[0], 0, ds.magFilter}; }
+
+// Whether a texel step of num / den (as TexelStep) is at most one texel: without dividing.
+inline bool WithinOneTexel(int128 num, int128 den) {
+  return (num < 0 ? -num : num) < (den < 0 ? -den : den) * (TEXEL_ONE + 1);
+}
+
+// MagnifiedSampling up to one texel per pixel; beyond, the minification
 // filter in the level or levels the mip filter picks: none, the nearest, or the two nearest
 // blended by the fraction of log2 of the footprint.
 Sampling ChooseSampling(const DrawSetup& ds, int128 footprint);
@@ -164,12 +186,38 @@ struct RectangleScratch {
   std::vector<int64_t> coordinates;
 };
 
-// The general path (raster_triangle.cpp): any triangle.
+// A vertex as submitted, in double precision: pixels, and texels of level 0.
+struct FloatVertex {
+  double x, y;
+  double s, t;
+  uint32_t colour;
+  bool operator==(const FloatVertex&) const = default;
+};
+
+// The vertex's texture coordinates in texels of tex: a single-precision coordinate times a
+// texture side is exact in double precision.
+inline FloatVertex LoadVertex(const SpriteVertex& raw, const TextureView& tex) {
+  return {raw.x, raw.y, static_cast<double>(raw.u) * tex.width, static_cast<double>(raw.v) * tex.height, raw.diffuse};
+}
+
+// Vertex handling (raster_clip.cpp).
+
+// Draws the two triangles first[0..2], second[0..2] by the rectangle path when they make a
+// rectangle it can fill, moved into the guard band if need be; false when they do not.
+bool DrawQuadAsRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch,
+                         const FloatVertex* first, const FloatVertex* second);
+
+// Draws a triangle by the triangle path, in pieces cut at the guard band if it reaches
+// beyond; nothing for a vertex that is not finite.
+void DrawClippedTriangle(const DrawSetup& ds, const Canvas& canvas, const FloatVertex& a, const FloatVertex& b,
+                         const FloatVertex& c);
+
+// The general path (raster_triangle.cpp): any triangle within the guard band.
 void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b, Vertex c);
 
 // The rectangle fast path (raster_rect.cpp): draws the two triangles first[0..2] and
-// second[0..2] when they make an axis-aligned rectangle it can fill by spans, and says
-// whether it did.
+// second[0..2], within the guard band, when they make an axis-aligned rectangle it can fill
+// by spans, and says whether it did.
 bool DrawRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch, const Vertex* first,
                    const Vertex* second);
 

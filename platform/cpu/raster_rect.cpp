@@ -40,13 +40,15 @@ ClipRect RectanglePixels(const ClipRect& clip, const Vertex& a, const Vertex& b,
 // level shift: s(x) = (a.s (b.x - x) + b.s (x - a.x)) / (b.x - a.x) / 2^shift, rounded down.
 Stepper ColumnCoordinates(const Vertex& a, const Vertex& b, int64_t x0, uint32_t shift = 0) {
   int64_t px = x0 * SUBPIXEL;
-  return Stepper(a.s * (b.x - px) + b.s * (px - a.x), SUBPIXEL * (b.s - a.s), (b.x - a.x) * (int64_t{1} << shift));
+  return Stepper(int128{a.s} * (b.x - px) + int128{b.s} * (px - a.x), int128{SUBPIXEL} * (b.s - a.s),
+                 (b.x - a.x) * (int64_t{1} << shift));
 }
 
 // The texture coordinate t of every pixel row from y0 on, along the edge a->d.
 Stepper RowCoordinates(const Vertex& a, const Vertex& d, int64_t y0, uint32_t shift = 0) {
   int64_t py = y0 * SUBPIXEL;
-  return Stepper(a.t * (d.y - py) + d.t * (py - a.y), SUBPIXEL * (d.t - a.t), (d.y - a.y) * (int64_t{1} << shift));
+  return Stepper(int128{a.t} * (d.y - py) + int128{d.t} * (py - a.y), int128{SUBPIXEL} * (d.t - a.t),
+                 (d.y - a.y) * (int64_t{1} << shift));
 }
 
 // Whether a prepared value leaves the destination as it is.
@@ -107,12 +109,12 @@ void FillRectangleSampled(const DrawSetup& ds, const Canvas& canvas, RectangleSc
   std::vector<int64_t>& coordinates = scratch.coordinates;
   coordinates.resize(n);
   Stepper sx = ColumnCoordinates(a, b, x0);
-  for (size_t i = 0; i < n; ++i, sx.Step()) coordinates[i] = sx.q;
+  for (size_t i = 0; i < n; ++i, sx.Step()) coordinates[i] = sx.Value();
   Stepper ty = RowCoordinates(a, d, y0);
   for (int64_t y = y0; y < y1; ++y, ty.Step()) {
     uint32_t* dst = canvas.Row(y) + x0;
     for (size_t i = 0; i < n; ++i) {
-      uint32_t src = Shade(ds.stage, SampleAt(ds, sm, coordinates[i], ty.q), a.colour);
+      uint32_t src = Shade(ds.stage, SampleAt(ds, sm, coordinates[i], ty.Value()), a.colour);
       dst[i] = StorePixel(ds, BlendPixel(ds, src, dst[i]));
     }
   }
@@ -126,15 +128,15 @@ TexelColumns MapTexelColumns(const DrawSetup& ds, const TextureView& tex, Steppe
   for (unsigned shift : {2u, 1u, 0u}) {
     int64_t r = int64_t{1} << shift;
     if (sx.dr != 0 || sx.dq * r != TEXEL_ONE) continue;
-    int64_t first = sx.q >> 16, last = first + int64_t(n) / r - 1;
-    if (int64_t(n) % r == 0 && (sx.q & (TEXEL_ONE - 1)) < sx.dq && first >= 0 && last < int64_t{tex.width})
+    int64_t first = sx.Value() >> 16, last = first + int64_t(n) / r - 1;
+    if (int64_t(n) % r == 0 && (sx.Value() & (TEXEL_ONE - 1)) < sx.dq && first >= 0 && last < int64_t{tex.width})
       return {size_t(r), uint32_t(first), uint32_t(last)};
     break;
   }
   columns.resize(n);
   uint32_t minColumn = UINT32_MAX, maxColumn = 0;
   for (size_t i = 0; i < n; ++i, sx.Step()) {
-    uint32_t column = Address(sx.q >> 16, tex.width, ds.addressU);
+    uint32_t column = Address(sx.Value() >> 16, tex.width, ds.addressU);
     columns[i] = column;
     minColumn = std::min(minColumn, column);
     maxColumn = std::max(maxColumn, column);
@@ -243,7 +245,7 @@ void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& 
   uint32_t builtRow = UINT32_MAX;
   RowSpan span{0, 0};
   for (int64_t y = y0; y < y1; ++y, ty.Step()) {
-    uint32_t texRow = Address(ty.q >> 16, plan.tex.height, ds.addressV);
+    uint32_t texRow = Address(ty.Value() >> 16, plan.tex.height, ds.addressV);
     if (texRow != builtRow) {
       builtRow = texRow;
       span = PrepareRow(ds, plan, texRow, scratch);
@@ -267,8 +269,11 @@ bool DrawRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& 
   if (dx == 0 || dy == 0) return true;  // no area: nothing to draw either way
   // Both triangles share the winding of the rectangle.
   if (Culled(ds, Cross(a, b, c))) return true;
-  const Sampling sm = ChooseSampling(ds, Footprint(TexelStep(int128{SUBPIXEL} * (b.s - a.s), dx), 0, 0,
-                                                   TexelStep(int128{SUBPIXEL} * (d.t - a.t), dy)));
+  // The texel steps for a pixel across and a pixel down; most rectangles are magnified.
+  const int128 across = int128{SUBPIXEL} * (b.s - a.s), down = int128{SUBPIXEL} * (d.t - a.t);
+  const Sampling sm = WithinOneTexel(across, dx) && WithinOneTexel(down, dy)
+                          ? MagnifiedSampling(ds)
+                          : ChooseSampling(ds, Footprint(TexelStep(across, dx), 0, 0, TexelStep(down, dy)));
   if (sm.filter == TEXF_LINEAR || sm.blend != 0)
     FillRectangleSampled(ds, canvas, scratch, sm, a, b, d);
   else

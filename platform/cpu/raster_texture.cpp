@@ -76,7 +76,7 @@ int FloorLog2(int128 n) {
 int128 TexelStep(int128 num, int128 den) {
   // Far beyond the smallest level; keeps the squares of the footprint in range.
   constexpr int128 LIMIT = int128{1} << 60;
-  int128 step = num / den;
+  int128 step = FitsIn64(num) && FitsIn64(den) ? int128{static_cast<int64_t>(num) / static_cast<int64_t>(den)} : num / den;
   return std::clamp(step, -LIMIT, LIMIT);
 }
 
@@ -85,7 +85,7 @@ int128 Footprint(int128 acrossS, int128 acrossT, int128 downS, int128 downT) {
 }
 
 Sampling ChooseSampling(const DrawSetup& ds, int128 footprint) {
-  Sampling sm{ds.levels[0], 0, ds.levels[0], 0, ds.magFilter};
+  Sampling sm = MagnifiedSampling(ds);
   // One texel per pixel, squared, in (1/65536 texel)^2: up to there the texture is magnified.
   constexpr int128 ONE_TEXEL = int128{1} << 32;
   if (footprint <= ONE_TEXEL) return sm;

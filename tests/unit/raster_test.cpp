@@ -216,29 +216,6 @@ TEST(RasterDevice, AbuttingTilesNeitherOverlapNorLeaveGaps) {
   }
 }
 
-// Whether point (px, py) lies inside the convex quad, with a margin of eps from every edge:
-// +1 inside, -1 outside, 0 too close to call.
-int Side(const std::array<Vtx, 6>& v, double px, double py, double eps) {
-  const Vtx* c[4] = {&v[0], &v[1], &v[2], &v[5]};
-  double sign = 0;
-  bool near = false;
-  int inside = 1;
-  for (int k = 0; k < 4; ++k) {
-    const Vtx& a = *c[k];
-    const Vtx& b = *c[(k + 1) % 4];
-    double ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
-    double d = (ex * (py - a.y) - ey * (px - a.x)) / len;
-    if (sign == 0) {
-      const Vtx& o = *c[(k + 2) % 4];
-      sign = (ex * (o.y - a.y) - ey * (o.x - a.x)) > 0 ? 1 : -1;
-    }
-    d *= sign;
-    if (std::fabs(d) < eps) near = true;
-    if (d < 0) inside = -1;
-  }
-  return near ? 0 : inside;
-}
-
 TEST(RasterDevice, RotatedQuadCoversTheExpectedPixels) {
   struct Case {
     Quad q;
@@ -568,14 +545,21 @@ TEST(RasterDevice, RefusesWhatItCannotDraw) {
   EXPECT_NE(d->DrawTriangleList(2, v.data(), 16), RESULT_OK);
   EXPECT_NE(d->DrawTriangleList(2, nullptr, sizeof(Vtx)), RESULT_OK);
   EXPECT_EQ(d->DrawTriangleList(0, nullptr, sizeof(Vtx)), RESULT_OK);
-  // Wild positions and NaNs draw nothing and do not crash.
+  // Positions and texture coordinates that are not finite draw nothing and do not crash
+  // (without a texture and with blending off, anything drawn would be white).
   rig.Clear(0xFF000000u);
-  for (float bad : {NAN, INFINITY, -1e30f, 1e30f}) {
-    std::array<Vtx, 6> w = v;
-    w[2].x = bad;
-    w[4].y = bad;
-    EXPECT_EQ(d->DrawTriangleList(2, w.data(), sizeof(Vtx)), RESULT_OK);
+  for (float bad : {NAN, INFINITY, -INFINITY}) {
+    for (float Vtx::*field : {&Vtx::x, &Vtx::y, &Vtx::u, &Vtx::v}) {
+      for (bool fast : {true, false}) {
+        SetRasterFastPath(d, fast);
+        std::array<Vtx, 6> w = v;
+        w[2].*field = bad;
+        w[4].*field = bad;
+        EXPECT_EQ(d->DrawTriangleList(2, w.data(), sizeof(Vtx)), RESULT_OK);
+      }
+    }
   }
+  EXPECT_EQ(rig.Pixels(), std::vector<uint32_t>(64 * 48, 0xFF000000u));
   // A viewport beyond the back buffer is refused.
   EXPECT_NE(d->SetViewport({0, 0, 65, 48, 0, 1}), RESULT_OK);
   EXPECT_EQ(d->SetViewport({0, 0, 64, 48, 0, 1}), RESULT_OK);

@@ -169,4 +169,27 @@ inline std::vector<uint32_t> Numbered(uint32_t w, uint32_t h) {
   return t;
 }
 
+// Whether point (px, py) lies inside the convex quad, with a margin of eps from every edge:
+// +1 inside, -1 outside, 0 too close to call.
+inline int Side(const std::array<Vtx, 6>& v, double px, double py, double eps) {
+  const Vtx* c[4] = {&v[0], &v[1], &v[2], &v[5]};
+  double sign = 0;
+  bool near = false;
+  int inside = 1;
+  for (int k = 0; k < 4; ++k) {
+    const Vtx& a = *c[k];
+    const Vtx& b = *c[(k + 1) % 4];
+    double ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
+    double d = (ex * (py - a.y) - ey * (px - a.x)) / len;
+    if (sign == 0) {
+      const Vtx& o = *c[(k + 2) % 4];
+      sign = (ex * (o.y - a.y) - ey * (o.x - a.x)) > 0 ? 1 : -1;
+    }
+    d *= sign;
+    if (std::fabs(d) < eps) near = true;
+    if (d < 0) inside = -1;
+  }
+  return near ? 0 : inside;
+}
+
 }  // namespace rastertest
