@@ -56,7 +56,7 @@ void FillPixels(uint32_t* out, size_t count, uint32_t value) {
 void RasterDevice::Configure(const PresentParameters& p) {
   width_ = p.backBufferWidth;
   height_ = p.backBufferHeight;
-  quantise_ = p.backBufferFormat == PixelFormat::R5G6B5;
+  depth_ = DepthOf(p.backBufferFormat);
   buffer_.assign(size_t{width_} * height_, OPAQUE);
   states_ = DefaultStates(p);
   viewport_ = {0, 0, width_, height_, 0.0f, 1.0f};
@@ -149,7 +149,7 @@ DrawSetup RasterDevice::Setup() {
     ds.mode = BlendMode::Add;
   else
     ds.mode = BlendMode::Generic;
-  ds.quantise = quantise_;
+  ds.depth = depth_;
   ds.clip = {viewport_.x, viewport_.y, int64_t{viewport_.x} + viewport_.width,
              int64_t{viewport_.y} + viewport_.height};
   return ds;

@@ -28,7 +28,7 @@ class RasterTexture;
 GraphicsDevice* CreateRasterDevice(const PresentParameters& parameters, PresentTarget* target);
 
 // The back buffer of a device made by CreateRasterDevice, as 0xFFRRGGBB after any
-// 16-bit quantisation; width*height pixels, row-major.
+// 16- or 15-bit quantisation; width*height pixels, row-major.
 const uint32_t* RasterBackBuffer(GraphicsDevice* device, uint32_t* width, uint32_t* height);
 
 // A texture for a raster device from decoded texels (after any colour key), with a mip

@@ -108,6 +108,27 @@ struct Stepper {
   int64_t Value() const { return static_cast<int64_t>(q); }
 };
 
+// What the back buffer keeps of a colour.
+enum class Depth { Full, Bits565, Bits555 };
+
+inline Depth DepthOf(PixelFormat format) {
+  switch (format) {
+    case PixelFormat::R5G6B5: return Depth::Bits565;
+    case PixelFormat::X1R5G5B5:
+    case PixelFormat::A1R5G5B5: return Depth::Bits555;
+    default: return Depth::Full;
+  }
+}
+
+// A colour as a back buffer of that depth stores it, alpha opaque.
+inline uint32_t Quantise(Depth depth, uint32_t argb) {
+  switch (depth) {
+    case Depth::Bits565: return Quantise565(argb);
+    case Depth::Bits555: return Quantise555(argb);
+    default: return argb | OPAQUE;
+  }
+}
+
 struct ClipRect {
   int64_t x0, y0, x1, y1;  // pixels, exclusive end
 };
@@ -121,7 +142,7 @@ struct DrawSetup {
   Stage0 stage;
   BlendMode mode;
   uint32_t srcBlend, dstBlend;
-  bool quantise;
+  Depth depth;
   ClipRect clip;
 };
 
@@ -167,7 +188,9 @@ inline uint32_t SampleAt(const DrawSetup& ds, const Sampling& sm, int64_t s, int
 }
 
 // Stores a finished pixel as the back buffer keeps it.
-inline uint32_t StorePixel(const DrawSetup& ds, uint32_t argb) { return ds.quantise ? Quantise565(argb) : argb; }
+inline uint32_t StorePixel(const DrawSetup& ds, uint32_t argb) {
+  return ds.depth == Depth::Full ? argb : Quantise(ds.depth, argb);
+}
 
 inline bool Culled(const DrawSetup& ds, int64_t area) {
   return area == 0 || (ds.cull == CULL_CW && area > 0) || (ds.cull == CULL_CCW && area < 0);
@@ -257,12 +280,12 @@ class RasterDevice final : public GraphicsDevice {
 
  private:
   void Configure(const PresentParameters& p);
-  uint32_t Store(uint32_t colour) const { return quantise_ ? Quantise565(colour) : colour | OPAQUE; }
+  uint32_t Store(uint32_t colour) const { return Quantise(depth_, colour); }
   DrawSetup Setup();
 
   PresentTarget* target_;
   uint32_t width_ = 0, height_ = 0;
-  bool quantise_ = false;
+  Depth depth_ = Depth::Full;
   std::vector<uint32_t> buffer_;
   DeviceStates states_;
   Viewport viewport_;

@@ -220,8 +220,8 @@ void BlendRow(const DrawSetup& ds, const RowPlan& plan, const RectangleScratch& 
     default:
       for (size_t i = lo; i < hi; ++i) dst[i] = BlendPixel(ds, row[i], dst[i]);
   }
-  if (ds.quantise)
-    for (size_t i = lo; i < hi; ++i) dst[i] = Quantise565(dst[i]);
+  if (ds.depth != Depth::Full)
+    for (size_t i = lo; i < hi; ++i) dst[i] = Quantise(ds.depth, dst[i]);
 }
 
 // Point-sampled rectangles in one mip level: map the columns once, then per texel row
@@ -236,7 +236,7 @@ void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& 
   plan.columns = MapTexelColumns(ds, plan.tex, ColumnCoordinates(a, b, x0, sm.shift), plan.n, scratch.columns);
   plan.modulate = ModulatesTextureByDiffuse(ds.stage);
   // Sprites at two or four pixels a texel, the bulk of a frame, blend straight from the texels.
-  plan.direct = (plan.columns.repeat == 4 || plan.columns.repeat == 2) && ds.mode == BlendMode::Over && !ds.quantise;
+  plan.direct = (plan.columns.repeat == 4 || plan.columns.repeat == 2) && ds.mode == BlendMode::Over && ds.depth == Depth::Full;
   plan.diffuse = a.colour;
   scratch.values.resize(plan.columns.last - plan.columns.first + 1);
   scratch.row.resize(plan.n);

@@ -280,7 +280,7 @@ TEST(RasterDevice, FastAndGeneralPathsAgreePixelForPixel) {
     for (size_t i = 0; i < t.size(); i += 7) t[i] = 0;             // some keyed texels
     return t;
   }();
-  for (PixelFormat format : {PixelFormat::X8R8G8B8, PixelFormat::R5G6B5}) {
+  for (PixelFormat format : {PixelFormat::X8R8G8B8, PixelFormat::R5G6B5, PixelFormat::X1R5G5B5}) {
     const uint32_t background = [&] {
       Rig rig(64, 48, format);
       rig.Clear(0xFF306090u);
@@ -379,37 +379,69 @@ TEST(RasterDevice, BlendingOffReplacesThePixel) {
   }
 }
 
-uint32_t Expand565(uint32_t argb) {
-  uint32_t r = Ch(argb, 16) >> 3, g = Ch(argb, 8) >> 2, b = Ch(argb, 0) >> 3;
-  return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+// What a back buffer of rBits/gBits/bBits per channel keeps, widened again by repeating the
+// top bits into the low ones.
+uint32_t Expand(uint32_t argb, int rBits, int gBits, int bBits) {
+  auto channel = [&](int shift, int bits) {
+    uint32_t v = Ch(argb, shift) >> (8 - bits);
+    uint32_t wide = v << (8 - bits);
+    for (int filled = bits; filled < 8; filled += bits) wide |= v << (8 - bits) >> filled;
+    return wide & 0xFF;
+  };
+  return 0xFF000000u | channel(16, rBits) << 16 | channel(8, gBits) << 8 | channel(0, bBits);
 }
+uint32_t Expand565(uint32_t argb) { return Expand(argb, 5, 6, 5); }
 
-TEST(RasterDevice, SixteenBitBackBufferQuantisesEveryPixel) {
-  const uint32_t colours[] = {0xFF123456u, 0x00FFFFFFu, 0xFF070307u, 0xFF080408u, 0xFFF8FCF8u, 0xFF7F7F7Fu};
-  for (uint32_t colour : colours) {
-    Rig rig(16, 16, PixelFormat::R5G6B5);
-    rig.Clear(colour);
-    EXPECT_EQ(rig.At(5, 5), Expand565(colour)) << std::hex << colour;
+TEST(RasterDevice, SixteenAndFifteenBitBackBuffersQuantiseEveryPixel) {
+  struct Case {
+    PixelFormat format;
+    int rBits, gBits, bBits;
+  };
+  const Case cases[] = {
+      {PixelFormat::R5G6B5, 5, 6, 5},
+      {PixelFormat::X1R5G5B5, 5, 5, 5},
+      {PixelFormat::A1R5G5B5, 5, 5, 5},
+      {PixelFormat::X8R8G8B8, 8, 8, 8},  // keeps every bit
+      {PixelFormat::A8R8G8B8, 8, 8, 8},
+  };
+  // By hand: 0x123456 keeps 0x10 0x34 0x50 in 5/6/5 (0x10 0x30 0x50 in 5/5/5), widened to
+  // 0x10 0x34 0x52 (0x10 0x31 0x52).
+  EXPECT_EQ(Expand(0xFF123456u, 5, 6, 5), 0xFF103452u);
+  EXPECT_EQ(Expand(0xFF123456u, 5, 5, 5), 0xFF103152u);
+  const uint32_t colours[] = {0xFF123456u, 0x00FFFFFFu, 0xFF070307u, 0xFF080408u, 0xFFF8FCF8u, 0xFF7F7F7Fu, 0xFF0C0C0Cu};
+  for (const Case& c : cases) {
+    auto expand = [&](uint32_t argb) { return Expand(argb, c.rBits, c.gBits, c.bBits); };
+    const int format = static_cast<int>(c.format);
+    for (uint32_t colour : colours) {
+      Rig rig(16, 16, c.format);
+      rig.Clear(colour);
+      EXPECT_EQ(rig.At(5, 5), expand(colour)) << std::hex << colour << " format " << std::dec << format;
+    }
+    // Blending reads the stored colour and stores the quantised result again, on both paths.
+    for (bool fast : {true, false}) {
+      Rig rig(16, 16, c.format);
+      SetRasterFastPath(rig.device(), fast);
+      Texture* t = rig.MakeTexture(1, 1, WHITE);
+      rig.Clear(0xFF336699u);
+      rig.Begin();
+      rig.Draw(t, {0, 0, 16, 16, 0, 0, 1, 1, 0x80FF0000u});
+      rig.Draw(t, {0, 0, 8, 16, 0, 0, 1, 1, 0xFF0C0C0Cu}, true);
+      rig.End();
+      // Over: 0x80 of red over the stored background; then plus 0x0C0C0C on the left half.
+      uint32_t bg = expand(0xFF336699u);
+      uint32_t over = 0xFF000000u | (Ch(bg, 16) + ((0xFF - Ch(bg, 16)) * 0x80 + 127) / 255) << 16 |
+                      (Ch(bg, 8) * 0x7F + 127) / 255 << 8 | (Ch(bg, 0) * 0x7F + 127) / 255;
+      uint32_t blended = rig.At(12, 3), added = rig.At(3, 3);
+      EXPECT_EQ(blended, expand(blended)) << "format " << format << " fast " << fast;
+      EXPECT_EQ(added, expand(added)) << "format " << format << " fast " << fast;
+      for (int shift : {0, 8, 16}) {
+        EXPECT_NEAR(double(Ch(blended, shift)), double(Ch(over, shift)), c.rBits == 8 ? 1.0 : 8.0)
+            << "format " << format << " channel " << shift;
+        EXPECT_EQ(Ch(added, shift), Ch(expand(std::min(0xFFu, Ch(blended, shift) + 0x0Cu) << shift), shift))
+            << "format " << format << " channel " << shift;
+      }
+    }
   }
-  // Blending reads the stored 16-bit colour and stores 16-bit colour again.
-  for (bool fast : {true, false}) {
-    Rig rig(16, 16, PixelFormat::R5G6B5);
-    SetRasterFastPath(rig.device(), fast);
-    Texture* t = rig.MakeTexture(1, 1, WHITE);
-    rig.Clear(0xFF336699u);
-    rig.Begin();
-    rig.Draw(t, {0, 0, 16, 16, 0, 0, 1, 1, 0x80FF0000u});
-    rig.Draw(t, {0, 0, 8, 16, 0, 0, 1, 1, 0xFF0C0C0Cu}, true);
-    rig.End();
-    for (uint32_t px : {rig.At(12, 3), rig.At(3, 3)}) EXPECT_EQ(px, Expand565(px)) << std::hex << px;
-    uint32_t bg = Expand565(0xFF336699u);
-    EXPECT_NEAR(double(Ch(rig.At(12, 3), 16)), 0xFF * 0.5 + Ch(bg, 16) * 0.5, 8.0);
-    EXPECT_NEAR(double(Ch(rig.At(12, 3), 0)), Ch(bg, 0) * 0.5, 8.0);
-  }
-  // The 32-bit formats keep every bit.
-  Rig rig(16, 16, PixelFormat::X8R8G8B8);
-  rig.Clear(0xFF123457u);
-  EXPECT_EQ(rig.At(5, 5), 0xFF123457u);
 }
 
 TEST(RasterDevice, FrameBracketSetsTheFrameStateAndRestoresTheOldOne) {
