@@ -4,8 +4,8 @@
 //
 // Conventions: pixel (i, j) is the point (i, j); a triangle owns the pixel centres strictly
 // inside it plus those on its top and left edges, so shapes sharing an edge share no pixel.
-// Positions are fixed point (1/256 pixel), texture coordinates fixed point in texels of the
-// bound texture (1/65536 texel). Attributes are evaluated with exact integer arithmetic,
+// Positions are fixed point (1/256 pixel) within the guard band (raster_clip.cpp), texture
+// coordinates fixed point in texels of the bound texture's level 0 (1/65536 texel). Attributes are evaluated with exact integer arithmetic,
 // so any two ways of covering the same pixels (the rectangle fast path, the triangle path,
 // either split of a quad) pick the same texels and colours.
 #include <array>

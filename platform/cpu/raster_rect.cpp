@@ -281,5 +281,4 @@ bool DrawRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& 
   return true;
 }
 
-
 }  // namespace platform::cpu

@@ -114,6 +114,41 @@ TEST(RasterMip, OddSidesKeepTheirLastColumnAndRowInTexelsOfTheirOwn) {
   }
 }
 
+TEST(RasterMip, LongAndNarrowTexturesHalveEachSideDownToOneTexel) {
+  // 5x1 red 0x10 0x30 0x50 0x70 0xF1: level 1 (3x1) 0x20 0x60 0xF1, level 2 (2x1) 0x40 0xF1,
+  // level 3 (1x1) (0x40 + 0xF1 + 1) / 2 = 0x99. Likewise 1x5 down the rows.
+  const std::vector<uint32_t> texels = {0xFF100000u, 0xFF300000u, 0xFF500000u, 0xFF700000u, 0xFFF10000u};
+  struct Case {
+    bool tall;
+    float length, src;  // pixels and texels along the long side; one of each across
+    std::vector<uint32_t> expected;
+  };
+  const Case cases[] = {
+      {false, 2, 8, {0xFF400000u, 0xFFF10000u}},  // four texels a pixel: level 2
+      {false, 1, 8, {0xFF990000u}},               // eight: level 3
+      {true, 2, 8, {0xFF400000u, 0xFFF10000u}},
+      {true, 1, 8, {0xFF990000u}},
+  };
+  for (const Case& c : cases) {
+    for (bool fast : {true, false}) {
+      Rig rig(8, 8);
+      SetRasterFastPath(rig.device(), fast);
+      Texture* t = c.tall ? rig.MakeTexture(1, 5, texels) : rig.MakeTexture(5, 1, texels);
+      rig.Clear(0xFF000000u);
+      rig.Begin();
+      if (c.tall)
+        rig.Draw(t, {0, 0, 1, c.length, 0, 0, 1, c.src});
+      else
+        rig.Draw(t, {0, 0, c.length, 1, 0, 0, c.src, 1});
+      rig.End();
+      std::vector<uint32_t> drawn;
+      for (int i = 0; i < int(c.length); ++i) drawn.push_back(c.tall ? rig.At(0, i) : rig.At(i, 0));
+      EXPECT_EQ(drawn, c.expected) << (c.tall ? "tall" : "wide") << " length " << c.length
+                                   << (fast ? ", fast path" : ", triangle path");
+    }
+  }
+}
+
 TEST(RasterMip, RotatedQuadTakesTheLevelOfItsLongerTexelStep) {
   // 3.5 texels a pixel along each axis of the quad, turned 45 degrees: the step for a screen
   // pixel is 3.5 texels long (2.47 along each texture axis), log2 3.5 = 1.81, nearest level 2,

@@ -17,6 +17,9 @@ using namespace rastertest;
 
 constexpr uint32_t SCREEN_W = 64, SCREEN_H = 48;
 
+// Blend factors the graphics seam does not name, as the device takes them.
+constexpr uint32_t SRC_COLOUR = 3, INV_SRC_COLOUR = 4, DEST_COLOUR = 9;
+
 // Deterministic opaque noise: every pixel differs from its neighbours.
 std::vector<uint32_t> Noise(size_t count, uint32_t seed) {
   std::vector<uint32_t> out(count);
@@ -52,6 +55,7 @@ struct PathCase {
   uint32_t clearColumns = 0;
   Shape shape = Shape::Sprite;
   bool offScreen = false;  // draws nothing
+  uint32_t srcBlend = 0, dstBlend = 0;  // other blend factors than the renderer's two
 };
 
 std::vector<PathCase> PathCases() {
@@ -66,6 +70,9 @@ std::vector<PathCase> PathCases() {
       {"4x cut 1 left", {-1, 3, 48, 40, 2, 2, 12, 10}},
       {"4x cut 3 right and 7 top", {19, -7, 48, 48, 2, 0, 12, 12, tint}},
       {"4x cut 1 right and 1 bottom", {17, 1, 48, 48, 2, 2, 12, 12}},
+      // Starting halfway into a texel with a whole number of texels' worth of pixels left.
+      {"2x cut 1 at both sides", {-1, 2, 66, 30, 0, 0, 33, 15}},
+      {"4x cut 1 left and 3 right", {-1, 5, 68, 36, 0, 0, 17, 9, tint}},
       // Additive spans 3, 7, 11, 15 pixels wide, at odd and even positions.
       {"add 3 wide", {5, 5, 3, 9, 0, 0, 3, 9, 0xFF806040u}, true},
       {"add 7 wide", {2, 6, 7, 5, 4, 1, 7, 5}, true},
@@ -86,6 +93,9 @@ std::vector<PathCase> PathCases() {
       {"turned coordinates, additive", {3, 9, 40, 30, 2, 1, 10, 15}, true, 0, Shape::TurnedCoords},
       {"vertex colours", {6, 4, 40, 32, 0, 0, 16, 16}, false, 0, Shape::VertexColours},
       {"vertex colours, additive", {-5, 10, 50, 20, 1, 1, 12, 12}, true, 0, Shape::VertexColours},
+      // Blend factors of no kernel of their own, blended pixel by pixel.
+      {"modulating blend", {3, 4, 30, 20, 0, 0, 15, 10, tint}, false, 0, Shape::Sprite, false, DEST_COLOUR, BLEND_ZERO},
+      {"blend weighted by the source colour", {9, 7, 19, 23, 1, 1, 13, 9}, false, 0, Shape::Sprite, false, SRC_COLOUR, INV_SRC_COLOUR},
   };
   // Sprites with 0 to 6 transparent leading columns, at one, two and four pixels a texel.
   for (uint32_t clear = 0; clear <= 6; ++clear) {
@@ -134,8 +144,8 @@ std::vector<uint32_t> DrawOverNoise(const PathCase& c, PixelFormat format, bool 
   for (TextureStageState s : {TextureStageState::MagFilter, TextureStageState::MinFilter, TextureStageState::MipFilter})
     d->SetTextureStageState(0, s, filter);
   d->SetRenderState(RenderState::AlphaBlendEnable, 1);
-  d->SetRenderState(RenderState::SrcBlend, c.additive ? BLEND_ONE : BLEND_SRC_ALPHA);
-  d->SetRenderState(RenderState::DestBlend, c.additive ? BLEND_ONE : BLEND_INV_SRC_ALPHA);
+  d->SetRenderState(RenderState::SrcBlend, c.srcBlend ? c.srcBlend : c.additive ? BLEND_ONE : BLEND_SRC_ALPHA);
+  d->SetRenderState(RenderState::DestBlend, c.dstBlend ? c.dstBlend : c.additive ? BLEND_ONE : BLEND_INV_SRC_ALPHA);
   d->SetTexture(0, sprite);
   std::array<Vtx, 6> v = ShapeVertices(c, 16, 16);
   d->DrawTriangleList(2, v.data(), sizeof(Vtx));
