@@ -85,26 +85,30 @@ inline int128 FloorDiv(int128 n, int128 d) {  // d > 0
   return q - ((n % d != 0) & (n < 0));
 }
 
-// Exact floor(num / den) stepped by a constant numerator increment. The quotient is wide,
-// since texture coordinates far beyond the texture times positions across the guard band
-// pass 64 bits; the remainder stays below den, which is a span of positions.
+// Exact floor(num / den) stepped by a constant numerator increment. Texture coordinates far
+// beyond the texture times positions across the guard band pass 64 bits, so the start and
+// the step are worked out wide. The value is then stepped modulo 2^64: every value read lies
+// inside the rectangle, between the coordinates at its edges, and those fit, so reading it
+// back as signed gives it exactly, however large the step.
 struct Stepper {
-  int128 q, dq;
+  uint64_t q, dq;
   int64_t r, dr, den;
+  int128 quotientStep;  // dq, unwrapped
   Stepper(int128 num, int128 step, int64_t d) {
     if (d < 0) num = -num, step = -step, d = -d;
     den = d;
-    q = FloorDiv(num, int128{d});
-    r = static_cast<int64_t>(num - q * d);
-    dq = FloorDiv(step, int128{d});
-    dr = static_cast<int64_t>(step - dq * d);
+    int128 q0 = FloorDiv(num, int128{d});
+    quotientStep = FloorDiv(step, int128{d});
+    r = static_cast<int64_t>(num - q0 * d);
+    dr = static_cast<int64_t>(step - quotientStep * d);
+    q = static_cast<uint64_t>(q0);
+    dq = static_cast<uint64_t>(quotientStep);
   }
   void Step() {
     q += dq;
     r += dr;
     if (r >= den) r -= den, ++q;
   }
-  // The current value; inside the rectangle it lies between the values at its edges.
   int64_t Value() const { return static_cast<int64_t>(q); }
 };
 

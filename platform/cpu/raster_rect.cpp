@@ -127,9 +127,9 @@ TexelColumns MapTexelColumns(const DrawSetup& ds, const TextureView& tex, Steppe
                              std::vector<uint32_t>& columns) {
   for (unsigned shift : {2u, 1u, 0u}) {
     int64_t r = int64_t{1} << shift;
-    if (sx.dr != 0 || sx.dq * r != TEXEL_ONE) continue;
+    if (sx.dr != 0 || sx.quotientStep * r != TEXEL_ONE) continue;
     int64_t first = sx.Value() >> 16, last = first + int64_t(n) / r - 1;
-    if (int64_t(n) % r == 0 && (sx.Value() & (TEXEL_ONE - 1)) < sx.dq && first >= 0 && last < int64_t{tex.width})
+    if (int64_t(n) % r == 0 && (sx.Value() & (TEXEL_ONE - 1)) < sx.quotientStep && first >= 0 && last < int64_t{tex.width})
       return {size_t(r), uint32_t(first), uint32_t(last)};
     break;
   }
