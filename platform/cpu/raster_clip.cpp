@@ -5,6 +5,10 @@
 
 #include "platform/cpu/raster_internal.h"
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::cpu {
 namespace {
 
@@ -22,12 +26,22 @@ bool Finite(const FloatVertex& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.s) && std::isfinite(v.t);
 }
 
+// To the nearest integer, halves to even, as llrint in the default rounding mode; the
+// machine's own conversion does the same without a library call.
+inline int64_t RoundToInteger(double v) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  return _mm_cvtsd_si64(_mm_set_sd(v));
+#else
+  return std::llrint(v);
+#endif
+}
+
 // The fixed-point form of a vertex inside the guard band; false when a texture coordinate is
 // out of reach (or anything is NaN).
 inline bool ToFixed(const FloatVertex& v, Vertex& out) {
   if (!(InGuardBand(v) && std::fabs(v.s) <= TEXEL_LIMIT && std::fabs(v.t) <= TEXEL_LIMIT)) return false;
-  out = {std::llrint(v.x * SUBPIXEL), std::llrint(v.y * SUBPIXEL), std::llrint(v.s * TEXEL_ONE),
-         std::llrint(v.t * TEXEL_ONE), v.colour};
+  out = {RoundToInteger(v.x * SUBPIXEL), RoundToInteger(v.y * SUBPIXEL), RoundToInteger(v.s * TEXEL_ONE),
+         RoundToInteger(v.t * TEXEL_ONE), v.colour};
   return true;
 }
 
