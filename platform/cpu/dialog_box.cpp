@@ -77,7 +77,7 @@ Texture* MakeRadio(bool checked, bool held) {
       argb[static_cast<size_t>(y * RADIO_SIZE + x)] = alpha << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
     }
   }
-  return CreateRasterTexture(RADIO_SIZE, RADIO_SIZE, argb.data());
+  return CreateRasterTexture(RADIO_SIZE, RADIO_SIZE, argb.data(), 1);
 }
 
 PresentParameters BufferOf(int32_t width, int32_t height) {
@@ -143,7 +143,7 @@ DialogBox::DialogBox(const DialogTemplate& dialogTemplate, DialogProcedure proce
   height_ = std::max(1, client.height);
   if (device_ != nullptr) device_->Reset(BufferOf(width_, height_));
   const uint32_t white = LIGHT;
-  white_ = CreateRasterTexture(1, 1, &white);
+  white_ = CreateRasterTexture(1, 1, &white, 1);
   radio_[0] = MakeRadio(false, false);
   radio_[1] = MakeRadio(true, false);
   radio_[2] = MakeRadio(false, true);

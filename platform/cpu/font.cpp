@@ -213,7 +213,7 @@ class RasterFont final : public Font {
     }
     argb_.resize(alpha_.size());
     for (size_t i = 0; i < alpha_.size(); ++i) argb_[i] = uint32_t{alpha_[i]} << 24 | 0x00FFFFFFu;
-    image.texture = CreateRasterTexture(image.width, image.height, argb_.data());
+    image.texture = CreateRasterTexture(image.width, image.height, argb_.data(), 1);
     return image;
   }
 

@@ -2,7 +2,6 @@
 // hands each triangle pair to the rectangle fast path or the triangle path.
 #include "platform/cpu/raster_device.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "platform/cpu/raster_internal.h"
@@ -14,11 +13,8 @@
 namespace platform::cpu {
 namespace {
 
-// Beyond these a triangle is not drawn: keeps every product of the exact arithmetic in range.
-constexpr double POSITION_LIMIT = 16384.0;
-constexpr double TEXEL_LIMIT = 65536.0;
-
 const uint32_t WHITE_TEXEL = 0xFFFFFFFFu;
+const TextureView NO_TEXTURE = {&WHITE_TEXEL, 1, 1};
 
 // The states of a freshly made (or reset) device of the old fixed-function kind.
 DeviceStates DefaultStates(const PresentParameters& p) {
@@ -55,23 +51,12 @@ void FillPixels(uint32_t* out, size_t count, uint32_t value) {
   for (; i < count; ++i) out[i] = value;
 }
 
-bool Quantise(const SpriteVertex& r, const TextureView& tex, Vertex& out) {
-  double x = r.x, y = r.y;
-  double s = static_cast<double>(r.u) * tex.width, t = static_cast<double>(r.v) * tex.height;
-  if (!(std::fabs(x) <= POSITION_LIMIT && std::fabs(y) <= POSITION_LIMIT && std::fabs(s) <= TEXEL_LIMIT &&
-        std::fabs(t) <= TEXEL_LIMIT))
-    return false;  // also every NaN
-  out = {std::llrint(x * SUBPIXEL), std::llrint(y * SUBPIXEL), std::llrint(s * TEXEL_ONE),
-         std::llrint(t * TEXEL_ONE), r.diffuse};
-  return true;
-}
-
 }  // namespace
 
 void RasterDevice::Configure(const PresentParameters& p) {
   width_ = p.backBufferWidth;
   height_ = p.backBufferHeight;
-  quantise_ = p.backBufferFormat == PixelFormat::R5G6B5;
+  depth_ = DepthOf(p.backBufferFormat);
   buffer_.assign(size_t{width_} * height_, OPAQUE);
   states_ = DefaultStates(p);
   viewport_ = {0, 0, width_, height_, 0.0f, 1.0f};
@@ -141,12 +126,15 @@ Result RasterDevice::SetVertexFormat(uint32_t fvf) {
 DrawSetup RasterDevice::Setup() {
   DrawSetup ds;
   const RasterTexture* t = textures_[0];
-  ds.tex = t ? TextureView{t->texels.data(), t->width, t->height} : TextureView{&WHITE_TEXEL, 1, 1};
+  ds.levels = t ? t->views.data() : &NO_TEXTURE;
+  ds.levelCount = t ? uint32_t(t->views.size()) : 1;
+  ds.tex = ds.levels[0];
   auto stage = [&](TextureStageState s) { return states_.Stage(0, s); };
   ds.addressU = stage(TextureStageState::AddressU);
   ds.addressV = stage(TextureStageState::AddressV);
   ds.magFilter = stage(TextureStageState::MagFilter);
   ds.minFilter = stage(TextureStageState::MinFilter);
+  ds.mipFilter = stage(TextureStageState::MipFilter);
   ds.stage = {stage(TextureStageState::ColorOp),  stage(TextureStageState::ColorArg1),
               stage(TextureStageState::ColorArg2), stage(TextureStageState::AlphaOp),
               stage(TextureStageState::AlphaArg1), stage(TextureStageState::AlphaArg2)};
@@ -161,7 +149,7 @@ DrawSetup RasterDevice::Setup() {
     ds.mode = BlendMode::Add;
   else
     ds.mode = BlendMode::Generic;
-  ds.quantise = quantise_;
+  ds.depth = depth_;
   ds.clip = {viewport_.x, viewport_.y, int64_t{viewport_.x} + viewport_.width,
              int64_t{viewport_.y} + viewport_.height};
   return ds;
@@ -173,26 +161,24 @@ Result RasterDevice::DrawTriangleList(uint32_t count, const void* data, uint32_t
   const Canvas canvas{buffer_.data(), width_};
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
   // Two triangles at a time, so that a quad can be recognised as one rectangle.
-  std::array<Vertex, 6> v;
-  std::array<bool, 6> ok;
+  std::array<FloatVertex, 6> v;
   auto load = [&](uint32_t tri, size_t slot) {
     for (size_t k = 0; k < 3; ++k) {
       SpriteVertex raw;
       std::memcpy(&raw, bytes + (size_t{tri} * 3 + k) * stride, sizeof raw);
-      ok[slot + k] = Quantise(raw, ds.tex, v[slot + k]);
+      v[slot + k] = LoadVertex(raw, ds.tex);
     }
   };
-  auto valid = [&](size_t slot) { return ok[slot] && ok[slot + 1] && ok[slot + 2]; };
   for (uint32_t tri = 0; tri < count;) {
     load(tri, 0);
     if (tri + 1 < count) {
       load(tri + 1, 3);
-      if (fastPath_ && valid(0) && valid(3) && DrawRectangle(ds, canvas, scratch_, &v[0], &v[3])) {
+      if (fastPath_ && DrawQuadAsRectangle(ds, canvas, scratch_, &v[0], &v[3])) {
         tri += 2;
         continue;
       }
     }
-    if (valid(0)) DrawTriangle(ds, canvas, v[0], v[1], v[2]);
+    DrawClippedTriangle(ds, canvas, v[0], v[1], v[2]);
     ++tri;
   }
   return RESULT_OK;
@@ -250,12 +236,6 @@ GraphicsDevice* CreateRasterDevice(const PresentParameters& parameters, PresentT
 
 const uint32_t* RasterBackBuffer(GraphicsDevice* device, uint32_t* width, uint32_t* height) {
   return AsRaster(device)->Pixels(width, height);
-}
-
-Texture* CreateRasterTexture(uint32_t width, uint32_t height, const uint32_t* argb) {
-  if (width == 0 || height == 0 || width > MAX_TEXTURE_SIDE || height > MAX_TEXTURE_SIDE || argb == nullptr)
-    return nullptr;
-  return new RasterTexture(width, height, argb);
 }
 
 FrameBracket* CreateRasterFrameBracket(GraphicsDevice* device) {

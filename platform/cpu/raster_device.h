@@ -28,11 +28,13 @@ class RasterTexture;
 GraphicsDevice* CreateRasterDevice(const PresentParameters& parameters, PresentTarget* target);
 
 // The back buffer of a device made by CreateRasterDevice, as 0xFFRRGGBB after any
-// 16-bit quantisation; width*height pixels, row-major.
+// 16- or 15-bit quantisation; width*height pixels, row-major.
 const uint32_t* RasterBackBuffer(GraphicsDevice* device, uint32_t* width, uint32_t* height);
 
-// A texture for a raster device from decoded texels (after any colour key).
-Texture* CreateRasterTexture(uint32_t width, uint32_t height, const uint32_t* argb);
+// A texture for a raster device from decoded texels (after any colour key), with a mip
+// chain of mipLevels levels, 0 (or more than there can be) for all of them down to 1x1.
+// Each smaller level is a 2x2 box filter of the one above.
+Texture* CreateRasterTexture(uint32_t width, uint32_t height, const uint32_t* argb, uint32_t mipLevels = 0);
 
 // The frame bracket of a raster device.
 FrameBracket* CreateRasterFrameBracket(GraphicsDevice* device);

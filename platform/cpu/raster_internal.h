@@ -4,8 +4,8 @@
 //
 // Conventions: pixel (i, j) is the point (i, j); a triangle owns the pixel centres strictly
 // inside it plus those on its top and left edges, so shapes sharing an edge share no pixel.
-// Positions are fixed point (1/256 pixel), texture coordinates fixed point in texels of the
-// bound texture (1/65536 texel). Attributes are evaluated with exact integer arithmetic,
+// Positions are fixed point (1/256 pixel) within the guard band (raster_clip.cpp), texture
+// coordinates fixed point in texels of the bound texture's level 0 (1/65536 texel). Attributes are evaluated with exact integer arithmetic,
 // so any two ways of covering the same pixels (the rectangle fast path, the triangle path,
 // either split of a quad) pick the same texels and colours.
 #include <array>
@@ -28,13 +28,20 @@ constexpr uint32_t MAX_TEXTURE_SIDE = 16384;
 
 constexpr int64_t SUBPIXEL = 256;
 
-class RasterTexture final : public Texture {
- public:
-  RasterTexture(uint32_t w, uint32_t h, const uint32_t* argb) : width(w), height(h), texels(argb, argb + size_t{w} * h) {}
-  void Release() override { delete this; }
-
+struct MipLevel {
   uint32_t width, height;
   std::vector<uint32_t> texels;
+};
+
+// The texels as loaded (level 0) and the smaller levels made from them (raster_texture.cpp).
+class RasterTexture final : public Texture {
+ public:
+  RasterTexture(uint32_t w, uint32_t h, const uint32_t* argb, uint32_t mipLevels);
+  void Release() override { delete this; }
+
+  uint32_t width, height;  // of level 0, which texture coordinates are measured in
+  std::vector<MipLevel> levels;
+  std::vector<TextureView> views;  // of each level
 };
 
 struct DeviceStates {
@@ -69,29 +76,62 @@ inline int64_t Cross(const Vertex& a, const Vertex& b, const Vertex& c) {
   return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
-// Whether a texture coordinate changing by num / den (1/65536 texel per pixel) moves more
-// than one texel per pixel: the minification filter applies then.
-inline bool Minifies(int128 num, int128 den) {
-  return (num < 0 ? -num : num) > (den < 0 ? -den : den) * TEXEL_ONE;
+inline bool FitsIn64(int128 n) { return n == static_cast<int64_t>(n); }
+
+inline int128 FloorDiv(int128 n, int128 d) {  // d > 0
+  // The wide division is a library call: most operands fit the machine's own.
+  if (FitsIn64(n) && FitsIn64(d)) return FloorDiv(static_cast<int64_t>(n), static_cast<int64_t>(d));
+  int128 q = n / d;
+  return q - ((n % d != 0) & (n < 0));
 }
 
-// Exact floor(num / den) stepped by a constant numerator increment.
+// Exact floor(num / den) stepped by a constant numerator increment. Texture coordinates far
+// beyond the texture times positions across the guard band pass 64 bits, so the start and
+// the step are worked out wide. The value is then stepped modulo 2^64: every value read lies
+// inside the rectangle, between the coordinates at its edges, and those fit, so reading it
+// back as signed gives it exactly, however large the step.
 struct Stepper {
-  int64_t q, r, dq, dr, den;
-  Stepper(int64_t num, int64_t step, int64_t d) {
+  uint64_t q, dq;
+  int64_t r, dr, den;
+  int128 quotientStep;  // dq, unwrapped
+  Stepper(int128 num, int128 step, int64_t d) {
     if (d < 0) num = -num, step = -step, d = -d;
     den = d;
-    q = FloorDiv(num, d);
-    r = num - q * d;
-    dq = FloorDiv(step, d);
-    dr = step - dq * d;
+    int128 q0 = FloorDiv(num, int128{d});
+    quotientStep = FloorDiv(step, int128{d});
+    r = static_cast<int64_t>(num - q0 * d);
+    dr = static_cast<int64_t>(step - quotientStep * d);
+    q = static_cast<uint64_t>(q0);
+    dq = static_cast<uint64_t>(quotientStep);
   }
   void Step() {
     q += dq;
     r += dr;
     if (r >= den) r -= den, ++q;
   }
+  int64_t Value() const { return static_cast<int64_t>(q); }
 };
+
+// What the back buffer keeps of a colour.
+enum class Depth { Full, Bits565, Bits555 };
+
+inline Depth DepthOf(PixelFormat format) {
+  switch (format) {
+    case PixelFormat::R5G6B5: return Depth::Bits565;
+    case PixelFormat::X1R5G5B5:
+    case PixelFormat::A1R5G5B5: return Depth::Bits555;
+    default: return Depth::Full;
+  }
+}
+
+// A colour as a back buffer of that depth stores it, alpha opaque.
+inline uint32_t Quantise(Depth depth, uint32_t argb) {
+  switch (depth) {
+    case Depth::Bits565: return Quantise565(argb);
+    case Depth::Bits555: return Quantise555(argb);
+    default: return argb | OPAQUE;
+  }
+}
 
 struct ClipRect {
   int64_t x0, y0, x1, y1;  // pixels, exclusive end
@@ -99,23 +139,62 @@ struct ClipRect {
 
 // Everything a draw call's states decide, gathered once per call.
 struct DrawSetup {
-  TextureView tex;
-  uint32_t addressU, addressV, magFilter, minFilter, cull;
+  TextureView tex;             // level 0
+  const TextureView* levels;   // levels[0] is tex
+  uint32_t levelCount;
+  uint32_t addressU, addressV, magFilter, minFilter, mipFilter, cull;
   Stage0 stage;
   BlendMode mode;
   uint32_t srcBlend, dstBlend;
-  bool quantise;
+  Depth depth;
   ClipRect clip;
 };
 
 inline uint32_t BlendPixel(const DrawSetup& ds, uint32_t src, uint32_t dst) { return Blend(ds.mode, ds.srcBlend, ds.dstBlend, src, dst); }
 
-inline uint32_t Sample(const DrawSetup& ds, uint32_t filter, int64_t s, int64_t t) {
-  return SampleTexture(ds.tex, ds.addressU, ds.addressV, filter, s, t);
+// How one primitive samples its texture, chosen from its footprint: the texels a pixel
+// step covers, the same for every pixel of a primitive with pre-transformed vertices.
+struct Sampling {
+  TextureView level;  // the level sampled
+  uint32_t shift;     // its number: texture coordinates there are level-0 ones >> shift
+  TextureView next;   // the next smaller level, blended in by blend / 256
+  uint32_t blend;
+  uint32_t filter;    // within a level: the magnification or the minification filter
+};
+
+// A texture coordinate's change for one pixel step, num / den in 1/65536 texel, truncated
+// toward zero and limited far beyond the smallest level.
+int128 TexelStep(int128 num, int128 den);
+
+// The footprint, squared: the larger of the squared lengths of the texel steps for one pixel
+// across (acrossS, acrossT) and one pixel down. For an axis-aligned rectangle, the larger
+// of its two texel steps.
+int128 Footprint(int128 acrossS, int128 acrossT, int128 downS, int128 downT);
+
+// Level 0 with the magnification filter: up to one texel per pixel.
+inline Sampling MagnifiedSampling(const DrawSetup& ds) { return {ds.levels[0], 0, ds.levels[0], 0, ds.magFilter}; }
+
+// Whether a texel step of num / den (as TexelStep) is at most one texel: without dividing.
+inline bool WithinOneTexel(int128 num, int128 den) {
+  return (num < 0 ? -num : num) < (den < 0 ? -den : den) * (TEXEL_ONE + 1);
+}
+
+// MagnifiedSampling up to one texel per pixel; beyond, the minification
+// filter in the level or levels the mip filter picks: none, the nearest, or the two nearest
+// blended by the fraction of log2 of the footprint.
+Sampling ChooseSampling(const DrawSetup& ds, int128 footprint);
+
+inline uint32_t SampleAt(const DrawSetup& ds, const Sampling& sm, int64_t s, int64_t t) {
+  uint32_t texel = SampleTexture(sm.level, ds.addressU, ds.addressV, sm.filter, s >> sm.shift, t >> sm.shift);
+  if (sm.blend == 0) return texel;
+  uint32_t smaller = SampleTexture(sm.next, ds.addressU, ds.addressV, sm.filter, s >> (sm.shift + 1), t >> (sm.shift + 1));
+  return LerpTexel(texel, smaller, sm.blend);
 }
 
 // Stores a finished pixel as the back buffer keeps it.
-inline uint32_t StorePixel(const DrawSetup& ds, uint32_t argb) { return ds.quantise ? Quantise565(argb) : argb; }
+inline uint32_t StorePixel(const DrawSetup& ds, uint32_t argb) {
+  return ds.depth == Depth::Full ? argb : Quantise(ds.depth, argb);
+}
 
 inline bool Culled(const DrawSetup& ds, int64_t area) {
   return area == 0 || (ds.cull == CULL_CW && area > 0) || (ds.cull == CULL_CCW && area < 0);
@@ -134,12 +213,38 @@ struct RectangleScratch {
   std::vector<int64_t> coordinates;
 };
 
-// The general path (raster_triangle.cpp): any triangle.
+// A vertex as submitted, in double precision: pixels, and texels of level 0.
+struct FloatVertex {
+  double x, y;
+  double s, t;
+  uint32_t colour;
+  bool operator==(const FloatVertex&) const = default;
+};
+
+// The vertex's texture coordinates in texels of tex: a single-precision coordinate times a
+// texture side is exact in double precision.
+inline FloatVertex LoadVertex(const SpriteVertex& raw, const TextureView& tex) {
+  return {raw.x, raw.y, static_cast<double>(raw.u) * tex.width, static_cast<double>(raw.v) * tex.height, raw.diffuse};
+}
+
+// Vertex handling (raster_clip.cpp).
+
+// Draws the two triangles first[0..2], second[0..2] by the rectangle path when they make a
+// rectangle it can fill, moved into the guard band if need be; false when they do not.
+bool DrawQuadAsRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch,
+                         const FloatVertex* first, const FloatVertex* second);
+
+// Draws a triangle by the triangle path, in pieces cut at the guard band if it reaches
+// beyond; nothing for a vertex that is not finite.
+void DrawClippedTriangle(const DrawSetup& ds, const Canvas& canvas, const FloatVertex& a, const FloatVertex& b,
+                         const FloatVertex& c);
+
+// The general path (raster_triangle.cpp): any triangle within the guard band.
 void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b, Vertex c);
 
 // The rectangle fast path (raster_rect.cpp): draws the two triangles first[0..2] and
-// second[0..2] when they make an axis-aligned rectangle it can fill by spans, and says
-// whether it did.
+// second[0..2], within the guard band, when they make an axis-aligned rectangle it can fill
+// by spans, and says whether it did.
 bool DrawRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch, const Vertex* first,
                    const Vertex* second);
 
@@ -182,12 +287,12 @@ class RasterDevice final : public GraphicsDevice {
 
  private:
   void Configure(const PresentParameters& p);
-  uint32_t Store(uint32_t colour) const { return quantise_ ? Quantise565(colour) : colour | OPAQUE; }
+  uint32_t Store(uint32_t colour) const { return Quantise(depth_, colour); }
   DrawSetup Setup();
 
   PresentTarget* target_;
   uint32_t width_ = 0, height_ = 0;
-  bool quantise_ = false;
+  Depth depth_ = Depth::Full;
   std::vector<uint32_t> buffer_;
   DeviceStates states_;
   Viewport viewport_;

@@ -28,4 +28,10 @@ inline uint32_t Quantise565(uint32_t argb) {
   return OPAQUE | kept | ((kept >> 5) & 0x00070007u) | ((kept >> 6) & 0x00000300u);
 }
 
+// The same for a 5/5/5 back buffer.
+inline uint32_t Quantise555(uint32_t argb) {
+  uint32_t kept = argb & 0x00F8F8F8u;
+  return OPAQUE | kept | ((kept >> 5) & 0x00070707u);
+}
+
 }  // namespace platform::cpu

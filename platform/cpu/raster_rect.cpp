@@ -36,17 +36,19 @@ ClipRect RectanglePixels(const ClipRect& clip, const Vertex& a, const Vertex& b,
           std::min(clip.y1, CeilDiv(std::max(a.y, d.y), SUBPIXEL))};
 }
 
-// The texture coordinate s of every pixel column from x0 on, along the edge a->b:
-// s(x) = (a.s (b.x - x) + b.s (x - a.x)) / (b.x - a.x), rounded down.
-Stepper ColumnCoordinates(const Vertex& a, const Vertex& b, int64_t x0) {
+// The texture coordinate s of every pixel column from x0 on, along the edge a->b, in mip
+// level shift: s(x) = (a.s (b.x - x) + b.s (x - a.x)) / (b.x - a.x) / 2^shift, rounded down.
+Stepper ColumnCoordinates(const Vertex& a, const Vertex& b, int64_t x0, uint32_t shift = 0) {
   int64_t px = x0 * SUBPIXEL;
-  return Stepper(a.s * (b.x - px) + b.s * (px - a.x), SUBPIXEL * (b.s - a.s), b.x - a.x);
+  return Stepper(int128{a.s} * (b.x - px) + int128{b.s} * (px - a.x), int128{SUBPIXEL} * (b.s - a.s),
+                 (b.x - a.x) * (int64_t{1} << shift));
 }
 
 // The texture coordinate t of every pixel row from y0 on, along the edge a->d.
-Stepper RowCoordinates(const Vertex& a, const Vertex& d, int64_t y0) {
+Stepper RowCoordinates(const Vertex& a, const Vertex& d, int64_t y0, uint32_t shift = 0) {
   int64_t py = y0 * SUBPIXEL;
-  return Stepper(a.t * (d.y - py) + d.t * (py - a.y), SUBPIXEL * (d.t - a.t), d.y - a.y);
+  return Stepper(int128{a.t} * (d.y - py) + int128{d.t} * (py - a.y), int128{SUBPIXEL} * (d.t - a.t),
+                 (d.y - a.y) * (int64_t{1} << shift));
 }
 
 // Whether a prepared value leaves the destination as it is.
@@ -96,22 +98,23 @@ void ExpandTexels(uint32_t* out, const uint32_t* texels, const uint32_t* column,
   for (size_t i = 0; i < n; ++i) out[i] = texels[column[i]];
 }
 
-// Bilinear rectangles: the texture coordinates of every pixel column and row stepped
-// exactly, then the same sampling, shading and blending as the triangle path.
-void FillRectangleLinear(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch, const Vertex& a,
-                         const Vertex& b, const Vertex& d) {
+// Filtered rectangles (bilinear, or blending two mip levels): the texture coordinates of
+// every pixel column and row stepped exactly, then the same sampling, shading and blending
+// as the triangle path.
+void FillRectangleSampled(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch, const Sampling& sm,
+                          const Vertex& a, const Vertex& b, const Vertex& d) {
   const auto [x0, y0, x1, y1] = RectanglePixels(ds.clip, a, b, d);
   if (x0 >= x1 || y0 >= y1) return;
   size_t n = size_t(x1 - x0);
   std::vector<int64_t>& coordinates = scratch.coordinates;
   coordinates.resize(n);
   Stepper sx = ColumnCoordinates(a, b, x0);
-  for (size_t i = 0; i < n; ++i, sx.Step()) coordinates[i] = sx.q;
+  for (size_t i = 0; i < n; ++i, sx.Step()) coordinates[i] = sx.Value();
   Stepper ty = RowCoordinates(a, d, y0);
   for (int64_t y = y0; y < y1; ++y, ty.Step()) {
     uint32_t* dst = canvas.Row(y) + x0;
     for (size_t i = 0; i < n; ++i) {
-      uint32_t src = Shade(ds.stage, Sample(ds, TEXF_LINEAR, coordinates[i], ty.q), a.colour);
+      uint32_t src = Shade(ds.stage, SampleAt(ds, sm, coordinates[i], ty.Value()), a.colour);
       dst[i] = StorePixel(ds, BlendPixel(ds, src, dst[i]));
     }
   }
@@ -120,19 +123,20 @@ void FillRectangleLinear(const DrawSetup& ds, const Canvas& canvas, RectangleScr
 // A sprite at a whole multiple of its size, inside the texture, shows texel first + i / repeat
 // at pixel i: s steps by exactly 1 / repeat texel and starts in the first pixel of a texel.
 // Any other gets the texel column of each pixel in columns.
-TexelColumns MapTexelColumns(const DrawSetup& ds, Stepper sx, size_t n, std::vector<uint32_t>& columns) {
+TexelColumns MapTexelColumns(const DrawSetup& ds, const TextureView& tex, Stepper sx, size_t n,
+                             std::vector<uint32_t>& columns) {
   for (unsigned shift : {2u, 1u, 0u}) {
     int64_t r = int64_t{1} << shift;
-    if (sx.dr != 0 || sx.dq * r != TEXEL_ONE) continue;
-    int64_t first = sx.q >> 16, last = first + int64_t(n) / r - 1;
-    if (int64_t(n) % r == 0 && (sx.q & (TEXEL_ONE - 1)) < sx.dq && first >= 0 && last < int64_t{ds.tex.width})
+    if (sx.dr != 0 || sx.quotientStep * r != TEXEL_ONE) continue;
+    int64_t first = sx.Value() >> 16, last = first + int64_t(n) / r - 1;
+    if (int64_t(n) % r == 0 && (sx.Value() & (TEXEL_ONE - 1)) < sx.quotientStep && first >= 0 && last < int64_t{tex.width})
       return {size_t(r), uint32_t(first), uint32_t(last)};
     break;
   }
   columns.resize(n);
   uint32_t minColumn = UINT32_MAX, maxColumn = 0;
   for (size_t i = 0; i < n; ++i, sx.Step()) {
-    uint32_t column = Address(sx.q >> 16, ds.tex.width, ds.addressU);
+    uint32_t column = Address(sx.Value() >> 16, tex.width, ds.addressU);
     columns[i] = column;
     minColumn = std::min(minColumn, column);
     maxColumn = std::max(maxColumn, column);
@@ -170,6 +174,7 @@ std::pair<size_t, size_t> PrepareTexels(const DrawSetup& ds, const uint32_t* tex
 
 // How a rectangle's rows are drawn, decided once per rectangle.
 struct RowPlan {
+  TextureView tex;  // the mip level shown
   TexelColumns columns;
   size_t n;       // pixels per row
   bool modulate;  // stage 0 is texture times diffuse: the span kernel shades
@@ -180,7 +185,7 @@ struct RowPlan {
 // One texel row of the rectangle made ready: prepared texels in scratch.values and, unless
 // the row blends straight from them, one prepared value per pixel in scratch.row.
 RowSpan PrepareRow(const DrawSetup& ds, const RowPlan& plan, uint32_t texRow, RectangleScratch& scratch) {
-  const uint32_t* src = ds.tex.texels + size_t{texRow} * ds.tex.width + plan.columns.first;
+  const uint32_t* src = plan.tex.texels + size_t{texRow} * plan.tex.width + plan.columns.first;
   auto [first, last] = PrepareTexels(ds, src, plan.diffuse, plan.modulate, scratch.values);
   if (first >= last) return {0, 0};
   const size_t repeat = plan.columns.repeat, n = plan.n;
@@ -215,31 +220,32 @@ void BlendRow(const DrawSetup& ds, const RowPlan& plan, const RectangleScratch& 
     default:
       for (size_t i = lo; i < hi; ++i) dst[i] = BlendPixel(ds, row[i], dst[i]);
   }
-  if (ds.quantise)
-    for (size_t i = lo; i < hi; ++i) dst[i] = Quantise565(dst[i]);
+  if (ds.depth != Depth::Full)
+    for (size_t i = lo; i < hi; ++i) dst[i] = Quantise(ds.depth, dst[i]);
 }
 
-// Point-sampled rectangles: map the columns once, then per texel row prepare the span and
-// blend it onto every pixel row that shows that texel row.
-void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch, const Vertex& a,
-                   const Vertex& b, const Vertex& d) {
+// Point-sampled rectangles in one mip level: map the columns once, then per texel row
+// prepare the span and blend it onto every pixel row that shows that texel row.
+void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch, const Sampling& sm,
+                   const Vertex& a, const Vertex& b, const Vertex& d) {
   const auto [x0, y0, x1, y1] = RectanglePixels(ds.clip, a, b, d);
   if (x0 >= x1 || y0 >= y1) return;
   RowPlan plan;
+  plan.tex = sm.level;
   plan.n = size_t(x1 - x0);
-  plan.columns = MapTexelColumns(ds, ColumnCoordinates(a, b, x0), plan.n, scratch.columns);
+  plan.columns = MapTexelColumns(ds, plan.tex, ColumnCoordinates(a, b, x0, sm.shift), plan.n, scratch.columns);
   plan.modulate = ModulatesTextureByDiffuse(ds.stage);
   // Sprites at two or four pixels a texel, the bulk of a frame, blend straight from the texels.
-  plan.direct = (plan.columns.repeat == 4 || plan.columns.repeat == 2) && ds.mode == BlendMode::Over && !ds.quantise;
+  plan.direct = (plan.columns.repeat == 4 || plan.columns.repeat == 2) && ds.mode == BlendMode::Over && ds.depth == Depth::Full;
   plan.diffuse = a.colour;
   scratch.values.resize(plan.columns.last - plan.columns.first + 1);
   scratch.row.resize(plan.n);
 
-  Stepper ty = RowCoordinates(a, d, y0);
+  Stepper ty = RowCoordinates(a, d, y0, sm.shift);
   uint32_t builtRow = UINT32_MAX;
   RowSpan span{0, 0};
   for (int64_t y = y0; y < y1; ++y, ty.Step()) {
-    uint32_t texRow = Address(ty.q >> 16, ds.tex.height, ds.addressV);
+    uint32_t texRow = Address(ty.Value() >> 16, plan.tex.height, ds.addressV);
     if (texRow != builtRow) {
       builtRow = texRow;
       span = PrepareRow(ds, plan, texRow, scratch);
@@ -263,13 +269,16 @@ bool DrawRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& 
   if (dx == 0 || dy == 0) return true;  // no area: nothing to draw either way
   // Both triangles share the winding of the rectangle.
   if (Culled(ds, Cross(a, b, c))) return true;
-  bool minifies = Minifies(int128{SUBPIXEL} * (b.s - a.s), dx) || Minifies(int128{SUBPIXEL} * (d.t - a.t), dy);
-  if ((minifies ? ds.minFilter : ds.magFilter) == TEXF_LINEAR)
-    FillRectangleLinear(ds, canvas, scratch, a, b, d);
+  // The texel steps for a pixel across and a pixel down; most rectangles are magnified.
+  const int128 across = int128{SUBPIXEL} * (b.s - a.s), down = int128{SUBPIXEL} * (d.t - a.t);
+  const Sampling sm = WithinOneTexel(across, dx) && WithinOneTexel(down, dy)
+                          ? MagnifiedSampling(ds)
+                          : ChooseSampling(ds, Footprint(TexelStep(across, dx), 0, 0, TexelStep(down, dy)));
+  if (sm.filter == TEXF_LINEAR || sm.blend != 0)
+    FillRectangleSampled(ds, canvas, scratch, sm, a, b, d);
   else
-    FillRectangle(ds, canvas, scratch, a, b, d);
+    FillRectangle(ds, canvas, scratch, sm, a, b, d);
   return true;
 }
-
 
 }  // namespace platform::cpu

@@ -67,6 +67,14 @@ inline uint32_t SampleTexture(const TextureView& tex, uint32_t addressU, uint32_
   return out;
 }
 
+// a + (b - a) * weight / 256 channel by channel, rounded to nearest.
+inline uint32_t LerpTexel(uint32_t a, uint32_t b, uint32_t weight) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 24; shift += 8)
+    out |= ((Channel(a, shift) * (256 - weight) + Channel(b, shift) * weight + 128) >> 8) << shift;
+  return out;
+}
+
 struct Stage0 {
   uint32_t colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
 };

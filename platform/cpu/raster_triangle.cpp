@@ -38,11 +38,6 @@ AttributeGradient GradientOf(const Edges& e, int64_t va, int64_t vb, int64_t vc)
           int128{e[0].stepY} * va + int128{e[1].stepY} * vb + int128{e[2].stepY} * vc};
 }
 
-// Whether the attribute moves more than one texel for a pixel step in either direction.
-bool Minifies(const AttributeGradient& g, int64_t area) {
-  return cpu::Minifies(g.perX, area) || cpu::Minifies(g.perY, area);
-}
-
 // An attribute at a pixel, rounded down: floor(sum of weight times vertex value / area).
 int64_t Interpolate(const Weights& w, int64_t va, int64_t vb, int64_t vc, int64_t area) {
   return FloorDiv128(int128{w[0]} * va + int128{w[1]} * vb + int128{w[2]} * vc, area);
@@ -77,8 +72,9 @@ void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b,
   if (x0 >= x1 || y0 >= y1) return;
 
   Edges e = {MakeEdge(b, c, x0, y0), MakeEdge(c, a, x0, y0), MakeEdge(a, b, x0, y0)};
-  bool minifies = Minifies(GradientOf(e, a.s, b.s, c.s), area) || Minifies(GradientOf(e, a.t, b.t, c.t), area);
-  uint32_t filter = minifies ? ds.minFilter : ds.magFilter;
+  const AttributeGradient gs = GradientOf(e, a.s, b.s, c.s), gt = GradientOf(e, a.t, b.t, c.t);
+  const Sampling sm = ChooseSampling(ds, Footprint(TexelStep(gs.perX, area), TexelStep(gt.perX, area),
+                                                   TexelStep(gs.perY, area), TexelStep(gt.perY, area)));
   bool flat = a.colour == b.colour && b.colour == c.colour;
 
   for (int64_t y = y0; y < y1; ++y) {
@@ -89,7 +85,7 @@ void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b,
         int64_t s = Interpolate(w, a.s, b.s, c.s, area);
         int64_t t = Interpolate(w, a.t, b.t, c.t, area);
         uint32_t diffuse = flat ? a.colour : InterpolateColour(w, a.colour, b.colour, c.colour, area);
-        uint32_t src = Shade(ds.stage, Sample(ds, filter, s, t), diffuse);
+        uint32_t src = Shade(ds.stage, SampleAt(ds, sm, s, t), diffuse);
         row[x] = StorePixel(ds, BlendPixel(ds, src, row[x]));
       }
       w[0] += e[0].stepX, w[1] += e[1].stepX, w[2] += e[2].stepX;

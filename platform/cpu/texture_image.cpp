@@ -57,7 +57,7 @@ Result CreateTextureFromFile(const char* path, const TextureLoadParams& params, 
   *out = nullptr;
   Image image;
   if (!LoadTextureImage(path, params.colourKey, image)) return RESULT_FAIL;
-  *out = CreateRasterTexture(image.width, image.height, image.argb.data());
+  *out = CreateRasterTexture(image.width, image.height, image.argb.data(), params.mipLevels);
   return *out != nullptr ? RESULT_OK : RESULT_FAIL;
 }
 

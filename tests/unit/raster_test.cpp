@@ -6,151 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/cpu/raster_device.h"
+#include "raster_test_support.h"
 
 namespace {
 
-using namespace platform;
-using platform::cpu::CreateRasterDevice;
-using platform::cpu::CreateRasterFrameBracket;
-using platform::cpu::CreateRasterTexture;
-using platform::cpu::RasterBackBuffer;
-using platform::cpu::RasterRenderState;
-using platform::cpu::RasterTextureStageState;
-using platform::cpu::SetRasterFastPath;
-
-using Vtx = platform::SpriteVertex;
-
-// A quad in back-buffer pixels as the sprite renderer builds it: a centre, half-extents,
-// a rotation (positive counter-clockwise on screen) and a source rectangle of the texture.
-struct Quad {
-  float x, y, w, h;  // top-left and size of the unrotated quad; negative sizes mirror
-  float srcX, srcY, srcW, srcH;
-  uint32_t colour = 0xFFFFFFFF;
-  float angle = 0;
-};
-
-std::array<Vtx, 6> Vertices(const Quad& q, float texW, float texH) {
-  float cx = q.x + q.w / 2, cy = q.y + q.h / 2, hx = q.w / 2, hy = q.h / 2;
-  double c = std::cos(static_cast<double>(q.angle)), s = std::sin(static_cast<double>(q.angle));
-  const float off[4][2] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
-  float uL = q.srcX / texW, vT = q.srcY / texH, uR = uL + q.srcW / texW, vB = vT + q.srcH / texH;
-  const float uv[4][2] = {{uL, vT}, {uR, vT}, {uR, vB}, {uL, vB}};
-  Vtx corner[4];
-  for (int k = 0; k < 4; ++k) {
-    float px = static_cast<float>(cx + (c * off[k][0] + s * off[k][1]));
-    float py = static_cast<float>(cy + (-s * off[k][0] + c * off[k][1]));
-    corner[k] = {px, py, k < 2 ? -100.0f : 0.0f, 1.0f, q.colour, 0, uv[k][0], uv[k][1]};
-  }
-  return {corner[0], corner[1], corner[2], corner[0], corner[2], corner[3]};
-}
-
-uint32_t Ch(uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
-
-class RecordingTarget final : public cpu::PresentTarget {
- public:
-  Result PresentFrame(const uint32_t* pixels, uint32_t width, uint32_t height) override {
-    frames.emplace_back(pixels, pixels + size_t{width} * height);
-    lastWidth = width, lastHeight = height;
-    return presentResult;
-  }
-  Result CooperativeLevel() override { return level; }
-  Result Reconfigure(const PresentParameters& p) override {
-    reconfigured.push_back(p);
-    return RESULT_OK;
-  }
-
-  std::vector<std::vector<uint32_t>> frames;
-  std::vector<PresentParameters> reconfigured;
-  uint32_t lastWidth = 0, lastHeight = 0;
-  Result level = RESULT_OK, presentResult = RESULT_OK;
-};
-
-PresentParameters Params(uint32_t w, uint32_t h, PixelFormat format, bool windowed = true) {
-  PresentParameters p;
-  p.backBufferWidth = w;
-  p.backBufferHeight = h;
-  p.backBufferFormat = format;
-  p.backBufferCount = 1;
-  p.swapEffect = SwapEffect::Discard;
-  p.windowed = windowed;
-  p.enableAutoDepthStencil = true;
-  p.autoDepthStencilFormat = PixelFormat::D16;
-  return p;
-}
-
-// A device with its frame bracket, drawing the way the sprite renderer does.
-class Rig {
- public:
-  explicit Rig(uint32_t w = 64, uint32_t h = 48, PixelFormat format = PixelFormat::X8R8G8B8,
-               cpu::PresentTarget* target = nullptr)
-      : device_(CreateRasterDevice(Params(w, h, format), target)) {
-    bracket_ = CreateRasterFrameBracket(device_);
-  }
-  ~Rig() {
-    for (Texture* t : textures_) t->Release();
-    bracket_->Release();
-    device_->Release();
-  }
-  Rig(const Rig&) = delete;
-  Rig& operator=(const Rig&) = delete;
-
-  GraphicsDevice* device() { return device_; }
-  FrameBracket* bracket() { return bracket_; }
-
-  Texture* MakeTexture(uint32_t w, uint32_t h, const std::vector<uint32_t>& texels) {
-    Texture* t = CreateRasterTexture(w, h, texels.data());
-    textures_.push_back(t);
-    texW_ = static_cast<float>(w), texH_ = static_cast<float>(h);
-    return t;
-  }
-
-  void Clear(uint32_t colour) { device_->Clear(CLEAR_TARGET, colour, 1.0f, 0); }
-  void Begin() {
-    bracket_->Begin();
-    device_->BeginScene();
-  }
-  void End() {
-    bracket_->End();
-    device_->EndScene();
-  }
-
-  void Draw(Texture* tex, const Quad& q, bool additive = false, bool linear = false) {
-    uint32_t filter = linear ? TEXF_LINEAR : TEXF_POINT;
-    device_->SetTextureStageState(0, TextureStageState::MagFilter, filter);
-    device_->SetTextureStageState(0, TextureStageState::MinFilter, filter);
-    device_->SetTextureStageState(0, TextureStageState::MipFilter, filter);
-    device_->SetRenderState(RenderState::ZWriteEnable, 0);
-    device_->SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device_->SetRenderState(RenderState::SrcBlend, additive ? BLEND_ONE : BLEND_SRC_ALPHA);
-    device_->SetRenderState(RenderState::DestBlend, additive ? BLEND_ONE : BLEND_INV_SRC_ALPHA);
-    device_->SetTexture(0, tex);
-    device_->SetVertexFormat(FVF_SPRITE);
-    std::array<Vtx, 6> v = Vertices(q, texW_, texH_);
-    ASSERT_EQ(device_->DrawTriangleList(2, v.data(), sizeof(Vtx)), RESULT_OK);
-    device_->SetRenderState(RenderState::ZWriteEnable, 1);
-    device_->SetTexture(0, nullptr);
-  }
-
-  uint32_t At(int x, int y) {
-    uint32_t w = 0, h = 0;
-    const uint32_t* p = RasterBackBuffer(device_, &w, &h);
-    return p[size_t(y) * w + size_t(x)];
-  }
-  std::vector<uint32_t> Pixels() {
-    uint32_t w = 0, h = 0;
-    const uint32_t* p = RasterBackBuffer(device_, &w, &h);
-    return {p, p + size_t{w} * h};
-  }
-
- private:
-  GraphicsDevice* device_;
-  FrameBracket* bracket_ = nullptr;
-  std::vector<Texture*> textures_;
-  float texW_ = 1, texH_ = 1;
-};
-
-const std::vector<uint32_t> WHITE = {0xFFFFFFFFu};
+using namespace rastertest;
 
 TEST(RasterDevice, WhiteTexelTakesExactlyTheTint) {
   const uint32_t tints[] = {0xFF000000u, 0xFFFFFFFFu, 0xFF123456u, 0xFFFE0180u, 0xFF7F7F7Fu};
@@ -226,13 +86,6 @@ TEST(RasterDevice, AdditiveAddsAndSaturates) {
       EXPECT_EQ(rig.At(5, 4), c.expected) << std::hex << c.background << " + " << c.tint;
     }
   }
-}
-
-// Distinct opaque texels, so every pixel tells which texel it came from.
-std::vector<uint32_t> Numbered(uint32_t w, uint32_t h) {
-  std::vector<uint32_t> t(size_t{w} * h);
-  for (uint32_t i = 0; i < t.size(); ++i) t[i] = 0xFF000000u | (i * 0x010305u + 0x102030u);
-  return t;
 }
 
 TEST(RasterDevice, PointSampledScaledSpriteMapsEveryTexelToAFullBlock) {
@@ -363,29 +216,6 @@ TEST(RasterDevice, AbuttingTilesNeitherOverlapNorLeaveGaps) {
   }
 }
 
-// Whether point (px, py) lies inside the convex quad, with a margin of eps from every edge:
-// +1 inside, -1 outside, 0 too close to call.
-int Side(const std::array<Vtx, 6>& v, double px, double py, double eps) {
-  const Vtx* c[4] = {&v[0], &v[1], &v[2], &v[5]};
-  double sign = 0;
-  bool near = false;
-  int inside = 1;
-  for (int k = 0; k < 4; ++k) {
-    const Vtx& a = *c[k];
-    const Vtx& b = *c[(k + 1) % 4];
-    double ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
-    double d = (ex * (py - a.y) - ey * (px - a.x)) / len;
-    if (sign == 0) {
-      const Vtx& o = *c[(k + 2) % 4];
-      sign = (ex * (o.y - a.y) - ey * (o.x - a.x)) > 0 ? 1 : -1;
-    }
-    d *= sign;
-    if (std::fabs(d) < eps) near = true;
-    if (d < 0) inside = -1;
-  }
-  return near ? 0 : inside;
-}
-
 TEST(RasterDevice, RotatedQuadCoversTheExpectedPixels) {
   struct Case {
     Quad q;
@@ -450,7 +280,7 @@ TEST(RasterDevice, FastAndGeneralPathsAgreePixelForPixel) {
     for (size_t i = 0; i < t.size(); i += 7) t[i] = 0;             // some keyed texels
     return t;
   }();
-  for (PixelFormat format : {PixelFormat::X8R8G8B8, PixelFormat::R5G6B5}) {
+  for (PixelFormat format : {PixelFormat::X8R8G8B8, PixelFormat::R5G6B5, PixelFormat::X1R5G5B5}) {
     const uint32_t background = [&] {
       Rig rig(64, 48, format);
       rig.Clear(0xFF306090u);
@@ -549,37 +379,69 @@ TEST(RasterDevice, BlendingOffReplacesThePixel) {
   }
 }
 
-uint32_t Expand565(uint32_t argb) {
-  uint32_t r = Ch(argb, 16) >> 3, g = Ch(argb, 8) >> 2, b = Ch(argb, 0) >> 3;
-  return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+// What a back buffer of rBits/gBits/bBits per channel keeps, widened again by repeating the
+// top bits into the low ones.
+uint32_t Expand(uint32_t argb, int rBits, int gBits, int bBits) {
+  auto channel = [&](int shift, int bits) {
+    uint32_t v = Ch(argb, shift) >> (8 - bits);
+    uint32_t wide = v << (8 - bits);
+    for (int filled = bits; filled < 8; filled += bits) wide |= v << (8 - bits) >> filled;
+    return wide & 0xFF;
+  };
+  return 0xFF000000u | channel(16, rBits) << 16 | channel(8, gBits) << 8 | channel(0, bBits);
 }
+uint32_t Expand565(uint32_t argb) { return Expand(argb, 5, 6, 5); }
 
-TEST(RasterDevice, SixteenBitBackBufferQuantisesEveryPixel) {
-  const uint32_t colours[] = {0xFF123456u, 0x00FFFFFFu, 0xFF070307u, 0xFF080408u, 0xFFF8FCF8u, 0xFF7F7F7Fu};
-  for (uint32_t colour : colours) {
-    Rig rig(16, 16, PixelFormat::R5G6B5);
-    rig.Clear(colour);
-    EXPECT_EQ(rig.At(5, 5), Expand565(colour)) << std::hex << colour;
+TEST(RasterDevice, SixteenAndFifteenBitBackBuffersQuantiseEveryPixel) {
+  struct Case {
+    PixelFormat format;
+    int rBits, gBits, bBits;
+  };
+  const Case cases[] = {
+      {PixelFormat::R5G6B5, 5, 6, 5},
+      {PixelFormat::X1R5G5B5, 5, 5, 5},
+      {PixelFormat::A1R5G5B5, 5, 5, 5},
+      {PixelFormat::X8R8G8B8, 8, 8, 8},  // keeps every bit
+      {PixelFormat::A8R8G8B8, 8, 8, 8},
+  };
+  // By hand: 0x123456 keeps 0x10 0x34 0x50 in 5/6/5 (0x10 0x30 0x50 in 5/5/5), widened to
+  // 0x10 0x34 0x52 (0x10 0x31 0x52).
+  EXPECT_EQ(Expand(0xFF123456u, 5, 6, 5), 0xFF103452u);
+  EXPECT_EQ(Expand(0xFF123456u, 5, 5, 5), 0xFF103152u);
+  const uint32_t colours[] = {0xFF123456u, 0x00FFFFFFu, 0xFF070307u, 0xFF080408u, 0xFFF8FCF8u, 0xFF7F7F7Fu, 0xFF0C0C0Cu};
+  for (const Case& c : cases) {
+    auto expand = [&](uint32_t argb) { return Expand(argb, c.rBits, c.gBits, c.bBits); };
+    const int format = static_cast<int>(c.format);
+    for (uint32_t colour : colours) {
+      Rig rig(16, 16, c.format);
+      rig.Clear(colour);
+      EXPECT_EQ(rig.At(5, 5), expand(colour)) << std::hex << colour << " format " << std::dec << format;
+    }
+    // Blending reads the stored colour and stores the quantised result again, on both paths.
+    for (bool fast : {true, false}) {
+      Rig rig(16, 16, c.format);
+      SetRasterFastPath(rig.device(), fast);
+      Texture* t = rig.MakeTexture(1, 1, WHITE);
+      rig.Clear(0xFF336699u);
+      rig.Begin();
+      rig.Draw(t, {0, 0, 16, 16, 0, 0, 1, 1, 0x80FF0000u});
+      rig.Draw(t, {0, 0, 8, 16, 0, 0, 1, 1, 0xFF0C0C0Cu}, true);
+      rig.End();
+      // Over: 0x80 of red over the stored background; then plus 0x0C0C0C on the left half.
+      uint32_t bg = expand(0xFF336699u);
+      uint32_t over = 0xFF000000u | (Ch(bg, 16) + ((0xFF - Ch(bg, 16)) * 0x80 + 127) / 255) << 16 |
+                      (Ch(bg, 8) * 0x7F + 127) / 255 << 8 | (Ch(bg, 0) * 0x7F + 127) / 255;
+      uint32_t blended = rig.At(12, 3), added = rig.At(3, 3);
+      EXPECT_EQ(blended, expand(blended)) << "format " << format << " fast " << fast;
+      EXPECT_EQ(added, expand(added)) << "format " << format << " fast " << fast;
+      for (int shift : {0, 8, 16}) {
+        EXPECT_NEAR(double(Ch(blended, shift)), double(Ch(over, shift)), c.rBits == 8 ? 1.0 : 8.0)
+            << "format " << format << " channel " << shift;
+        EXPECT_EQ(Ch(added, shift), Ch(expand(std::min(0xFFu, Ch(blended, shift) + 0x0Cu) << shift), shift))
+            << "format " << format << " channel " << shift;
+      }
+    }
   }
-  // Blending reads the stored 16-bit colour and stores 16-bit colour again.
-  for (bool fast : {true, false}) {
-    Rig rig(16, 16, PixelFormat::R5G6B5);
-    SetRasterFastPath(rig.device(), fast);
-    Texture* t = rig.MakeTexture(1, 1, WHITE);
-    rig.Clear(0xFF336699u);
-    rig.Begin();
-    rig.Draw(t, {0, 0, 16, 16, 0, 0, 1, 1, 0x80FF0000u});
-    rig.Draw(t, {0, 0, 8, 16, 0, 0, 1, 1, 0xFF0C0C0Cu}, true);
-    rig.End();
-    for (uint32_t px : {rig.At(12, 3), rig.At(3, 3)}) EXPECT_EQ(px, Expand565(px)) << std::hex << px;
-    uint32_t bg = Expand565(0xFF336699u);
-    EXPECT_NEAR(double(Ch(rig.At(12, 3), 16)), 0xFF * 0.5 + Ch(bg, 16) * 0.5, 8.0);
-    EXPECT_NEAR(double(Ch(rig.At(12, 3), 0)), Ch(bg, 0) * 0.5, 8.0);
-  }
-  // The 32-bit formats keep every bit.
-  Rig rig(16, 16, PixelFormat::X8R8G8B8);
-  rig.Clear(0xFF123457u);
-  EXPECT_EQ(rig.At(5, 5), 0xFF123457u);
 }
 
 TEST(RasterDevice, FrameBracketSetsTheFrameStateAndRestoresTheOldOne) {
@@ -715,14 +577,21 @@ TEST(RasterDevice, RefusesWhatItCannotDraw) {
   EXPECT_NE(d->DrawTriangleList(2, v.data(), 16), RESULT_OK);
   EXPECT_NE(d->DrawTriangleList(2, nullptr, sizeof(Vtx)), RESULT_OK);
   EXPECT_EQ(d->DrawTriangleList(0, nullptr, sizeof(Vtx)), RESULT_OK);
-  // Wild positions and NaNs draw nothing and do not crash.
+  // Positions and texture coordinates that are not finite draw nothing and do not crash
+  // (without a texture and with blending off, anything drawn would be white).
   rig.Clear(0xFF000000u);
-  for (float bad : {NAN, INFINITY, -1e30f, 1e30f}) {
-    std::array<Vtx, 6> w = v;
-    w[2].x = bad;
-    w[4].y = bad;
-    EXPECT_EQ(d->DrawTriangleList(2, w.data(), sizeof(Vtx)), RESULT_OK);
+  for (float bad : {NAN, INFINITY, -INFINITY}) {
+    for (float Vtx::*field : {&Vtx::x, &Vtx::y, &Vtx::u, &Vtx::v}) {
+      for (bool fast : {true, false}) {
+        SetRasterFastPath(d, fast);
+        std::array<Vtx, 6> w = v;
+        w[2].*field = bad;
+        w[4].*field = bad;
+        EXPECT_EQ(d->DrawTriangleList(2, w.data(), sizeof(Vtx)), RESULT_OK);
+      }
+    }
   }
+  EXPECT_EQ(rig.Pixels(), std::vector<uint32_t>(64 * 48, 0xFF000000u));
   // A viewport beyond the back buffer is refused.
   EXPECT_NE(d->SetViewport({0, 0, 65, 48, 0, 1}), RESULT_OK);
   EXPECT_EQ(d->SetViewport({0, 0, 64, 48, 0, 1}), RESULT_OK);
