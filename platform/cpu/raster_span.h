@@ -1,6 +1,7 @@
 #pragma once
-// Span kernels of the rectangle fast path: one row of prepared source values blended onto
-// one row of the back buffer. SIMD where the machine has it, identical results without.
+// Span kernels of the rectangle fast path: rows of prepared source values blended onto rows
+// of the back buffer. Each comes in a portable form and in SIMD forms that give the same
+// pixels; the fastest the build and the machine have is the one that runs.
 #include <cstddef>
 #include <cstdint>
 
@@ -9,6 +10,8 @@ namespace platform::cpu {
 // src holds (255 - alpha) << 24 | colour premultiplied by alpha (Mul8 per channel);
 // dst.c = src.c + Mul8(dst.c, 255 - alpha), alpha opaque.
 void BlendSpanOver(uint32_t* dst, const uint32_t* src, size_t count);
+// The same span onto each of rows rows of dst, stride pixels apart.
+void BlendSpanOverRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows);
 
 // out = texel times diffuse per channel, alpha included (Mul8). With premultiply the
 // result is made ready for BlendSpanOver: (255 - alpha) << 24 | colour premultiplied.
@@ -21,5 +24,17 @@ void BlendSpanOverRepeat2(uint32_t* dst, const uint32_t* texels, size_t count);
 
 // dst.c = min(255, dst.c + src.c), alpha opaque.
 void BlendSpanAdd(uint32_t* dst, const uint32_t* src, size_t count);
+void BlendSpanAddRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows);
+
+// Each of count texels repeat (at least 1) times over: out holds repeat * count pixels.
+void RepeatSpan(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat);
+
+void FillSpan(uint32_t* out, size_t count, uint32_t value);
+
+// The implementations, for tests and benchmarks to run each in turn.
+enum class SpanKernels { Portable, Sse2, Avx2 };
+// False, and nothing changes, when the build or the machine does not have them.
+bool UseSpanKernels(SpanKernels kernels);
+SpanKernels CurrentSpanKernels();
 
 }  // namespace platform::cpu

@@ -1,0 +1,162 @@
+// The span kernels eight pixels at a time in AVX2. Only these functions are built for AVX2
+// (a target pragma, not a flag for the whole file), so nothing shared with the rest of the
+// program can pick up instructions an older machine lacks. What a span leaves after its
+// last whole vector goes to the SSE2 kernels.
+#include "platform/cpu/raster_span_kernels.h"
+
+#if GARDEN_SPAN_AVX2
+#include <immintrin.h>
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace platform::cpu {
+namespace {
+
+inline __m256i Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void Store(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+inline bool All(__m256i mask) { return _mm256_movemask_epi8(mask) == -1; }
+
+// Mul8 of sixteen 16-bit lanes, exactly as the scalar form.
+inline __m256i Mul8x16(__m256i a, __m256i b) {
+  __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// The alpha of four pixels in 16-bit lanes spread over their channel lanes. Unpacking to
+// 16 bits and packing back both work within 128-bit halves, so pixels keep their order.
+inline __m256i SpreadAlpha(__m256i pixels16) {
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pixels16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
+  const __m256i zero = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i s = Load(src + i);
+    __m256i ia = _mm256_and_si256(s, alpha);
+    if (All(_mm256_cmpeq_epi32(ia, alpha))) continue;
+    uint32_t* out = dst + i;
+    if (_mm256_testz_si256(ia, ia)) {
+      const __m256i opaque = _mm256_or_si256(s, alpha);
+      for (size_t r = 0; r < rows; ++r, out += stride) Store(out, opaque);
+      continue;
+    }
+    const __m256i iaLo = SpreadAlpha(_mm256_unpacklo_epi8(s, zero));
+    const __m256i iaHi = SpreadAlpha(_mm256_unpackhi_epi8(s, zero));
+    for (size_t r = 0; r < rows; ++r, out += stride) {
+      __m256i d = Load(out);
+      __m256i lo = Mul8x16(_mm256_unpacklo_epi8(d, zero), iaLo);
+      __m256i hi = Mul8x16(_mm256_unpackhi_epi8(d, zero), iaHi);
+      Store(out, _mm256_or_si256(_mm256_add_epi8(_mm256_packus_epi16(lo, hi), s), alpha));
+    }
+  }
+  if (i < count) SSE2_SPAN_KERNELS.blendOver(dst + i, stride, src + i, count - i, rows);
+}
+
+void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
+  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i s = _mm256_and_si256(Load(src + i), colour);
+    if (_mm256_testz_si256(s, s)) continue;
+    uint32_t* out = dst + i;
+    for (size_t r = 0; r < rows; ++r, out += stride)
+      Store(out, _mm256_or_si256(_mm256_adds_epu8(Load(out), s), alpha));
+  }
+  if (i < count) SSE2_SPAN_KERNELS.blendAdd(dst + i, stride, src + i, count - i, rows);
+}
+
+template <bool WHITE, bool PREMULTIPLY>
+size_t ModulateAs(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
+  const __m256i tint = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(diffuse)), zero);
+  const __m256i colourLanes = _mm256_set1_epi64x(0x0000FFFFFFFFFFFFll);
+  const __m256i full = _mm256_set1_epi16(255);
+  auto premultiply = [&](__m256i m16) {
+    __m256i a = SpreadAlpha(m16);
+    __m256i colour = _mm256_and_si256(Mul8x16(m16, a), colourLanes);
+    return _mm256_or_si256(colour, _mm256_andnot_si256(colourLanes, _mm256_sub_epi16(full, a)));
+  };
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i t = Load(texels + i);
+    __m256i m = t, lo = zero, hi = zero;
+    if constexpr (!WHITE) {
+      lo = Mul8x16(_mm256_unpacklo_epi8(t, zero), tint);
+      hi = Mul8x16(_mm256_unpackhi_epi8(t, zero), tint);
+      m = _mm256_packus_epi16(lo, hi);
+    }
+    if constexpr (!PREMULTIPLY) {
+      Store(out + i, m);
+      continue;
+    }
+    // Alpha 255 premultiplies to the colour itself, alpha 0 to black (Mul8 by 255 and by 0).
+    const __m256i a = _mm256_and_si256(m, alpha);
+    const __m256i opaque = _mm256_cmpeq_epi32(a, alpha);
+    if (All(_mm256_or_si256(opaque, _mm256_cmpeq_epi32(a, zero)))) {
+      Store(out + i,
+            _mm256_or_si256(_mm256_and_si256(opaque, _mm256_andnot_si256(alpha, m)), _mm256_andnot_si256(m, alpha)));
+      continue;
+    }
+    if constexpr (WHITE) {
+      lo = _mm256_unpacklo_epi8(t, zero);
+      hi = _mm256_unpackhi_epi8(t, zero);
+    }
+    Store(out + i, _mm256_packus_epi16(premultiply(lo), premultiply(hi)));
+  }
+  return i;
+}
+
+void Modulate(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse, bool premultiply) {
+  bool white = diffuse == 0xFFFFFFFFu;
+  size_t done = premultiply ? (white ? ModulateAs<true, true>(texels, out, count, diffuse)
+                                     : ModulateAs<false, true>(texels, out, count, diffuse))
+                            : (white ? ModulateAs<true, false>(texels, out, count, diffuse)
+                                     : ModulateAs<false, false>(texels, out, count, diffuse));
+  if (done < count) SSE2_SPAN_KERNELS.modulate(texels + done, out + done, count - done, diffuse, premultiply);
+}
+
+void Repeat(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat) {
+  size_t j = 0;
+  if (repeat % 8 == 0) {
+    for (; j < count; ++j) {
+      const __m256i v = _mm256_set1_epi32(static_cast<int>(texels[j]));
+      for (size_t k = 0; k < repeat; k += 8, out += 8) Store(out, v);
+    }
+    return;
+  }
+  if (repeat == 4) {
+    const __m256i order = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    for (; j + 2 <= count; j += 2, out += 8) {
+      const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + j));
+      Store(out, _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(pair), order));
+    }
+  } else if (repeat == 2) {
+    const __m256i order = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    for (; j + 4 <= count; j += 4, out += 8) {
+      const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + j));
+      Store(out, _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(four), order));
+    }
+  }
+  if (j < count) SSE2_SPAN_KERNELS.repeat(out, texels + j, count - j, repeat);
+}
+
+void Fill(uint32_t* out, size_t count, uint32_t value) {
+  const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) Store(out + i, v);
+  if (i < count) SSE2_SPAN_KERNELS.fill(out + i, count - i, value);
+}
+
+}  // namespace
+
+const SpanKernelTable AVX2_SPAN_KERNELS = {BlendOver, BlendAdd, Modulate, Repeat, Fill};
+
+}  // namespace platform::cpu
+
+#pragma GCC pop_options
+#endif

@@ -1,0 +1,195 @@
+#include "platform/cpu/raster_span.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace platform::cpu {
+
+const char* KernelsName(SpanKernels kernels) {
+  switch (kernels) {
+    case SpanKernels::Portable: return "Portable";
+    case SpanKernels::Sse2: return "Sse2";
+    case SpanKernels::Avx2: return "Avx2";
+  }
+  return "Unknown";
+}
+
+// For failure messages: the name, not the bytes.
+void PrintTo(SpanKernels kernels, std::ostream* os) { *os << KernelsName(kernels); }
+
+}  // namespace platform::cpu
+
+namespace {
+
+using platform::cpu::SpanKernels;
+
+// a*b/255 rounded to nearest, written out independently of the rasteriser's own form.
+uint32_t Scaled(uint32_t a, uint32_t b) { return (2 * a * b + 255) / 510; }
+uint32_t Ch(uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
+
+uint32_t ExpectedOver(uint32_t d, uint32_t s) {
+  uint32_t out = 0xFF000000u;
+  for (int shift : {0, 8, 16}) out |= (Ch(s, shift) + Scaled(Ch(d, shift), s >> 24)) << shift;
+  return out;
+}
+
+uint32_t ExpectedAdd(uint32_t d, uint32_t s) {
+  uint32_t out = 0xFF000000u;
+  for (int shift : {0, 8, 16}) out |= std::min<uint32_t>(255, Ch(d, shift) + Ch(s, shift)) << shift;
+  return out;
+}
+
+uint32_t ExpectedModulate(uint32_t t, uint32_t tint, bool premultiply) {
+  uint32_t a = Scaled(t >> 24, tint >> 24), out = 0;
+  for (int shift : {0, 8, 16}) {
+    uint32_t c = Scaled(Ch(t, shift), Ch(tint, shift));
+    out |= (premultiply ? Scaled(c, a) : c) << shift;
+  }
+  return out | (premultiply ? 255 - a : a) << 24;
+}
+
+// Runs of one kind at a time, as sprite art has them: clear, solid or in between, so that
+// vectors of every mixture come up.
+std::vector<uint32_t> Texels(std::mt19937& rng, size_t count) {
+  std::vector<uint32_t> t(count);
+  uint32_t kind = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (rng() % 5 == 0) kind = rng() % 3;
+    uint32_t colour = rng() & 0x00FFFFFFu;
+    uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : rng() % 256;
+    t[i] = alpha << 24 | colour;
+  }
+  return t;
+}
+
+// Source values prepared for the over kernel: colour never above alpha, as premultiplying leaves it.
+std::vector<uint32_t> Prepared(std::mt19937& rng, size_t count) {
+  std::vector<uint32_t> s = Texels(rng, count);
+  for (uint32_t& v : s) v = ExpectedModulate(v, 0xFFFFFFFFu, true);
+  return s;
+}
+
+class SpanKernelsTest : public testing::TestWithParam<SpanKernels> {
+ protected:
+  void SetUp() override {
+    saved_ = platform::cpu::CurrentSpanKernels();
+    if (!platform::cpu::UseSpanKernels(GetParam())) GTEST_SKIP() << "not in this build or on this machine";
+  }
+  void TearDown() override { platform::cpu::UseSpanKernels(saved_); }
+
+  std::mt19937 rng_{12345};
+
+ private:
+  SpanKernels saved_ = SpanKernels::Portable;
+};
+
+// Lengths around every vector width, starting at every offset within one, onto one to three
+// rows with a margin between them that must stay as it was.
+constexpr size_t MAX_COUNT = 37, MARGIN = 3, ROWS = 3;
+
+TEST_P(SpanKernelsTest, BlendingRowsFollowsTheFormulasAndStaysInTheSpan) {
+  for (bool add : {false, true}) {
+    for (size_t count = 0; count <= MAX_COUNT; ++count) {
+      for (size_t offset = 0; offset < 8; ++offset) {
+        const size_t rows = 1 + (count + offset) % ROWS, stride = offset + count + MARGIN;
+        const std::vector<uint32_t> src = add ? Texels(rng_, count) : Prepared(rng_, count);
+        std::vector<uint32_t> before(stride * rows);
+        for (uint32_t& p : before) p = rng_() | 0xFF000000u;
+        std::vector<uint32_t> dst = before;
+        if (add)
+          platform::cpu::BlendSpanAddRows(dst.data() + offset, stride, src.data(), count, rows);
+        else
+          platform::cpu::BlendSpanOverRows(dst.data() + offset, stride, src.data(), count, rows);
+        for (size_t i = 0; i < dst.size(); ++i) {
+          const size_t column = i % stride;
+          uint32_t expected = before[i];
+          if (column >= offset && column < offset + count) {
+            uint32_t s = src[column - offset];
+            expected = add ? ExpectedAdd(before[i], s) : ExpectedOver(before[i], s);
+          }
+          ASSERT_EQ(dst[i], expected) << (add ? "add" : "over") << " count " << count << " offset " << offset
+                                      << " pixel " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST_P(SpanKernelsTest, SingleRowBlendsAgreeWithTheirRowsForms) {
+  const size_t count = 29;
+  const std::vector<uint32_t> over = Prepared(rng_, count), add = Texels(rng_, count);
+  std::vector<uint32_t> base(count);
+  for (uint32_t& p : base) p = rng_() | 0xFF000000u;
+  std::vector<uint32_t> one = base, rows = base;
+  platform::cpu::BlendSpanOver(one.data(), over.data(), count);
+  platform::cpu::BlendSpanAdd(one.data(), add.data(), count);
+  platform::cpu::BlendSpanOverRows(rows.data(), count, over.data(), count, 1);
+  platform::cpu::BlendSpanAddRows(rows.data(), count, add.data(), count, 1);
+  EXPECT_EQ(one, rows);
+  EXPECT_NE(one, base);
+}
+
+TEST_P(SpanKernelsTest, ModulateFollowsTheFormula) {
+  const uint32_t tints[] = {0xFFFFFFFFu, 0xFF808080u, 0xFFFF0000u, 0x80FFFFFFu, 0xC0408020u, 0x00FFFFFFu, 0xFF000000u};
+  for (uint32_t tint : tints) {
+    for (bool premultiply : {false, true}) {
+      for (size_t count = 0; count <= MAX_COUNT; ++count) {
+        const std::vector<uint32_t> texels = Texels(rng_, count);
+        std::vector<uint32_t> out(count + MARGIN, 0x5A5A5A5Au);
+        platform::cpu::ModulateSpan(texels.data(), out.data(), count, tint, premultiply);
+        for (size_t i = 0; i < count; ++i)
+          ASSERT_EQ(out[i], ExpectedModulate(texels[i], tint, premultiply))
+              << std::hex << "tint " << tint << " texel " << texels[i] << std::dec << " premultiply " << premultiply
+              << " count " << count << " at " << i;
+        for (size_t i = count; i < out.size(); ++i) ASSERT_EQ(out[i], 0x5A5A5A5Au) << "written past the span";
+      }
+    }
+  }
+}
+
+TEST_P(SpanKernelsTest, RepeatAndFillWriteExactlyTheirPixels) {
+  for (size_t repeat : {1, 2, 3, 4, 5, 8, 16}) {
+    for (size_t count = 0; count <= 11; ++count) {
+      const std::vector<uint32_t> texels = Texels(rng_, count);
+      std::vector<uint32_t> out(repeat * count + MARGIN, 0x5A5A5A5Au);
+      platform::cpu::RepeatSpan(out.data(), texels.data(), count, repeat);
+      for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], i < repeat * count ? texels[i / repeat] : 0x5A5A5A5Au)
+            << "repeat " << repeat << " count " << count << " at " << i;
+    }
+  }
+  for (size_t count = 0; count <= MAX_COUNT; ++count) {
+    std::vector<uint32_t> out(count + MARGIN, 0x5A5A5A5Au);
+    platform::cpu::FillSpan(out.data(), count, 0xFF123456u);
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], i < count ? 0xFF123456u : 0x5A5A5A5Au) << count;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, SpanKernelsTest,
+                         testing::Values(SpanKernels::Portable, SpanKernels::Sse2, SpanKernels::Avx2),
+                         [](const testing::TestParamInfo<SpanKernels>& info) {
+                           return std::string(platform::cpu::KernelsName(info.param));
+                         });
+
+TEST(SpanKernels, TheFastestAvailableRunsUnlessTold) {
+  const SpanKernels current = platform::cpu::CurrentSpanKernels();
+  // Whatever is chosen must be one the build and machine accept; nothing better is left unused.
+  EXPECT_TRUE(platform::cpu::UseSpanKernels(current));
+  for (SpanKernels better : {SpanKernels::Avx2, SpanKernels::Sse2}) {
+    if (better == current) break;
+    EXPECT_FALSE(platform::cpu::UseSpanKernels(better)) << platform::cpu::KernelsName(better) << " is available but unused";
+  }
+  platform::cpu::UseSpanKernels(current);
+  EXPECT_EQ(platform::cpu::CurrentSpanKernels(), current);
+  EXPECT_TRUE(platform::cpu::UseSpanKernels(SpanKernels::Portable));
+  EXPECT_EQ(platform::cpu::CurrentSpanKernels(), SpanKernels::Portable);
+  platform::cpu::UseSpanKernels(current);
+}
+
+}  // namespace
