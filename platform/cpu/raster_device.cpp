@@ -5,10 +5,7 @@
 #include <cstring>
 
 #include "platform/cpu/raster_internal.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/cpu/raster_span.h"
 
 namespace platform::cpu {
 namespace {
@@ -40,15 +37,6 @@ DeviceStates DefaultStates(const PresentParameters& p) {
     s.Stage(i, TextureStageState::MipFilter) = TEXF_NONE;
   }
   return s;
-}
-
-void FillPixels(uint32_t* out, size_t count, uint32_t value) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i v = _mm_set1_epi32(static_cast<int>(value));
-  for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
-#endif
-  for (; i < count; ++i) out[i] = value;
 }
 
 }  // namespace
@@ -94,7 +82,7 @@ Result RasterDevice::SetViewport(const Viewport& v) {
 }
 
 Result RasterDevice::Clear(uint32_t flags, uint32_t colour, float, uint32_t) {
-  if (flags & CLEAR_TARGET) FillPixels(buffer_.data(), buffer_.size(), Store(colour));
+  if (flags & CLEAR_TARGET) FillSpan(buffer_.data(), buffer_.size(), Store(colour));
   return RESULT_OK;
 }
 

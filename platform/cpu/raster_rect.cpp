@@ -2,14 +2,9 @@
 // texture coordinates following the axes is filled by spans, a texel row prepared once and
 // blended onto every pixel row that shows it.
 #include <algorithm>
-#include <cstring>
 
 #include "platform/cpu/raster_internal.h"
 #include "platform/cpu/raster_span.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace platform::cpu {
 namespace {
@@ -70,29 +65,8 @@ inline uint32_t Prepare(const Stage0& st, uint32_t texel, uint32_t diffuse) {
 // not 0, says that this is texel i / repeat.
 // n is a multiple of repeat; without a repeat, column holds each pixel's texel.
 void ExpandTexels(uint32_t* out, const uint32_t* texels, const uint32_t* column, size_t n, size_t repeat) {
-#if defined(__SSE2__)
-  const size_t count = repeat ? n / repeat : 0;
-  if (repeat == 4) {
-    for (size_t j = 0; j < count; ++j)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * j), _mm_set1_epi32(static_cast<int>(texels[j])));
-    return;
-  }
-  if (repeat == 2) {
-    size_t j = 0;
-    for (; j + 2 <= count; j += 2) {
-      __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + j));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * j), _mm_unpacklo_epi32(pair, pair));
-    }
-    for (; j < count; ++j) out[2 * j] = out[2 * j + 1] = texels[j];
-    return;
-  }
-#endif
-  if (repeat == 1) {
-    std::memcpy(out, texels, n * sizeof *out);
-    return;
-  }
-  if (repeat > 1) {
-    for (size_t i = 0; i < n; ++i) out[i] = texels[i / repeat];
+  if (repeat) {
+    RepeatSpan(out, texels, n / repeat, repeat);
     return;
   }
   for (size_t i = 0; i < n; ++i) out[i] = texels[column[i]];

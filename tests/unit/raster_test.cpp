@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/cpu/raster_span.h"
 #include "raster_test_support.h"
 
 namespace {
@@ -311,6 +312,60 @@ TEST(RasterDevice, FastAndGeneralPathsAgreePixelForPixel) {
       }
     }
   }
+}
+
+// A frame of every kind of rectangle the fast path knows, drawn with each set of span kernels
+// the build and the machine have: all must give the portable kernels' pixels exactly.
+TEST(RasterDevice, EveryKernelSetDrawsTheSamePixels) {
+  struct Case {
+    Quad q;
+    bool additive, linear;
+  };
+  const Case cases[] = {
+      {{0, 0, 96, 64, 0, 0, 16, 16, 0xFF8090A0u}, false, false},       // background, opaque texels
+      {{3, 2, 16, 16, 0, 0, 16, 16, 0xFFFFFFFFu}, false, false},       // one pixel a texel, untinted
+      {{20, 1, 32, 32, 0, 0, 16, 16, 0xFF40C080u}, false, false},      // two
+      {{50, 4, 36, 30, 2, 1, 12, 10, 0xFFFFFFFFu}, false, false},      // three
+      {{1, 20, 64, 40, 0, 3, 16, 10, 0xC0FF8040u}, false, false},      // four, translucent tint
+      {{60, 30, 48, 40, 4, 4, 6, 5, 0xFFFFFFFFu}, false, false},       // eight, clipped
+      {{70, 2, -20, 30, 1, 0, 10, 15, 0xFF80FFFFu}, false, false},     // mirrored
+      {{5.5f, 33.25f, 27.3f, 19.9f, 1, 2, 13, 11, 0xE0FFC080u}, false, false},
+      {{40, 40, 9, 7, 0, 0, 16, 16, 0xFFFFFFFFu}, false, false},       // minified
+      {{10, 10, 40, 24, 2, 2, 10, 6, 0xFF4080C0u}, true, false},       // additive, four a texel
+      {{30, 20, 30, 30, 0, 0, 16, 16, 0x80FFFFFFu}, false, true},      // bilinear
+  };
+  const std::vector<uint32_t> texels = [] {
+    std::vector<uint32_t> t = Numbered(16, 16);
+    for (size_t i = 0; i < t.size(); i += 3) t[i] &= 0x7FFFFFFFu;  // some half transparency
+    for (size_t i = 0; i < t.size(); i += 5) t[i] = 0;             // some keyed texels
+    return t;
+  }();
+  const cpu::SpanKernels saved = cpu::CurrentSpanKernels();
+  for (PixelFormat format : {PixelFormat::X8R8G8B8, PixelFormat::R5G6B5}) {
+    std::vector<uint32_t> reference;
+    for (cpu::SpanKernels kernels : {cpu::SpanKernels::Portable, cpu::SpanKernels::Sse2, cpu::SpanKernels::Avx2}) {
+      if (!cpu::UseSpanKernels(kernels)) continue;
+      Rig rig(96, 64, format);
+      Texture* t = rig.MakeTexture(16, 16, texels);
+      rig.Clear(0xFF306090u);
+      const std::vector<uint32_t> cleared = rig.Pixels();
+      rig.Begin();
+      for (const Case& c : cases) rig.Draw(t, c.q, c.additive, c.linear);
+      rig.End();
+      std::vector<uint32_t> pixels = rig.Pixels();
+      if (reference.empty()) {
+        size_t drawn = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) drawn += pixels[i] != cleared[i];
+        EXPECT_GT(drawn, pixels.size() / 2);
+        reference = std::move(pixels);
+        continue;
+      }
+      size_t differ = 0;
+      for (size_t i = 0; i < pixels.size(); ++i) differ += pixels[i] != reference[i];
+      EXPECT_EQ(differ, 0u) << "kernels " << static_cast<int>(kernels) << " format " << static_cast<int>(format);
+    }
+  }
+  cpu::UseSpanKernels(saved);
 }
 
 TEST(RasterDevice, BilinearFilterBlendsNeighbouringTexels) {
