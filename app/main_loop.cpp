@@ -53,7 +53,8 @@ void RunDueTicks(MainLoopState& state, const TickOperation& tick) {
     state.accumulator -= TICK_COST;
     // Same as taking off 1000 at a time until below 5000, without looping over a huge backlog.
     if (state.accumulator >= BACKLOG_LIMIT) {
-      state.accumulator = BACKLOG_LIMIT - TICK_COST + (state.accumulator - BACKLOG_LIMIT) % TICK_COST;
+      state.accumulator =
+          BACKLOG_LIMIT - TICK_COST + (state.accumulator - BACKLOG_LIMIT) % TICK_COST;
     }
     if (AppActive) {
       tick();

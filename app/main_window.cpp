@@ -26,25 +26,16 @@ void RecoverLostDevice() {
 // Auto-repeat is not filtered: every repeated key-down acts again.
 void HandleKey(uint32_t key) {
   switch (key) {
-    case KEY_ESCAPE:
-      platform::GetShell().PostQuitMessage(0);
-      break;
+    case KEY_ESCAPE: platform::GetShell().PostQuitMessage(0); break;
     case KEY_F:
       ScreenMode = (ScreenMode + 1) % 2;
       ResetDevice();
       ApplyScreenMode(ScreenMode);
       break;
-    case KEY_F1:
-      SaveGarden(SAVE_FILE);
-      break;
-    case KEY_F2:
-      LoadGarden(SAVE_FILE);
-      break;
-    case KEY_F5:
-      GrowthSpeed = (GrowthSpeed + 1) % 2;
-      break;
-    default:
-      break;
+    case KEY_F1: SaveGarden(SAVE_FILE); break;
+    case KEY_F2: LoadGarden(SAVE_FILE); break;
+    case KEY_F5: GrowthSpeed = (GrowthSpeed + 1) % 2; break;
+    default: break;
   }
 }
 
@@ -57,7 +48,8 @@ void CreateMainWindow() {
   // The corner goes where a 640x480 rectangle would be centred: a little right of and below
   // where ApplyScreenMode centres the whole window. The window system makes the window round
   // its client area, so the outer size is its business here.
-  MainWindow = windows.CreateWindow(WINDOW_TITLE, MainWindowProc, desktopWidth / 2 - platform::CLIENT_WIDTH / 2,
+  MainWindow = windows.CreateWindow(WINDOW_TITLE, MainWindowProc,
+                                    desktopWidth / 2 - platform::CLIENT_WIDTH / 2,
                                     desktopHeight / 2 - platform::CLIENT_HEIGHT / 2);
   windows.SetWindowIcon(MainWindow, WINDOW_ICON_FILE);
 }
@@ -65,21 +57,14 @@ void CreateMainWindow() {
 void MainWindowProc(const platform::Message& message) {
   using platform::MessageKind;
   switch (message.kind) {
-    case MessageKind::Create:
-      SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
-      break;
-    case MessageKind::Destroy:
-      platform::GetShell().PostQuitMessage(0);
-      break;
+    case MessageKind::Create: SeedRandom(static_cast<uint32_t>(std::time(nullptr))); break;
+    case MessageKind::Destroy: platform::GetShell().PostQuitMessage(0); break;
     case MessageKind::ActivateApp:
       AppActive = (message.wParam & 0xFFFFu) != 0;
       if (AppActive) RecoverLostDevice();
       break;
-    case MessageKind::KeyDown:
-      HandleKey(message.wParam);
-      break;
-    default:
-      break;
+    case MessageKind::KeyDown: HandleKey(message.wParam); break;
+    default: break;
   }
   platform::GetWindowSystem().DefaultWindowProcedure(message);
 }

@@ -25,7 +25,8 @@ constexpr Name GAME_KEYS[] = {
     {"Up", platform::KEYCODE_UP},         {"Down", platform::KEYCODE_DOWN},
     {"Left", platform::KEYCODE_LEFT},     {"Right", platform::KEYCODE_RIGHT},
 };
-constexpr std::string_view GAME_KEY_LIST = "Return, Z, Space, X, C, V, A, S, D, F, Up, Down, Left, Right";
+constexpr std::string_view GAME_KEY_LIST =
+    "Return, Z, Space, X, C, V, A, S, D, F, Up, Down, Left, Right";
 
 // The keys the main window acts on, by virtual-key code.
 constexpr Name WINDOW_KEYS[] = {
@@ -95,8 +96,10 @@ std::string Quoted(std::string_view word) {
 // One line, already free of its comment and not blank. Empty on success, otherwise the fault.
 std::string ParseLine(std::string_view rest, ReplayEvent& event) {
   const std::string_view tickWord = NextWord(rest);
-  const bool digits = !tickWord.empty() && tickWord.find_first_not_of("0123456789") == std::string_view::npos;
-  if (!digits) return Quoted(tickWord) + " is not a tick: a line starts with the tick, a whole number from 1";
+  const bool digits =
+      !tickWord.empty() && tickWord.find_first_not_of("0123456789") == std::string_view::npos;
+  if (!digits)
+    return Quoted(tickWord) + " is not a tick: a line starts with the tick, a whole number from 1";
   if (!ParseWhole(tickWord, event.tick)) {
     return "tick " + std::string(tickWord) + " is beyond the last one, " +
            std::to_string(std::numeric_limits<uint32_t>::max());
@@ -104,7 +107,8 @@ std::string ParseLine(std::string_view rest, ReplayEvent& event) {
   if (event.tick == 0) return "ticks count from 1";
 
   const std::string_view eventWord = NextWord(rest);
-  if (eventWord.empty()) return "an event is missing after the tick (" + std::string(EVENT_LIST) + ")";
+  if (eventWord.empty())
+    return "an event is missing after the tick (" + std::string(EVENT_LIST) + ")";
   uint32_t action = 0;
   if (!Look(EVENTS, eventWord, action)) {
     return "unknown event " + Quoted(eventWord) + " (" + std::string(EVENT_LIST) + ")";
@@ -119,13 +123,16 @@ std::string ParseLine(std::string_view rest, ReplayEvent& event) {
   }
 
   std::vector<std::string_view> arguments;
-  for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) arguments.push_back(word);
+  for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest))
+    arguments.push_back(word);
   const std::string name(eventWord);
   switch (event.action) {
     case ReplayAction::Move: {
       if (arguments.size() != 2) return "move takes X and Y, back-buffer pixels of the client area";
-      if (!ParseWhole(arguments[0], event.x)) return Quoted(arguments[0]) + " is not a whole number of pixels";
-      if (!ParseWhole(arguments[1], event.y)) return Quoted(arguments[1]) + " is not a whole number of pixels";
+      if (!ParseWhole(arguments[0], event.x))
+        return Quoted(arguments[0]) + " is not a whole number of pixels";
+      if (!ParseWhole(arguments[1], event.y))
+        return Quoted(arguments[1]) + " is not a whole number of pixels";
       return {};
     }
     case ReplayAction::Press:
@@ -137,13 +144,15 @@ std::string ParseLine(std::string_view rest, ReplayEvent& event) {
       return {};
     case ReplayAction::Hold:
     case ReplayAction::Lift:
-      if (arguments.size() != 1) return name + " takes one game key (" + std::string(GAME_KEY_LIST) + ")";
+      if (arguments.size() != 1)
+        return name + " takes one game key (" + std::string(GAME_KEY_LIST) + ")";
       if (!Look(GAME_KEYS, arguments[0], event.code)) {
         return Quoted(arguments[0]) + " is not a game key (" + std::string(GAME_KEY_LIST) + ")";
       }
       return {};
     case ReplayAction::Key:
-      if (arguments.size() != 1) return "key takes one window key (" + std::string(WINDOW_KEY_LIST) + ")";
+      if (arguments.size() != 1)
+        return "key takes one window key (" + std::string(WINDOW_KEY_LIST) + ")";
       if (!Look(WINDOW_KEYS, arguments[0], event.code)) {
         return Quoted(arguments[0]) + " is not a window key (" + std::string(WINDOW_KEY_LIST) + ")";
       }
@@ -154,8 +163,7 @@ std::string ParseLine(std::string_view rest, ReplayEvent& event) {
     case ReplayAction::Memory:
       if (!arguments.empty()) return "memory takes nothing after it";
       return {};
-    case ReplayAction::Shot:
-      break;
+    case ReplayAction::Shot: break;
   }
   return {};
 }
@@ -197,8 +205,8 @@ bool ParseReplayScript(std::string_view text, ReplayScript& script, ReplayError&
     }
     if (!script.events.empty() && event.tick < script.events.back().tick) {
       return fail(number, "tick " + std::to_string(event.tick) + " comes after tick " +
-                              std::to_string(script.events.back().tick) +
-                              " of line " + std::to_string(script.events.back().line) +
+                              std::to_string(script.events.back().tick) + " of line " +
+                              std::to_string(script.events.back().line) +
                               ": events go in tick order");
     }
     if (event.action == ReplayAction::Quit && !quits) {

@@ -23,7 +23,8 @@ enum class ReplayAction : uint8_t {
 };
 
 struct ReplayEvent {
-  uint32_t tick = 0;  // the first tick is 1; the event applies before it runs (Shot, Quit, Memory: after)
+  uint32_t tick =
+      0;  // the first tick is 1; the event applies before it runs (Shot, Quit, Memory: after)
   ReplayAction action = ReplayAction::Quit;
   int32_t x = 0, y = 0;
   uint32_t code = 0;

@@ -65,7 +65,8 @@ bool LoadWaveFile(const char* fileName, platform::SoundBuffer** buffer) {
   return FillSoundBuffer(*buffer, wave.samples.data(), size);
 }
 
-bool CreateStaticBuffer(platform::SoundBuffer** buffer, uint32_t size, platform::WaveFormat format) {
+bool CreateStaticBuffer(platform::SoundBuffer** buffer, uint32_t size,
+                        platform::WaveFormat format) {
   if (AudioDevice == nullptr) return false;
   platform::SoundBufferDesc desc;
   desc.size = 36;

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "gfx/device.h"
 #include "core/handle.h"
+#include "gfx/device.h"
 #include "gfx/sprite.h"
 #include "gfx/texture.h"
 #include "platform/cpu/image.h"
@@ -43,7 +43,9 @@ class CapturingDevice final : public platform::GraphicsDevice {
     if (state == platform::RenderState::DestBlend) additive_ = value == platform::BLEND_ONE;
     return RESULT_OK;
   }
-  Result SetTextureStageState(uint32_t, platform::TextureStageState, uint32_t) override { return RESULT_OK; }
+  Result SetTextureStageState(uint32_t, platform::TextureStageState, uint32_t) override {
+    return RESULT_OK;
+  }
   Result SetViewport(const platform::Viewport&) override { return RESULT_OK; }
   Result SetLight(uint32_t, const platform::Light&) override { return RESULT_OK; }
   Result SetMaterial(const platform::Material&) override { return RESULT_OK; }
@@ -57,7 +59,8 @@ class CapturingDevice final : public platform::GraphicsDevice {
   Result DrawTriangleList(uint32_t count, const void* data, uint32_t stride) override {
     Quad quad{std::vector<platform::SpriteVertex>(size_t{count} * 3), additive_};
     for (size_t i = 0; i < quad.vertices.size(); ++i) {
-      std::memcpy(&quad.vertices[i], static_cast<const char*>(data) + i * stride, sizeof(platform::SpriteVertex));
+      std::memcpy(&quad.vertices[i], static_cast<const char*>(data) + i * stride,
+                  sizeof(platform::SpriteVertex));
     }
     quads.push_back(std::move(quad));
     return RESULT_OK;
@@ -97,7 +100,8 @@ struct Garden {
     game::BeginFrame();
     sample::DrawSampleFrame();
     game::EndFrame();
-    benchmark::DoNotOptimize(platform::cpu::RasterBackBuffer(Raster(), nullptr, nullptr)[640 * 200 + 300]);
+    benchmark::DoNotOptimize(
+        platform::cpu::RasterBackBuffer(Raster(), nullptr, nullptr)[640 * 200 + 300]);
   }
 
   std::vector<CapturingDevice::Quad> CaptureFrame() const {
@@ -120,7 +124,9 @@ struct SdlSoftwareFrame {
 
   explicit SdlSoftwareFrame(const Garden& garden) {
     platform::cpu::Image atlas;
-    if (!platform::cpu::LoadTextureImage(game::SYSTEM_TEXTURE_FILE, game::TEXTURE_COLOUR_KEY, atlas)) return;
+    if (!platform::cpu::LoadTextureImage(game::SYSTEM_TEXTURE_FILE, game::TEXTURE_COLOUR_KEY,
+                                         atlas))
+      return;
     surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) return;
     renderer = SDL_CreateSoftwareRenderer(surface);
@@ -133,7 +139,8 @@ struct SdlSoftwareFrame {
     for (const CapturingDevice::Quad& quad : garden.CaptureFrame()) {
       std::vector<SDL_Vertex> vertices;
       for (const platform::SpriteVertex& v : quad.vertices) {
-        const SDL_Color colour{Uint8(v.diffuse >> 16), Uint8(v.diffuse >> 8), Uint8(v.diffuse), Uint8(v.diffuse >> 24)};
+        const SDL_Color colour{Uint8(v.diffuse >> 16), Uint8(v.diffuse >> 8), Uint8(v.diffuse),
+                               Uint8(v.diffuse >> 24)};
         vertices.push_back({{v.x, v.y}, colour, {v.u, v.v}});
       }
       quads.push_back(std::move(vertices));
@@ -152,7 +159,8 @@ struct SdlSoftwareFrame {
     SDL_RenderClear(renderer);
     for (size_t i = 0; i < quads.size(); ++i) {
       SDL_SetTextureBlendMode(texture, additive[i] ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-      SDL_RenderGeometry(renderer, texture, quads[i].data(), static_cast<int>(quads[i].size()), nullptr, 0);
+      SDL_RenderGeometry(renderer, texture, quads[i].data(), static_cast<int>(quads[i].size()),
+                         nullptr, 0);
     }
     SDL_RenderFlush(renderer);
     benchmark::DoNotOptimize(static_cast<uint32_t*>(surface->pixels)[640 * 200 + 300]);

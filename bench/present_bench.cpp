@@ -75,20 +75,21 @@ void RegisterPresentBenchmarks() {
     const char* name;
   };
   std::string measured, missing;
-  for (const Kind& kind : {Kind{DeviceKind::Hardware, "hardware"}, Kind{DeviceKind::Reference, "software"}}) {
+  for (const Kind& kind :
+       {Kind{DeviceKind::Hardware, "hardware"}, Kind{DeviceKind::Reference, "software"}}) {
     const bool available = PresentSetUp(kind.kind, false).device != nullptr;
     std::string& list = available ? measured : missing;
     list += list.empty() ? kind.name : std::string(", ") + kind.name;
     if (!available) continue;
     for (const bool fullScreen : {false, true}) {
-      const std::string name = std::string("BM_PresentFrame/") + kind.name +
-                               (fullScreen ? "/fullscreen" : "/window");
+      const std::string name =
+          std::string("BM_PresentFrame/") + kind.name + (fullScreen ? "/fullscreen" : "/window");
       benchmark::RegisterBenchmark(name.c_str(), PresentFrame, kind.kind, fullScreen)
           ->Unit(benchmark::kMillisecond);
     }
   }
-  std::fprintf(stderr, "present: measuring the %s device%s", measured.empty() ? "no" : measured.c_str(),
-               missing.empty() ? "\n" : "");
+  std::fprintf(stderr, "present: measuring the %s device%s",
+               measured.empty() ? "no" : measured.c_str(), missing.empty() ? "\n" : "");
   if (!missing.empty()) std::fprintf(stderr, "; not available here: %s\n", missing.c_str());
 }
 

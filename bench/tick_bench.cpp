@@ -12,11 +12,11 @@
 
 #include "app/main_loop.h"
 #include "app/startup.h"
+#include "core/handle.h"
 #include "core/shell_state.h"
 #include "garden/garden.h"
 #include "garden/scene.h"
 #include "gfx/device.h"
-#include "core/handle.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"
 #include "input/input.h"
@@ -44,7 +44,8 @@ void RunTicks(benchmark::State& state) {
   for (auto _ : state) {
     std::memcpy(game::GardenGrid, field, sizeof field);
     game::RunTick();
-    if (++ticks % game::TICKS_PER_SECOND == 0) game::FormatTextSlot(0, static_cast<float>(game::TICKS_PER_SECOND));
+    if (++ticks % game::TICKS_PER_SECOND == 0)
+      game::FormatTextSlot(0, static_cast<float>(game::TICKS_PER_SECOND));
   }
   // What the ticks saw: the button held over a living plant.
   state.counters["pouring"] = game::InputHeld.mouseLeft;
@@ -108,7 +109,8 @@ void BM_RunTickSdl(benchmark::State& state) {
   SDL_WarpMouseInWindow(window, CURSOR_X, CURSOR_Y);
   SDL_PumpEvents();
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(platform::sdl::RendererOf(game::RenderDevice), &info) == 0) state.SetLabel(info.name);
+  if (SDL_GetRendererInfo(platform::sdl::RendererOf(game::RenderDevice), &info) == 0)
+    state.SetLabel(info.name);
   RunTicks(state);
   ForgetGame();
 }

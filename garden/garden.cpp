@@ -75,10 +75,22 @@ void Scatter(int32_t column, int32_t row) {
     int32_t targetRow = row;
     bool inside = false;
     switch (Random() % 4) {
-      case 0: inside = row > 0; --targetRow; break;
-      case 1: inside = column < LAST_COLUMN; ++targetColumn; break;
-      case 2: inside = row < LAST_ROW; ++targetRow; break;
-      default: inside = column > 0; --targetColumn; break;
+      case 0:
+        inside = row > 0;
+        --targetRow;
+        break;
+      case 1:
+        inside = column < LAST_COLUMN;
+        ++targetColumn;
+        break;
+      case 2:
+        inside = row < LAST_ROW;
+        ++targetRow;
+        break;
+      default:
+        inside = column > 0;
+        --targetColumn;
+        break;
     }
     if (!inside) continue;
     GardenCell& target = GardenGrid[targetRow][targetColumn];
@@ -184,7 +196,8 @@ void StepGarden(bool leftHeld, int32_t cursorX, int32_t cursorY, int32_t tool, i
         if (cell.timer >= TIMER_PERIOD) cell.timer = TIMER_PERIOD;
       }
       // The remainder is only needed on the wrap (or for a loaded timer out of range).
-      if (static_cast<uint32_t>(cell.timer) >= static_cast<uint32_t>(TIMER_PERIOD)) cell.timer %= TIMER_PERIOD;
+      if (static_cast<uint32_t>(cell.timer) >= static_cast<uint32_t>(TIMER_PERIOD))
+        cell.timer %= TIMER_PERIOD;
       if (cell.timer == 0) {
         cell.stage = WrapAdd(cell.stage, 1);
         MixCellColour(column, row);

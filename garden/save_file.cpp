@@ -44,7 +44,8 @@ void EncodeGrid(FileImage& bytes) {
     for (const GardenCell& cell : row) {
       for (const auto field : RECORD_FIELDS) {
         const uint32_t value = static_cast<uint32_t>(cell.*field);
-        for (int shift = 0; shift < 32; shift += 8) bytes[at++] = static_cast<unsigned char>(value >> shift);
+        for (int shift = 0; shift < 32; shift += 8)
+          bytes[at++] = static_cast<unsigned char>(value >> shift);
       }
     }
   }
@@ -56,7 +57,8 @@ void DecodeGrid(const FileImage& bytes) {
     for (GardenCell& cell : row) {
       for (const auto field : RECORD_FIELDS) {
         uint32_t value = 0;
-        for (int shift = 0; shift < 32; shift += 8) value |= static_cast<uint32_t>(bytes[at++]) << shift;
+        for (int shift = 0; shift < 32; shift += 8)
+          value |= static_cast<uint32_t>(bytes[at++]) << shift;
         cell.*field = static_cast<int32_t>(value);
       }
     }

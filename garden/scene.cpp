@@ -94,8 +94,8 @@ int32_t StageSourceX(int32_t stage) {
 
 void DrawTile(int32_t x, int32_t y, int32_t red, int32_t green, int32_t blue, int32_t srcX,
               int32_t srcY) {
-  DrawSprite(static_cast<float>(x), static_cast<float>(y), 1.0f, 1.0f, 0.0f, ATLAS_SLOT, red,
-             green, blue, 255, srcX, srcY, TILE_SIZE, TILE_SIZE, false, false);
+  DrawSprite(static_cast<float>(x), static_cast<float>(y), 1.0f, 1.0f, 0.0f, ATLAS_SLOT, red, green,
+             blue, 255, srcX, srcY, TILE_SIZE, TILE_SIZE, false, false);
 }
 
 void DrawIcon(int32_t y, int32_t red, int32_t green, int32_t blue, int32_t srcX, int32_t srcY) {
@@ -152,8 +152,8 @@ void DrawGardenCell(int32_t column, int32_t row, const GardenCell& cell, int32_t
   const float x = static_cast<float>(TILE_SIZE * column);
   const int32_t y = TILE_SIZE * row + (column % 2 == 0 ? 2 : -2);
   const int32_t srcX = StageSourceX(cell.stage);
-  DrawSprite(x, static_cast<float>(y), PLANT_SCALE, PLANT_SCALE, 0.0f, ATLAS_SLOT, 255, 255,
-             255, 255, srcX, BASE_LAYER_Y, TILE_SIZE, TILE_SIZE, false, false);
+  DrawSprite(x, static_cast<float>(y), PLANT_SCALE, PLANT_SCALE, 0.0f, ATLAS_SLOT, 255, 255, 255,
+             255, srcX, BASE_LAYER_Y, TILE_SIZE, TILE_SIZE, false, false);
   DrawSprite(x, static_cast<float>(y + drop), PLANT_SCALE, PLANT_SCALE, 0.0f, ATLAS_SLOT,
              cell.red & 0xFF, cell.green & 0xFF, cell.blue & 0xFF, 255, srcX, COLOUR_LAYER_Y,
              TILE_SIZE, TILE_SIZE, false, false);

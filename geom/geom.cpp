@@ -72,7 +72,7 @@ Matrix4 YawPitchRoll(float yaw, float pitch, float roll) {
   const auto f = [](double v) { return static_cast<float>(v); };
   return Matrix4{{f(cr * cy + sr * sp * sy), f(sr * cp), f(sr * sp * cy - cr * sy), 0,  //
                   f(cr * sp * sy - sr * cy), f(cr * cp), f(cr * sp * cy + sr * sy), 0,  //
-                  f(cp * sy), f(-sp), f(cp * cy), 0,                                     //
+                  f(cp * sy), f(-sp), f(cp * cy), 0,                                    //
                   0, 0, 0, 1}};
 }
 

@@ -34,9 +34,8 @@ bool CreateRenderDevice() {
       platform::GetShell().ShowMessageBox(attempt.warningBefore, nullptr);
     }
     platform::GraphicsDevice* device = nullptr;
-    if (platform::Succeeded(RenderSystem->CreateDevice(0, attempt.kind, MainWindow,
-                                                       attempt.behaviour, PresentParams,
-                                                       &device)) &&
+    if (platform::Succeeded(RenderSystem->CreateDevice(
+            0, attempt.kind, MainWindow, attempt.behaviour, PresentParams, &device)) &&
         device != nullptr) {
       RenderDevice = device;
       return true;

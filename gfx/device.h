@@ -13,7 +13,7 @@ constexpr uint32_t BACK_BUFFER_HEIGHT = 480;
 extern platform::GraphicsSystem* RenderSystem;  // only needed until the first reset
 extern platform::GraphicsDevice* RenderDevice;
 extern platform::PresentParameters PresentParams;
-extern platform::PixelFormat DesktopFormat;     // read once at start, reused by every reset
+extern platform::PixelFormat DesktopFormat;  // read once at start, reused by every reset
 extern platform::FrameBracket* FrameSprite;
 
 // 0 full screen (16-bit back buffer), otherwise a window in the desktop's format.

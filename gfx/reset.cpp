@@ -1,8 +1,8 @@
 #include "gfx/reset.h"
 
+#include "core/handle.h"
 #include "core/shell_state.h"
 #include "gfx/device.h"
-#include "core/handle.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"
 

@@ -74,8 +74,9 @@ void SubmitQuad(const QuadCorners& corners, const TextureSlot& slot, float srcX,
   platform::SpriteVertex vertices[6];
   for (int i = 0; i < 6; ++i) {
     const int k = ORDER[i];
-    vertices[i] = {corners.x[k], corners.y[k], k < 2 ? TOP_Z : BOTTOM_Z, 1.0f,
-                   SpriteState.colour, 0, u[k], v[k]};
+    vertices[i] = {
+        corners.x[k], corners.y[k], k < 2 ? TOP_Z : BOTTOM_Z, 1.0f, SpriteState.colour, 0,
+        u[k],         v[k]};
   }
   device.DrawTriangleList(2, vertices, sizeof(platform::SpriteVertex));
 
@@ -85,8 +86,8 @@ void SubmitQuad(const QuadCorners& corners, const TextureSlot& slot, float srcX,
 }
 
 // The source rectangle at (cx, cy), scaled and turned as SpriteState says.
-void SubmitSprite(float cx, float cy, const TextureSlot& slot, float srcX, float srcY,
-                  float srcW, float srcH) {
+void SubmitSprite(float cx, float cy, const TextureSlot& slot, float srcX, float srcY, float srcW,
+                  float srcH) {
   const float hx = srcW * SpriteState.scaleX;
   const float hy = srcH * SpriteState.scaleY;
   const float dx[4] = {-hx, hx, hx, -hx};
@@ -112,8 +113,8 @@ uint32_t PackColour(int32_t red, int32_t green, int32_t blue, int32_t alpha) {
 }
 
 void DrawSprite(float x, float y, float scaleX, float scaleY, float angle, int32_t slot,
-                int32_t red, int32_t green, int32_t blue, int32_t alpha, int32_t srcX,
-                int32_t srcY, int32_t srcW, int32_t srcH, bool additive, bool linearFilter) {
+                int32_t red, int32_t green, int32_t blue, int32_t alpha, int32_t srcX, int32_t srcY,
+                int32_t srcW, int32_t srcH, bool additive, bool linearFilter) {
   DrawSpritePacked(x, y, scaleX, scaleY, angle, slot, PackColour(red, green, blue, alpha), srcX,
                    srcY, srcW, srcH, additive, linearFilter);
 }
@@ -138,16 +139,16 @@ void DrawSpritePacked(float x, float y, float scaleX, float scaleY, float angle,
   SubmitSprite(cx, cy, *entry, static_cast<float>(srcX), static_cast<float>(srcY), w, h);
 }
 
-void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t red, int32_t green,
-              int32_t blue, int32_t alpha, bool additive) {
+void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t red, int32_t green, int32_t blue,
+              int32_t alpha, bool additive) {
   DrawSprite(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
-             static_cast<float>(h), 0.0f, 0, red, green, blue, alpha, WHITE_TEXEL_X,
-             WHITE_TEXEL_Y, 1, 1, additive, false);
+             static_cast<float>(h), 0.0f, 0, red, green, blue, alpha, WHITE_TEXEL_X, WHITE_TEXEL_Y,
+             1, 1, additive, false);
 }
 
 void DrawQuad(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3,
-              int32_t slot, uint32_t colour, int32_t srcX, int32_t srcY, int32_t srcW,
-              int32_t srcH, bool additive, bool linearFilter) {
+              int32_t slot, uint32_t colour, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
+              bool additive, bool linearFilter) {
   const TextureSlot* entry = FindTextureSlot(slot);
   if (entry == nullptr) return;
   SetFilters(linearFilter);

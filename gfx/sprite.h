@@ -8,11 +8,11 @@ namespace game {
 
 // Settings of the draw in progress, carried from the public operation to the submission.
 struct SpriteSettings {
-  float angle = 0.0f;     // radians; positive turns the picture counter-clockwise on screen
+  float angle = 0.0f;  // radians; positive turns the picture counter-clockwise on screen
   float scaleX = 1.0f;
   float scaleY = 1.0f;
   uint32_t colour = 0xFFFFFFFFu;  // alpha<<24 | red<<16 | green<<8 | blue
-  int32_t additive = 0;   // 0 alpha blending, 1 additive
+  int32_t additive = 0;           // 0 alpha blending, 1 additive
 };
 
 extern SpriteSettings SpriteState;
@@ -26,19 +26,19 @@ uint32_t PackColour(int32_t red, int32_t green, int32_t blue, int32_t alpha);
 // (x, y): logical top-left of the unrotated, scaled sprite; the angle turns it about its
 // centre. A negative scale mirrors it.
 void DrawSprite(float x, float y, float scaleX, float scaleY, float angle, int32_t slot,
-                int32_t red, int32_t green, int32_t blue, int32_t alpha, int32_t srcX,
-                int32_t srcY, int32_t srcW, int32_t srcH, bool additive, bool linearFilter);
+                int32_t red, int32_t green, int32_t blue, int32_t alpha, int32_t srcX, int32_t srcY,
+                int32_t srcW, int32_t srcH, bool additive, bool linearFilter);
 void DrawSpritePacked(float x, float y, float scaleX, float scaleY, float angle, int32_t slot,
                       uint32_t colour, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
                       bool additive, bool linearFilter);
 // A solid tinted logical rectangle, cut from the atlas's white texel.
-void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t red, int32_t green,
-              int32_t blue, int32_t alpha, bool additive);
+void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t red, int32_t green, int32_t blue,
+              int32_t alpha, bool additive);
 // Corner k at (xk, yk) in back-buffer pixels receives the source rectangle's corner k
 // (0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left).
 void DrawQuad(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3,
-              int32_t slot, uint32_t colour, int32_t srcX, int32_t srcY, int32_t srcW,
-              int32_t srcH, bool additive, bool linearFilter);
+              int32_t slot, uint32_t colour, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
+              bool additive, bool linearFilter);
 // A band 2*halfWidth thick from (x0, y0) to (x1, y1) in back-buffer pixels.
 void DrawBeam(float x0, float y0, float x1, float y1, float halfWidth, uint32_t colour,
               bool additive, bool linearFilter);

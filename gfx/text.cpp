@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "gfx/device.h"
 #include "core/handle.h"
+#include "gfx/device.h"
 
 namespace game {
 
@@ -32,9 +32,8 @@ platform::FontDesc MakeFontDesc(int32_t height) {
 void CreateFonts() {
   for (int32_t i = 0; i < FONT_COUNT; ++i) {
     platform::Font* font = nullptr;
-    if (platform::Failed(platform::GetGraphicsApi().CreateFont(RenderDevice,
-                                                               MakeFontDesc(FONT_HEIGHTS[i]),
-                                                               &font))) {
+    if (platform::Failed(platform::GetGraphicsApi().CreateFont(
+            RenderDevice, MakeFontDesc(FONT_HEIGHTS[i]), &font))) {
       font = nullptr;
     }
     Fonts[i] = font;
@@ -48,9 +47,9 @@ void ReleaseFonts() {
 void DrawText(int32_t x, int32_t y, const char* text, int32_t red, int32_t green, int32_t blue,
               int32_t alpha, int32_t font) {
   platform::Rect rect{x, y, 0, 0};
-  const uint32_t colour = static_cast<uint32_t>(alpha & 255) << 24 |
-                          static_cast<uint32_t>(red & 255) << 16 |
-                          static_cast<uint32_t>(green & 255) << 8 | static_cast<uint32_t>(blue & 255);
+  const uint32_t colour =
+      static_cast<uint32_t>(alpha & 255) << 24 | static_cast<uint32_t>(red & 255) << 16 |
+      static_cast<uint32_t>(green & 255) << 8 | static_cast<uint32_t>(blue & 255);
   if (font < 0 || font >= FONT_COUNT || Fonts[font] == nullptr) return;
   Fonts[font]->DrawText(text, -1, rect, platform::TEXT_NOCLIP, colour);
 }

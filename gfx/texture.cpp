@@ -1,7 +1,7 @@
 #include "gfx/texture.h"
 
-#include "gfx/device.h"
 #include "core/handle.h"
+#include "gfx/device.h"
 
 namespace game {
 

@@ -14,7 +14,7 @@ struct TextureSlot {
 };
 
 constexpr int32_t TEXTURE_SLOT_COUNT = 1;
-constexpr uint32_t TEXTURE_SLOT_SIZE = 256;  // the atlas is always addressed as 256x256
+constexpr uint32_t TEXTURE_SLOT_SIZE = 256;           // the atlas is always addressed as 256x256
 constexpr uint32_t TEXTURE_COLOUR_KEY = 0xFF000000u;  // opaque black becomes transparent
 constexpr const char* SYSTEM_TEXTURE_FILE = "files/system.dds";
 

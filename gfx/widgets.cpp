@@ -123,8 +123,8 @@ int32_t YesNoBox(int32_t x, int32_t y, const char* firstLine, const char* second
 void DrawPointer(bool fixed) {
   const float mouseX = static_cast<float>(InputHeld.mouseX);
   const float mouseY = static_cast<float>(InputHeld.mouseY);
-  const int32_t bearing =
-      fixed ? POINTER_FIXED_BEARING : AngleBetween(POINTER_PIVOT_X, POINTER_PIVOT_Y, mouseX, mouseY);
+  const int32_t bearing = fixed ? POINTER_FIXED_BEARING
+                                : AngleBetween(POINTER_PIVOT_X, POINTER_PIVOT_Y, mouseX, mouseY);
 
   // One step a call, clamped only once past the bound: the squash overshoots once.
   float& sx = Squash.squashX;

@@ -17,9 +17,14 @@ platform::InputDevice* MouseDevice = nullptr;
 namespace {
 
 // The keys of buttons 2-8; button 1 has three.
-constexpr uint8_t BUTTON_KEYS[INPUT_BUTTON_COUNT] = {
-    0, platform::KEYCODE_X, platform::KEYCODE_C, platform::KEYCODE_V,
-    platform::KEYCODE_A, platform::KEYCODE_S, platform::KEYCODE_D, platform::KEYCODE_F};
+constexpr uint8_t BUTTON_KEYS[INPUT_BUTTON_COUNT] = {0,
+                                                     platform::KEYCODE_X,
+                                                     platform::KEYCODE_C,
+                                                     platform::KEYCODE_V,
+                                                     platform::KEYCODE_A,
+                                                     platform::KEYCODE_S,
+                                                     platform::KEYCODE_D,
+                                                     platform::KEYCODE_F};
 
 // A screen position far outside the desktop must not overflow on its way to the clamps.
 int32_t WrapSub(int32_t a, int32_t b) {
@@ -58,7 +63,8 @@ void ReadKeys(const uint8_t (&keys)[platform::KEY_STATE_SIZE]) {
   }
   InputHeld.direction = direction;
 
-  if (down(platform::KEYCODE_RETURN) || down(platform::KEYCODE_Z) || down(platform::KEYCODE_SPACE)) {
+  if (down(platform::KEYCODE_RETURN) || down(platform::KEYCODE_Z) ||
+      down(platform::KEYCODE_SPACE)) {
     InputHeld.buttons[0] = 1;
   }
   for (int32_t i = 1; i < INPUT_BUTTON_COUNT; ++i) {

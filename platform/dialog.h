@@ -16,12 +16,12 @@ constexpr uint32_t STYLE_GROUP = 0x00020000u;    // a control that starts a grou
 constexpr uint32_t STYLE_TABSTOP = 0x00010000u;  // a control that Tab stops at
 constexpr uint32_t DIALOG_SETFONT = 0x40u;       // the template names its font
 constexpr uint32_t DIALOG_MODALFRAME = 0x80u;
-constexpr uint32_t DIALOG_CENTER = 0x0800u;      // centred on the screen, whatever x and y say
+constexpr uint32_t DIALOG_CENTER = 0x0800u;  // centred on the screen, whatever x and y say
 // A button's kind: the low four bits of its style.
 constexpr uint32_t BUTTON_PUSH = 0x0u;
-constexpr uint32_t BUTTON_DEFAULT_PUSH = 0x1u;   // the one Enter presses
-constexpr uint32_t BUTTON_GROUP_BOX = 0x7u;      // a frame with a title, never focused
-constexpr uint32_t BUTTON_AUTO_RADIO = 0x9u;     // checks itself and unchecks its group
+constexpr uint32_t BUTTON_DEFAULT_PUSH = 0x1u;  // the one Enter presses
+constexpr uint32_t BUTTON_GROUP_BOX = 0x7u;     // a frame with a title, never focused
+constexpr uint32_t BUTTON_AUTO_RADIO = 0x9u;    // checks itself and unchecks its group
 constexpr uint32_t BUTTON_KIND_MASK = 0xFu;
 
 enum class ControlClass : uint32_t { Button, Static };

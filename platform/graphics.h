@@ -164,19 +164,19 @@ struct Light {
 
 enum class MemoryPool : uint32_t { Default = 0, Managed = 1, SystemMem = 2 };
 
-constexpr uint32_t SIZE_FROM_FILE = 0xFFFFFFFFu;   // width/height/mip filter: the default
+constexpr uint32_t SIZE_FROM_FILE = 0xFFFFFFFFu;  // width/height/mip filter: the default
 constexpr uint32_t FILTER_NONE = 1;
 
 struct TextureLoadParams {
   uint32_t width = SIZE_FROM_FILE;
   uint32_t height = SIZE_FROM_FILE;
-  uint32_t mipLevels = 0;        // 0: a full chain
+  uint32_t mipLevels = 0;  // 0: a full chain
   uint32_t usage = 0;
   PixelFormat format = PixelFormat::Unknown;  // Unknown: the file's own
   MemoryPool pool = MemoryPool::Managed;
   uint32_t filter = FILTER_NONE;
   uint32_t mipFilter = SIZE_FROM_FILE;
-  uint32_t colourKey = 0;        // ARGB; texels exactly equal become transparent black; 0: none
+  uint32_t colourKey = 0;  // ARGB; texels exactly equal become transparent black; 0: none
 };
 
 class Texture {
@@ -206,7 +206,8 @@ class GraphicsDevice {
   virtual Result SetTexture(uint32_t stage, Texture* texture) = 0;
   virtual Result SetVertexFormat(uint32_t fvf) = 0;
   // A triangle list read from memory: primitiveCount * 3 vertices of the current format.
-  virtual Result DrawTriangleList(uint32_t primitiveCount, const void* vertices, uint32_t stride) = 0;
+  virtual Result DrawTriangleList(uint32_t primitiveCount, const void* vertices,
+                                  uint32_t stride) = 0;
   virtual void Release() = 0;
 
  protected:
@@ -240,11 +241,11 @@ class FrameBracket {
 };
 
 struct FontDesc {
-  int32_t height = 0;        // positive: a cell height in pixels
-  int32_t width = 0;         // 0: chosen by the font mapper
+  int32_t height = 0;  // positive: a cell height in pixels
+  int32_t width = 0;   // 0: chosen by the font mapper
   int32_t escapement = 0;
   int32_t orientation = 0;
-  int32_t weight = 0;        // 0: don't care
+  int32_t weight = 0;  // 0: don't care
   bool italic = false, underline = false, strikeOut = false;
   uint32_t charSet = 0, outputPrecision = 0, clipPrecision = 0, quality = 0, pitchAndFamily = 0;
   const char* faceName = "";  // system code page (Shift-JIS)

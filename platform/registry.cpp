@@ -1,5 +1,5 @@
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/dialog.h"
 #include "platform/graphics.h"

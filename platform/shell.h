@@ -9,12 +9,12 @@ using WindowHandle = Window*;
 
 enum class MessageKind : uint32_t {
   None = 0,
-  Create,     // the window is being created
-  Destroy,    // the window is gone; the procedure usually posts Quit
-  Close,      // close box or Alt+F4; the default handling destroys the window
+  Create,       // the window is being created
+  Destroy,      // the window is gone; the procedure usually posts Quit
+  Close,        // close box or Alt+F4; the default handling destroys the window
   ActivateApp,  // wParam: non-zero when the application became active
-  KeyDown,    // wParam: virtual-key code; sent again for every auto-repeat
-  Quit,       // wParam: the exit code
+  KeyDown,      // wParam: virtual-key code; sent again for every auto-repeat
+  Quit,         // wParam: the exit code
 };
 
 struct Message {

@@ -66,10 +66,13 @@ std::optional<Options> ReadOptions(int argc, char** argv, std::string& fault) {
       haveScript = true;
       continue;
     }
-    const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string_view::npos;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.seed);
+    const bool digits =
+        !value.empty() && value.find_first_not_of("0123456789") == std::string_view::npos;
+    const auto [end, error] =
+        std::from_chars(value.data(), value.data() + value.size(), options.seed);
     if (haveSeed || !digits || error != std::errc{} || end != value.data() + value.size()) {
-      fault = "--seed takes one whole number from 0 to 4294967295, not '" + std::string(value) + "'";
+      fault =
+          "--seed takes one whole number from 0 to 4294967295, not '" + std::string(value) + "'";
       return std::nullopt;
     }
     haveSeed = true;
@@ -156,7 +159,9 @@ class Player {
   void MakeOneTickDue() {
     const int32_t accumulator = game::MainLoop.accumulator;
     const uint32_t step =
-        accumulator > TICK_COST ? 1 : static_cast<uint32_t>((TICK_COST - accumulator) / game::TICKS_PER_SECOND + 1);
+        accumulator > TICK_COST
+            ? 1
+            : static_cast<uint32_t>((TICK_COST - accumulator) / game::TICKS_PER_SECOND + 1);
     backend_.shell.now = game::MainLoop.tickClock + step;
   }
 
@@ -175,15 +180,16 @@ class Player {
         break;
       case ReplayAction::Hold:
       case ReplayAction::Lift:
-        backend_.input.keys[event.code] = event.action == ReplayAction::Hold ? platform::KEY_DOWN : 0;
+        backend_.input.keys[event.code] =
+            event.action == ReplayAction::Hold ? platform::KEY_DOWN : 0;
         break;
       case ReplayAction::Key:
-        backend_.shell.queue.push_back({game::MainWindow, platform::MessageKind::KeyDown, event.code, 0});
+        backend_.shell.queue.push_back(
+            {game::MainWindow, platform::MessageKind::KeyDown, event.code, 0});
         break;
       case ReplayAction::Shot:
       case ReplayAction::Quit:
-      case ReplayAction::Memory:
-        break;
+      case ReplayAction::Memory: break;
     }
   }
 
@@ -203,16 +209,18 @@ class Player {
           font != nullptr ? platform::cpu::FontCache(font) : platform::cpu::FontCacheStats{};
       caches += " " + std::to_string(stats.strings) + "/" + std::to_string(stats.texels);
     }
-    std::fprintf(stderr, "garden: memory after tick %u: resident %ld kB; font caches (strings/texels)%s\n",
+    std::fprintf(stderr,
+                 "garden: memory after tick %u: resident %ld kB; font caches (strings/texels)%s\n",
                  ticksRun_, kilobytes, caches.c_str());
   }
 
   // The path is handed to the file system as written, relative to the working folder.
   void WriteShot(const game::ReplayEvent& event) const {
     uint32_t width = 0, height = 0;
-    const uint32_t* pixels = game::RenderDevice != nullptr
-                                 ? platform::cpu::RasterBackBuffer(game::RenderDevice, &width, &height)
-                                 : nullptr;
+    const uint32_t* pixels =
+        game::RenderDevice != nullptr
+            ? platform::cpu::RasterBackBuffer(game::RenderDevice, &width, &height)
+            : nullptr;
     platform::cpu::Image frame;
     if (pixels != nullptr) {
       frame.width = width;
@@ -221,8 +229,8 @@ class Player {
       for (uint32_t& pixel : frame.argb) pixel |= 0xFF000000u;
     }
     if (pixels == nullptr || !platform::cpu::WritePng(event.path.c_str(), frame)) {
-      std::fprintf(stderr, "garden: line %d: the shot of tick %u could not be written to %s\n", event.line,
-                   event.tick, event.path.c_str());
+      std::fprintf(stderr, "garden: line %d: the shot of tick %u could not be written to %s\n",
+                   event.line, event.tick, event.path.c_str());
     }
   }
 
@@ -249,7 +257,8 @@ int RunReplay(int argc, char** argv) {
 
   std::string text;
   if (!ReadWholeFile(options->script, text)) {
-    return Unusable("cannot read the replay script " + options->script + ": " + std::strerror(errno));
+    return Unusable("cannot read the replay script " + options->script + ": " +
+                    std::strerror(errno));
   }
   game::ReplayScript script;
   game::ReplayError error;

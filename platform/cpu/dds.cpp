@@ -74,9 +74,8 @@ uint32_t Extract(uint32_t pixel, const Channel& channel, uint32_t absent) {
   return Expand((pixel >> channel.shift) & run, channel.bits);
 }
 
-bool DecodeMasked(const uint8_t* file, size_t size, uint32_t width, uint32_t height,
-                  uint32_t flags, uint32_t pitchField, const uint8_t* format, Image& out,
-                  std::string* error) {
+bool DecodeMasked(const uint8_t* file, size_t size, uint32_t width, uint32_t height, uint32_t flags,
+                  uint32_t pitchField, const uint8_t* format, Image& out, std::string* error) {
   const uint32_t pfFlags = Read32(format + 4);
   const uint32_t bitCount = Read32(format + 12);
   if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
@@ -90,8 +89,7 @@ bool DecodeMasked(const uint8_t* file, size_t size, uint32_t width, uint32_t hei
       !MakeChannel(alphaOnly || luminance ? 0 : Read32(format + 24), bitCount, blue) ||
       !MakeChannel(hasAlpha ? Read32(format + 28) : 0, bitCount, alpha))
     return Fail(error, "bad channel mask");
-  if (red.bits + green.bits + blue.bits + alpha.bits == 0)
-    return Fail(error, "no channel masks");
+  if (red.bits + green.bits + blue.bits + alpha.bits == 0) return Fail(error, "no channel masks");
 
   const uint32_t bytesPerPixel = bitCount / 8;
   const uint64_t rowBytes = uint64_t(width) * bytesPerPixel;
@@ -176,9 +174,8 @@ void ApplyInterpolatedAlpha(const uint8_t* block, uint32_t texels[16]) {
   }
 }
 
-bool DecodeBlocks(const uint8_t* file, size_t size, uint32_t width, uint32_t height,
-                  uint32_t flags, uint32_t linearSize, uint32_t fourCc, Image& out,
-                  std::string* error) {
+bool DecodeBlocks(const uint8_t* file, size_t size, uint32_t width, uint32_t height, uint32_t flags,
+                  uint32_t linearSize, uint32_t fourCc, Image& out, std::string* error) {
   const uint32_t blockBytes = fourCc == FourCc('D', 'X', 'T', '1') ? 8 : 16;
   const uint64_t blocksWide = (uint64_t(width) + 3) / 4;
   const uint64_t blocksHigh = (uint64_t(height) + 3) / 4;
@@ -255,7 +252,8 @@ std::vector<uint8_t> EncodeDdsArgb(const Image& image) {
   std::vector<uint8_t> bytes(DATA_OFFSET + image.argb.size() * 4, 0);
   Put32(bytes, 0, FourCc('D', 'D', 'S', ' '));
   Put32(bytes, HEADER_OFFSET, 124);
-  Put32(bytes, HEADER_OFFSET + 4, DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT);
+  Put32(bytes, HEADER_OFFSET + 4,
+        DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT);
   Put32(bytes, HEADER_OFFSET + 8, image.height);
   Put32(bytes, HEADER_OFFSET + 12, image.width);
   Put32(bytes, HEADER_OFFSET + 16, image.width * 4);

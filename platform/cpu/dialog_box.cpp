@@ -60,7 +60,7 @@ Texture* MakeRadio(bool checked, bool held) {
           const double dx = x + (sx + 0.5) / 4 - centre, dy = y + (sy + 0.5) / 4 - centre;
           const double d = std::sqrt(dx * dx + dy * dy);
           if (d > centre) continue;
-          uint32_t c = d > centre - 1.0 ? (dx + dy < 0 ? SHADOW : LIGHT)
+          uint32_t c = d > centre - 1.0   ? (dx + dy < 0 ? SHADOW : LIGHT)
                        : d > centre - 2.0 ? (dx + dy < 0 ? DARK : FACE)
                        : held             ? FACE
                                           : LIGHT;
@@ -72,9 +72,12 @@ Texture* MakeRadio(bool checked, bool held) {
         }
       }
       if (covered == 0) continue;
-      const auto channel = [covered](double sum) { return static_cast<uint32_t>(std::lround(sum / covered)); };
+      const auto channel = [covered](double sum) {
+        return static_cast<uint32_t>(std::lround(sum / covered));
+      };
       const uint32_t alpha = static_cast<uint32_t>(covered * 255 / 16);
-      argb[static_cast<size_t>(y * RADIO_SIZE + x)] = alpha << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+      argb[static_cast<size_t>(y * RADIO_SIZE + x)] =
+          alpha << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
     }
   }
   return CreateRasterTexture(RADIO_SIZE, RADIO_SIZE, argb.data(), 1);
@@ -105,13 +108,16 @@ int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator) {
   const int64_t product = int64_t{number} * numerator;
   const int64_t d = denominator;
   const bool negative = (product < 0) != (d < 0);
-  const int64_t magnitude = ((product < 0 ? -product : product) * 2 + (d < 0 ? -d : d)) / (2 * (d < 0 ? -d : d));
+  const int64_t magnitude =
+      ((product < 0 ? -product : product) * 2 + (d < 0 ? -d : d)) / (2 * (d < 0 ? -d : d));
   const int64_t result = negative ? -magnitude : magnitude;
   return static_cast<int32_t>(std::clamp<int64_t>(result, INT32_MIN, INT32_MAX));
 }
 
-PixelRect ToPixels(const DialogBaseUnits& units, int32_t x, int32_t y, int32_t width, int32_t height) {
-  return {MulDiv(x, units.x, 4), MulDiv(y, units.y, 8), MulDiv(width, units.x, 4), MulDiv(height, units.y, 8)};
+PixelRect ToPixels(const DialogBaseUnits& units, int32_t x, int32_t y, int32_t width,
+                   int32_t height) {
+  return {MulDiv(x, units.x, 4), MulDiv(y, units.y, 8), MulDiv(width, units.x, 4),
+          MulDiv(height, units.y, 8)};
 }
 
 FontDesc DialogFontDesc(const DialogTemplate& dialogTemplate, std::string* face) {
@@ -124,17 +130,22 @@ FontDesc DialogFontDesc(const DialogTemplate& dialogTemplate, std::string* face)
   return desc;
 }
 
-DialogBox::DialogBox(const DialogTemplate& dialogTemplate, DialogProcedure procedure, DialogHandle handle)
-    : procedure_(procedure), handle_(handle), caption_(dialogTemplate.caption != nullptr ? dialogTemplate.caption : "") {
+DialogBox::DialogBox(const DialogTemplate& dialogTemplate, DialogProcedure procedure,
+                     DialogHandle handle)
+    : procedure_(procedure),
+      handle_(handle),
+      caption_(dialogTemplate.caption != nullptr ? dialogTemplate.caption : "") {
   device_ = CreateRasterDevice(BufferOf(1, 1), nullptr);
   std::string face;
   const FontDesc desc = DialogFontDesc(dialogTemplate, &face);
   if (device_ != nullptr && (dialogTemplate.style & DIALOG_SETFONT) != 0 &&
       Succeeded(CreateFont(device_, desc, &font_)) && font_ != nullptr) {
-    units_ = {(TextAdvance(font_, ALPHABET, std::strlen(ALPHABET)) / 26 + 1) / 2, FontCellHeight(font_)};
+    units_ = {(TextAdvance(font_, ALPHABET, std::strlen(ALPHABET)) / 26 + 1) / 2,
+              FontCellHeight(font_)};
   }
   for (const DialogItem& item : dialogTemplate.items) {
-    Control control{item.id, KindOf(item), item.style, EncodeShiftJis(item.text != nullptr ? item.text : ""),
+    Control control{item.id, KindOf(item), item.style,
+                    EncodeShiftJis(item.text != nullptr ? item.text : ""),
                     ToPixels(units_, item.x, item.y, item.width, item.height)};
     if ((item.style & STYLE_VISIBLE) != 0) controls_.push_back(std::move(control));
   }
@@ -259,7 +270,8 @@ void DialogBox::TabFrom(bool backwards) {
 
 void DialogBox::ArrowFrom(bool backwards) {
   if (focus_ < 0) return;
-  const size_t start = GroupStart(static_cast<size_t>(focus_)), end = GroupEnd(static_cast<size_t>(focus_));
+  const size_t start = GroupStart(static_cast<size_t>(focus_)),
+               end = GroupEnd(static_cast<size_t>(focus_));
   const size_t count = end - start;
   size_t at = static_cast<size_t>(focus_);
   for (size_t step = 1; step < count; ++step) {
@@ -273,7 +285,8 @@ void DialogBox::ArrowFrom(bool backwards) {
 
 // The push button Enter presses: the focused one, else the template's default one.
 const DialogBox::Control* DialogBox::CurrentDefault() const {
-  if (focus_ >= 0 && IsPush(controls_[static_cast<size_t>(focus_)].kind)) return &controls_[static_cast<size_t>(focus_)];
+  if (focus_ >= 0 && IsPush(controls_[static_cast<size_t>(focus_)].kind))
+    return &controls_[static_cast<size_t>(focus_)];
   for (const Control& control : controls_) {
     if (control.kind == Kind::DefaultPush) return &control;
   }
@@ -306,17 +319,11 @@ void DialogBox::MouseUp(int32_t x, int32_t y) {
 
 void DialogBox::KeyDown(uint32_t key, bool shift, bool repeat) {
   switch (key) {
-    case DIALOG_KEY_TAB:
-      TabFrom(shift);
-      break;
+    case DIALOG_KEY_TAB: TabFrom(shift); break;
     case DIALOG_KEY_LEFT:
-    case DIALOG_KEY_UP:
-      ArrowFrom(true);
-      break;
+    case DIALOG_KEY_UP: ArrowFrom(true); break;
     case DIALOG_KEY_RIGHT:
-    case DIALOG_KEY_DOWN:
-      ArrowFrom(false);
-      break;
+    case DIALOG_KEY_DOWN: ArrowFrom(false); break;
     case DIALOG_KEY_SPACE:
       if (!repeat && focus_ >= 0) Press(static_cast<size_t>(focus_));
       break;
@@ -331,12 +338,13 @@ void DialogBox::KeyDown(uint32_t key, bool shift, bool repeat) {
     case DIALOG_KEY_ESCAPE:
       if (!repeat) Send({DialogMessageKind::Command, Command(ID_CANCEL, NOTIFY_CLICKED), 0});
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
-void DialogBox::CloseBox() { Send({DialogMessageKind::Command, Command(ID_CANCEL, NOTIFY_CLICKED), 0}); }
+void DialogBox::CloseBox() {
+  Send({DialogMessageKind::Command, Command(ID_CANCEL, NOTIFY_CLICKED), 0});
+}
 
 void DialogBox::Destroy() {
   if (destroyed_) return;
@@ -362,7 +370,9 @@ bool DialogBox::Checked(int32_t id) const {
   return control != nullptr && control->checked;
 }
 
-int32_t DialogBox::FocusId() const { return focus_ >= 0 ? controls_[static_cast<size_t>(focus_)].id : 0; }
+int32_t DialogBox::FocusId() const {
+  return focus_ >= 0 ? controls_[static_cast<size_t>(focus_)].id : 0;
+}
 
 PixelRect DialogBox::ControlRect(int32_t id) const {
   const Control* control = Find(id);
@@ -389,10 +399,12 @@ void DialogBox::Frame(const PixelRect& rect, uint32_t topLeft, uint32_t bottomRi
   Fill(rect.x + rect.width - 1, rect.y, 1, rect.height - 1, bottomRight);
 }
 
-void DialogBox::Text(const std::string& sjis, const PixelRect* clip, int32_t x, int32_t y, uint32_t colour) {
+void DialogBox::Text(const std::string& sjis, const PixelRect* clip, int32_t x, int32_t y,
+                     uint32_t colour) {
   if (font_ == nullptr || sjis.empty()) return;
   // Cut at the control's right and bottom edges, as the classic controls cut a long text.
-  Rect rect{x, y, clip != nullptr ? clip->x + clip->width : x, clip != nullptr ? clip->y + clip->height : y};
+  Rect rect{x, y, clip != nullptr ? clip->x + clip->width : x,
+            clip != nullptr ? clip->y + clip->height : y};
   font_->DrawText(sjis.c_str(), -1, rect, clip != nullptr ? 0 : TEXT_NOCLIP, colour);
 }
 
@@ -410,9 +422,11 @@ void DialogBox::FocusRect(const PixelRect& rect) {
 void DialogBox::PaintControl(const Control& control) {
   const PixelRect& r = control.rect;
   const bool focused = focus_ >= 0 && &controls_[static_cast<size_t>(focus_)] == &control;
-  const bool held = pressed_ >= 0 && &controls_[static_cast<size_t>(pressed_)] == &control && pressedInside_;
+  const bool held =
+      pressed_ >= 0 && &controls_[static_cast<size_t>(pressed_)] == &control && pressedInside_;
   const int32_t cell = font_ != nullptr ? FontCellHeight(font_) : units_.y;
-  const int32_t advance = font_ != nullptr ? TextAdvance(font_, control.text.data(), control.text.size()) : 0;
+  const int32_t advance =
+      font_ != nullptr ? TextAdvance(font_, control.text.data(), control.text.size()) : 0;
   switch (control.kind) {
     case Kind::Push:
     case Kind::DefaultPush: {
@@ -429,7 +443,8 @@ void DialogBox::PaintControl(const Control& control) {
         Frame({body.x + 1, body.y + 1, body.width - 2, body.height - 2}, FACE, SHADOW);
       }
       const int32_t shift = held ? 1 : 0;
-      Text(control.text, &r, r.x + (r.width - advance) / 2 + shift, r.y + (r.height - cell) / 2 + shift, TEXT);
+      Text(control.text, &r, r.x + (r.width - advance) / 2 + shift,
+           r.y + (r.height - cell) / 2 + shift, TEXT);
       if (focused) FocusRect({body.x + 3, body.y + 3, body.width - 6, body.height - 6});
       break;
     }
@@ -458,16 +473,13 @@ void DialogBox::PaintControl(const Control& control) {
       const int32_t textX = r.x + RADIO_SIZE + RADIO_GAP, textY = r.y + (r.height - cell) / 2;
       Text(control.text, &r, textX, std::max(r.y, textY), TEXT);
       if (focused) {
-        FocusRect({textX - 1, std::max(r.y, textY), std::min(advance + 2, r.x + r.width - textX + 1),
-                   std::min(cell, r.height)});
+        FocusRect({textX - 1, std::max(r.y, textY),
+                   std::min(advance + 2, r.x + r.width - textX + 1), std::min(cell, r.height)});
       }
       break;
     }
-    case Kind::Static:
-      Text(control.text, &r, r.x, r.y, TEXT);
-      break;
-    case Kind::Other:
-      break;
+    case Kind::Static: Text(control.text, &r, r.x, r.y, TEXT); break;
+    case Kind::Other: break;
   }
 }
 
@@ -513,7 +525,8 @@ void MeasureInDialogUnits(const std::string& utf8, int32_t* width, int32_t* heig
   GraphicsDevice* device = CreateRasterDevice(BufferOf(1, 1), nullptr);
   Font* font = nullptr;
   if (device != nullptr && Succeeded(CreateFont(device, desc, &font)) && font != nullptr) {
-    units = {(TextAdvance(font, ALPHABET, std::strlen(ALPHABET)) / 26 + 1) / 2, FontCellHeight(font)};
+    units = {(TextAdvance(font, ALPHABET, std::strlen(ALPHABET)) / 26 + 1) / 2,
+             FontCellHeight(font)};
     const std::string sjis = EncodeShiftJis(utf8);
     pixelsWide = TextAdvance(font, sjis.data(), sjis.size());
     font->Release();
@@ -537,13 +550,15 @@ MessageBoxDialog::MessageBoxDialog(const char* text, const char* caption)
   textHeight = std::min(textHeight, MAX_TEXT_UNITS);
   const int32_t width = std::max<int32_t>(textWidth, OK_WIDTH + 2 * MARGIN) + 2 * MARGIN;
   const int32_t height = MARGIN + textHeight + MARGIN + OK_HEIGHT + MARGIN;
-  items_.push_back({-1, ControlClass::Static, STYLE_CHILD | STYLE_VISIBLE | STYLE_GROUP, text_.c_str(), MARGIN,
-                    MARGIN, static_cast<int16_t>(textWidth), static_cast<int16_t>(textHeight)});
+  items_.push_back({-1, ControlClass::Static, STYLE_CHILD | STYLE_VISIBLE | STYLE_GROUP,
+                    text_.c_str(), MARGIN, MARGIN, static_cast<int16_t>(textWidth),
+                    static_cast<int16_t>(textHeight)});
   items_.push_back({ID_OK, ControlClass::Button,
-                    STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP | STYLE_GROUP | BUTTON_DEFAULT_PUSH, "OK",
-                    static_cast<int16_t>((width - OK_WIDTH) / 2), static_cast<int16_t>(height - MARGIN - OK_HEIGHT),
-                    OK_WIDTH, OK_HEIGHT});
-  template_.style = STYLE_POPUP | STYLE_CAPTION | STYLE_SYSMENU | DIALOG_MODALFRAME | DIALOG_CENTER | DIALOG_SETFONT;
+                    STYLE_CHILD | STYLE_VISIBLE | STYLE_TABSTOP | STYLE_GROUP | BUTTON_DEFAULT_PUSH,
+                    "OK", static_cast<int16_t>((width - OK_WIDTH) / 2),
+                    static_cast<int16_t>(height - MARGIN - OK_HEIGHT), OK_WIDTH, OK_HEIGHT});
+  template_.style = STYLE_POPUP | STYLE_CAPTION | STYLE_SYSMENU | DIALOG_MODALFRAME |
+                    DIALOG_CENTER | DIALOG_SETFONT;
   template_.width = static_cast<int16_t>(width);
   template_.height = static_cast<int16_t>(height);
   template_.pointSize = MESSAGE_BOX_POINTS;

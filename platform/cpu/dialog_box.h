@@ -35,7 +35,8 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
-PixelRect ToPixels(const DialogBaseUnits& units, int32_t x, int32_t y, int32_t width, int32_t height);
+PixelRect ToPixels(const DialogBaseUnits& units, int32_t x, int32_t y, int32_t width,
+                   int32_t height);
 
 // The font a template names, as our font code is asked for it: the face in Shift-JIS (kept in
 // *face), looked for in Japanese when the template's language is Japanese, the point size at

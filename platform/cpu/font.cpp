@@ -39,15 +39,16 @@ struct TextImage {
 
 // What a draw of the font sets, saved before and put back after it.
 constexpr RenderState SET_RENDER_STATES[] = {RenderState::AlphaBlendEnable, RenderState::SrcBlend,
-                                              RenderState::DestBlend, RenderState::CullMode};
+                                             RenderState::DestBlend, RenderState::CullMode};
 constexpr uint32_t RENDER_VALUES[] = {1, BLEND_SRC_ALPHA, BLEND_INV_SRC_ALPHA, CULL_NONE};
 constexpr TextureStageState SET_STAGE_STATES[] = {
-    TextureStageState::ColorOp,   TextureStageState::ColorArg1, TextureStageState::ColorArg2,
-    TextureStageState::AlphaOp,   TextureStageState::AlphaArg1, TextureStageState::AlphaArg2,
-    TextureStageState::AddressU,  TextureStageState::AddressV,  TextureStageState::MagFilter,
+    TextureStageState::ColorOp,  TextureStageState::ColorArg1, TextureStageState::ColorArg2,
+    TextureStageState::AlphaOp,  TextureStageState::AlphaArg1, TextureStageState::AlphaArg2,
+    TextureStageState::AddressU, TextureStageState::AddressV,  TextureStageState::MagFilter,
     TextureStageState::MinFilter};
-constexpr uint32_t STAGE_VALUES[] = {TOP_MODULATE,   TA_TEXTURE,     TA_DIFFUSE, TOP_MODULATE, TA_TEXTURE,
-                                     TA_DIFFUSE,     TADDRESS_CLAMP, TADDRESS_CLAMP, TEXF_POINT,  TEXF_POINT};
+constexpr uint32_t STAGE_VALUES[] = {TOP_MODULATE, TA_TEXTURE, TA_DIFFUSE,     TOP_MODULATE,
+                                     TA_TEXTURE,   TA_DIFFUSE, TADDRESS_CLAMP, TADDRESS_CLAMP,
+                                     TEXF_POINT,   TEXF_POINT};
 constexpr size_t RENDER_COUNT = std::size(SET_RENDER_STATES);
 constexpr size_t STAGE_COUNT = std::size(SET_STAGE_STATES);
 static_assert(std::size(RENDER_VALUES) == RENDER_COUNT && std::size(STAGE_VALUES) == STAGE_COUNT);
@@ -55,15 +56,19 @@ static_assert(std::size(RENDER_VALUES) == RENDER_COUNT && std::size(STAGE_VALUES
 class SavedStates {
  public:
   explicit SavedStates(GraphicsDevice* device) : device_(device) {
-    for (size_t i = 0; i < RENDER_COUNT; ++i) render_[i] = RasterRenderState(device, SET_RENDER_STATES[i]);
-    for (size_t i = 0; i < STAGE_COUNT; ++i) stage_[i] = RasterTextureStageState(device, 0, SET_STAGE_STATES[i]);
+    for (size_t i = 0; i < RENDER_COUNT; ++i)
+      render_[i] = RasterRenderState(device, SET_RENDER_STATES[i]);
+    for (size_t i = 0; i < STAGE_COUNT; ++i)
+      stage_[i] = RasterTextureStageState(device, 0, SET_STAGE_STATES[i]);
     texture_ = RasterBoundTexture(device, 0);
     fvf_ = RasterVertexFormat(device);
     viewport_ = RasterViewport(device);
   }
   ~SavedStates() {
-    for (size_t i = 0; i < RENDER_COUNT; ++i) device_->SetRenderState(SET_RENDER_STATES[i], render_[i]);
-    for (size_t i = 0; i < STAGE_COUNT; ++i) device_->SetTextureStageState(0, SET_STAGE_STATES[i], stage_[i]);
+    for (size_t i = 0; i < RENDER_COUNT; ++i)
+      device_->SetRenderState(SET_RENDER_STATES[i], render_[i]);
+    for (size_t i = 0; i < STAGE_COUNT; ++i)
+      device_->SetTextureStageState(0, SET_STAGE_STATES[i], stage_[i]);
     device_->SetTexture(0, texture_);
     device_->SetVertexFormat(fvf_);
     if (!(RasterViewport(device_) == viewport_)) device_->SetViewport(viewport_);
@@ -92,7 +97,8 @@ class RasterFont final : public Font {
     FT_Done_Face(face_);
   }
 
-  int32_t DrawText(const char* text, int32_t count, Rect& rect, uint32_t format, uint32_t colour) override {
+  int32_t DrawText(const char* text, int32_t count, Rect& rect, uint32_t format,
+                   uint32_t colour) override {
     if (text == nullptr) return 0;
     const size_t size = count < 0 ? std::strlen(text) : strnlen(text, static_cast<size_t>(count));
     if (size == 0) return 0;
@@ -172,15 +178,17 @@ class RasterFont final : public Font {
       }
       const int64_t top = int64_t{image.lines - 1} * cell_;
       if (c == U'\r' || pen > MAX_EXTENT * 64 || top > MAX_EXTENT) continue;
-      if (FT_Load_Char(face_, c, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) continue;
+      if (FT_Load_Char(face_, c, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0)
+        continue;
       const FT_GlyphSlot slot = face_->glyph;
       const FT_Bitmap& bitmap = slot->bitmap;
       const int64_t originX = (pen + 32) >> 6;
       pen += slot->advance.x;
-      if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
+      if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+        continue;
       const Placed glyph{static_cast<int32_t>(originX + slot->bitmap_left),
-                         static_cast<int32_t>(top + ascent_ - slot->bitmap_top), bitmap.width, bitmap.rows,
-                         coverage_.size()};
+                         static_cast<int32_t>(top + ascent_ - slot->bitmap_top), bitmap.width,
+                         bitmap.rows, coverage_.size()};
       const size_t pitch = static_cast<size_t>(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch);
       for (uint32_t row = 0; row < bitmap.rows; ++row) {
         // A negative pitch stores the rows bottom first.
@@ -204,7 +212,8 @@ class RasterFont final : public Font {
     // Glyphs that touch combine as if drawn one over the other.
     for (const Placed& glyph : placed_) {
       for (uint32_t row = 0; row < glyph.height; ++row) {
-        uint8_t* out = alpha_.data() + size_t(glyph.y - y0 + row) * image.width + size_t(glyph.x - x0);
+        uint8_t* out =
+            alpha_.data() + size_t(glyph.y - y0 + row) * image.width + size_t(glyph.x - x0);
         const uint8_t* in = coverage_.data() + glyph.offset + size_t{row} * glyph.width;
         for (uint32_t i = 0; i < glyph.width; ++i) {
           out[i] = static_cast<uint8_t>(out[i] + in[i] - Mul8(out[i], in[i]));
@@ -223,16 +232,19 @@ class RasterFont final : public Font {
     const SavedStates saved(device_);
     if (clip != nullptr) {
       const Viewport& v = saved.viewport();
-      const int64_t left = std::max<int64_t>(clip->left, v.x), top = std::max<int64_t>(clip->top, v.y);
+      const int64_t left = std::max<int64_t>(clip->left, v.x),
+                    top = std::max<int64_t>(clip->top, v.y);
       const int64_t right = std::min<int64_t>(clip->right, int64_t{v.x} + v.width);
       const int64_t bottom = std::min<int64_t>(clip->bottom, int64_t{v.y} + v.height);
       if (left >= right || top >= bottom) return;
       device_->SetViewport({static_cast<uint32_t>(left), static_cast<uint32_t>(top),
-                            static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top), v.minZ,
-                            v.maxZ});
+                            static_cast<uint32_t>(right - left),
+                            static_cast<uint32_t>(bottom - top), v.minZ, v.maxZ});
     }
-    for (size_t i = 0; i < RENDER_COUNT; ++i) device_->SetRenderState(SET_RENDER_STATES[i], RENDER_VALUES[i]);
-    for (size_t i = 0; i < STAGE_COUNT; ++i) device_->SetTextureStageState(0, SET_STAGE_STATES[i], STAGE_VALUES[i]);
+    for (size_t i = 0; i < RENDER_COUNT; ++i)
+      device_->SetRenderState(SET_RENDER_STATES[i], RENDER_VALUES[i]);
+    for (size_t i = 0; i < STAGE_COUNT; ++i)
+      device_->SetTextureStageState(0, SET_STAGE_STATES[i], STAGE_VALUES[i]);
     device_->SetTexture(0, image.texture);
     device_->SetVertexFormat(FVF_SPRITE);
     const float l = static_cast<float>(int64_t{rect.left} + image.left);
@@ -275,7 +287,8 @@ class RasterFont final : public Font {
   int32_t cell_, ascent_;
 
   std::list<Entry> entries_;  // the most recently drawn first
-  std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;  // views of the entries' texts
+  std::unordered_map<std::string_view, std::list<Entry>::iterator>
+      index_;  // views of the entries' texts
   size_t maxStrings_ = FONT_CACHE_STRINGS;
   size_t texels_ = 0;
   uint64_t rasterised_ = 0;
@@ -314,7 +327,8 @@ RasterFont* Ours(Font* font) { return static_cast<RasterFont*>(font); }
 Result CreateFont(GraphicsDevice* rasterDevice, const FontDesc& desc, Font** out) {
   if (out == nullptr) return RESULT_INVALID_CALL;
   *out = nullptr;
-  if (rasterDevice == nullptr || desc.height < -MAX_CELL || desc.height > MAX_CELL) return RESULT_INVALID_CALL;
+  if (rasterDevice == nullptr || desc.height < -MAX_CELL || desc.height > MAX_CELL)
+    return RESULT_INVALID_CALL;
   FT_Face face = OpenFace(desc);
   if (face == nullptr) return RESULT_NOT_AVAILABLE;
   int32_t cell = 0, ascent = 0;

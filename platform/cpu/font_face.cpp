@@ -54,7 +54,8 @@ struct FontLibrary {
       fontconfigTried = true;
       fontconfig = FcInitLoadConfigAndFonts();
       if (fontconfig != nullptr) {
-        FcConfigParseAndLoadFromMemory(fontconfig, reinterpret_cast<const FcChar8*>(GOTHIC_ALIASES), FcFalse);
+        FcConfigParseAndLoadFromMemory(fontconfig, reinterpret_cast<const FcChar8*>(GOTHIC_ALIASES),
+                                       FcFalse);
       }
     }
     return fontconfig;
@@ -89,7 +90,8 @@ std::string Utf8(const std::u32string& text) {
 FT_Face OpenFile(const FaceFile& file) {
   FT_Library library = FreeTypeLibrary();
   FT_Face face = nullptr;
-  if (library == nullptr || FT_New_Face(library, file.path.c_str(), file.index, &face) != 0) return nullptr;
+  if (library == nullptr || FT_New_Face(library, file.path.c_str(), file.index, &face) != 0)
+    return nullptr;
   if (!FT_IS_SCALABLE(face) || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
     FT_Done_Face(face);
     return nullptr;
@@ -112,11 +114,14 @@ std::optional<FaceFile> AskFontconfig(const FontDesc& desc) {
   if (config == nullptr) return std::nullopt;
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return std::nullopt;
-  const std::string family = desc.faceName != nullptr
-                                 ? Utf8(DecodeShiftJis(desc.faceName, std::char_traits<char>::length(desc.faceName)))
-                                 : std::string();
-  if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  if (WantsJapanese(desc)) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  const std::string family =
+      desc.faceName != nullptr
+          ? Utf8(DecodeShiftJis(desc.faceName, std::char_traits<char>::length(desc.faceName)))
+          : std::string();
+  if (!family.empty())
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  if (WantsJapanese(desc))
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
   if (desc.weight > 0) FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(desc.weight));
   if (desc.italic) FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ITALIC);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
@@ -152,7 +157,8 @@ std::optional<FaceFile> Find(const FontDesc& desc) {
 std::string KeyOf(const FontDesc& desc) {
   std::string key = desc.faceName != nullptr ? desc.faceName : "";
   key += '\0';
-  key += std::to_string(desc.charSet) + ' ' + std::to_string(desc.weight) + ' ' + (desc.italic ? '1' : '0');
+  key += std::to_string(desc.charSet) + ' ' + std::to_string(desc.weight) + ' ' +
+         (desc.italic ? '1' : '0');
   return key;
 }
 
@@ -175,10 +181,12 @@ FT_Face OpenFace(const FontDesc& desc) {
   FT_Face face = known->second ? OpenFile(*known->second) : nullptr;
   if (face == nullptr && !library.lackReported) {
     library.lackReported = true;
-    std::fprintf(stderr,
-                 "garden: no usable font for text (fontconfig offers no Japanese face and %s "
-                 "cannot be read; the package fonts-ipafont-gothic provides it): text is not drawn\n",
-                 library.search.fallbackFile.empty() ? "no fallback file" : library.search.fallbackFile.c_str());
+    std::fprintf(
+        stderr,
+        "garden: no usable font for text (fontconfig offers no Japanese face and %s "
+        "cannot be read; the package fonts-ipafont-gothic provides it): text is not drawn\n",
+        library.search.fallbackFile.empty() ? "no fallback file"
+                                            : library.search.fallbackFile.c_str());
   }
   return face;
 }

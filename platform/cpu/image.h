@@ -28,7 +28,8 @@ bool DecodeDds(const uint8_t* data, size_t size, Image& out, std::string* error 
 // (ARGB) into transparent black; colourKey 0 keys nothing. False on any fault. Reads no more
 // of the file than the header and the largest first level: smaller levels after it, or
 // anything else, stay unread.
-bool LoadTextureImage(const char* path, uint32_t colourKey, Image& out, std::string* error = nullptr);
+bool LoadTextureImage(const char* path, uint32_t colourKey, Image& out,
+                      std::string* error = nullptr);
 
 // An uncompressed A8R8G8B8 DDS file of the image (what our atlas tool writes).
 std::vector<uint8_t> EncodeDdsArgb(const Image& image);

@@ -20,7 +20,9 @@ constexpr double GUARD_BAND = 16384.0;
 // that (beyond any meaning a single-precision coordinate keeps) is not drawn.
 constexpr double TEXEL_LIMIT = 1099511627776.0;
 
-bool InGuardBand(const FloatVertex& v) { return std::fabs(v.x) <= GUARD_BAND && std::fabs(v.y) <= GUARD_BAND; }
+bool InGuardBand(const FloatVertex& v) {
+  return std::fabs(v.x) <= GUARD_BAND && std::fabs(v.y) <= GUARD_BAND;
+}
 
 bool Finite(const FloatVertex& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.s) && std::isfinite(v.t);
@@ -39,9 +41,10 @@ inline int64_t RoundToInteger(double v) {
 // The fixed-point form of a vertex inside the guard band; false when a texture coordinate is
 // out of reach (or anything is NaN).
 inline bool ToFixed(const FloatVertex& v, Vertex& out) {
-  if (!(InGuardBand(v) && std::fabs(v.s) <= TEXEL_LIMIT && std::fabs(v.t) <= TEXEL_LIMIT)) return false;
-  out = {RoundToInteger(v.x * SUBPIXEL), RoundToInteger(v.y * SUBPIXEL), RoundToInteger(v.s * TEXEL_ONE),
-         RoundToInteger(v.t * TEXEL_ONE), v.colour};
+  if (!(InGuardBand(v) && std::fabs(v.s) <= TEXEL_LIMIT && std::fabs(v.t) <= TEXEL_LIMIT))
+    return false;
+  out = {RoundToInteger(v.x * SUBPIXEL), RoundToInteger(v.y * SUBPIXEL),
+         RoundToInteger(v.s * TEXEL_ONE), RoundToInteger(v.t * TEXEL_ONE), v.colour};
   return true;
 }
 
@@ -49,9 +52,9 @@ inline bool ToFixed(const FloatVertex& v, Vertex& out) {
 // coordinates following the axes: the shape the rectangle path draws.
 bool IsRectangle(const FloatVertex* p, const FloatVertex* q) {
   const FloatVertex &a = p[0], &b = p[1], &c = p[2], &d = q[2];
-  return q[0] == a && q[1] == c && a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x && a.t == b.t &&
-         c.t == d.t && b.s == c.s && a.s == d.s && a.colour == b.colour && a.colour == c.colour &&
-         a.colour == d.colour;
+  return q[0] == a && q[1] == c && a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x &&
+         a.t == b.t && c.t == d.t && b.s == c.s && a.s == d.s && a.colour == b.colour &&
+         a.colour == c.colour && a.colour == d.colour;
 }
 
 // Moves the ends x0 and x1 of a rectangle's side into the guard band, carrying the texture
@@ -103,7 +106,8 @@ struct GuardLine {
 // Where the edge p-q meets the line. Worked out from the same end whichever way round the
 // edge is walked, so two triangles sharing the edge get the same point.
 ClipVertex Cut(const GuardLine& line, const ClipVertex& p, const ClipVertex& q) {
-  bool swap = line.Of(q) < line.Of(p) || (line.Of(q) == line.Of(p) && (q.x < p.x || (q.x == p.x && q.y < p.y)));
+  bool swap = line.Of(q) < line.Of(p) ||
+              (line.Of(q) == line.Of(p) && (q.x < p.x || (q.x == p.x && q.y < p.y)));
   const ClipVertex& from = swap ? q : p;
   const ClipVertex& to = swap ? p : q;
   double bound = line.sign * GUARD_BAND;
@@ -153,22 +157,25 @@ bool DrawQuadAsRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScr
   return DrawRectangle(ds, canvas, scratch, &corners[0], &corners[3]);
 }
 
-void DrawClippedTriangle(const DrawSetup& ds, const Canvas& canvas, const FloatVertex& a, const FloatVertex& b,
-                         const FloatVertex& c) {
+void DrawClippedTriangle(const DrawSetup& ds, const Canvas& canvas, const FloatVertex& a,
+                         const FloatVertex& b, const FloatVertex& c) {
   Vertex fa, fb, fc;
-  if (ToFixed(a, fa) && ToFixed(b, fb) && ToFixed(c, fc)) return DrawTriangle(ds, canvas, fa, fb, fc);
+  if (ToFixed(a, fa) && ToFixed(b, fb) && ToFixed(c, fc))
+    return DrawTriangle(ds, canvas, fa, fb, fc);
   if (!Finite(a) || !Finite(b) || !Finite(c)) return;
   Polygon poly;
   poly.v[0] = ToClip(a), poly.v[1] = ToClip(b), poly.v[2] = ToClip(c);
   poly.count = 3;
-  for (const GuardLine& line : {GuardLine{0, 1}, GuardLine{0, -1}, GuardLine{1, 1}, GuardLine{1, -1}})
+  for (const GuardLine& line :
+       {GuardLine{0, 1}, GuardLine{0, -1}, GuardLine{1, 1}, GuardLine{1, -1}})
     poly = ClipAgainst(line, poly);
   if (poly.count < 3) return;
   // A fan from the first corner; the pieces keep the triangle's winding.
   std::array<Vertex, 8> fixed;
   for (size_t i = 0; i < poly.count; ++i)
     if (!ToFixed(FromClip(poly.v[i]), fixed[i])) return;
-  for (size_t i = 1; i + 1 < poly.count; ++i) DrawTriangle(ds, canvas, fixed[0], fixed[i], fixed[i + 1]);
+  for (size_t i = 1; i + 1 < poly.count; ++i)
+    DrawTriangle(ds, canvas, fixed[0], fixed[i], fixed[i + 1]);
 }
 
 }  // namespace platform::cpu

@@ -53,7 +53,9 @@ void RasterDevice::Configure(const PresentParameters& p) {
   inScene_ = false;
 }
 
-Result RasterDevice::TestCooperativeLevel() { return target_ ? target_->CooperativeLevel() : RESULT_OK; }
+Result RasterDevice::TestCooperativeLevel() {
+  return target_ ? target_->CooperativeLevel() : RESULT_OK;
+}
 
 Result RasterDevice::Reset(const PresentParameters& p) {
   if (!Acceptable(p)) return RESULT_INVALID_CALL;
@@ -76,7 +78,8 @@ Result RasterDevice::SetTextureStageState(uint32_t stage, TextureStageState stat
 }
 
 Result RasterDevice::SetViewport(const Viewport& v) {
-  if (uint64_t{v.x} + v.width > width_ || uint64_t{v.y} + v.height > height_) return RESULT_INVALID_CALL;
+  if (uint64_t{v.x} + v.width > width_ || uint64_t{v.y} + v.height > height_)
+    return RESULT_INVALID_CALL;
   viewport_ = v;
   return RESULT_OK;
 }
@@ -98,7 +101,9 @@ Result RasterDevice::EndScene() {
   return RESULT_OK;
 }
 
-Result RasterDevice::Present() { return target_ ? target_->PresentFrame(buffer_.data(), width_, height_) : RESULT_OK; }
+Result RasterDevice::Present() {
+  return target_ ? target_->PresentFrame(buffer_.data(), width_, height_) : RESULT_OK;
+}
 
 Result RasterDevice::SetTexture(uint32_t stage, Texture* texture) {
   if (stage >= STAGE_COUNT) return RESULT_INVALID_CALL;
@@ -123,13 +128,14 @@ DrawSetup RasterDevice::Setup() {
   ds.magFilter = stage(TextureStageState::MagFilter);
   ds.minFilter = stage(TextureStageState::MinFilter);
   ds.mipFilter = stage(TextureStageState::MipFilter);
-  ds.stage = {stage(TextureStageState::ColorOp),  stage(TextureStageState::ColorArg1),
+  ds.stage = {stage(TextureStageState::ColorOp),   stage(TextureStageState::ColorArg1),
               stage(TextureStageState::ColorArg2), stage(TextureStageState::AlphaOp),
               stage(TextureStageState::AlphaArg1), stage(TextureStageState::AlphaArg2)};
   ds.cull = states_.Render(RenderState::CullMode);
   ds.srcBlend = states_.Render(RenderState::SrcBlend);
   ds.dstBlend = states_.Render(RenderState::DestBlend);
-  if (!states_.Render(RenderState::AlphaBlendEnable) || (ds.srcBlend == BLEND_ONE && ds.dstBlend == BLEND_ZERO))
+  if (!states_.Render(RenderState::AlphaBlendEnable) ||
+      (ds.srcBlend == BLEND_ONE && ds.dstBlend == BLEND_ZERO))
     ds.mode = BlendMode::Copy;
   else if (ds.srcBlend == BLEND_SRC_ALPHA && ds.dstBlend == BLEND_INV_SRC_ALPHA)
     ds.mode = BlendMode::Over;
@@ -144,7 +150,8 @@ DrawSetup RasterDevice::Setup() {
 }
 
 Result RasterDevice::DrawTriangleList(uint32_t count, const void* data, uint32_t stride) {
-  if (fvf_ != FVF_SPRITE || stride < sizeof(SpriteVertex) || (data == nullptr && count > 0)) return RESULT_INVALID_CALL;
+  if (fvf_ != FVF_SPRITE || stride < sizeof(SpriteVertex) || (data == nullptr && count > 0))
+    return RESULT_INVALID_CALL;
   DrawSetup ds = Setup();
   const Canvas canvas{buffer_.data(), width_};
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
@@ -246,6 +253,8 @@ uint32_t RasterVertexFormat(GraphicsDevice* device) { return AsRaster(device)->V
 
 Viewport RasterViewport(GraphicsDevice* device) { return AsRaster(device)->CurrentViewport(); }
 
-void SetRasterFastPath(GraphicsDevice* device, bool enabled) { AsRaster(device)->SetFastPath(enabled); }
+void SetRasterFastPath(GraphicsDevice* device, bool enabled) {
+  AsRaster(device)->SetFastPath(enabled);
+}
 
 }  // namespace platform::cpu

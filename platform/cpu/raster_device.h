@@ -34,7 +34,8 @@ const uint32_t* RasterBackBuffer(GraphicsDevice* device, uint32_t* width, uint32
 // A texture for a raster device from decoded texels (after any colour key), with a mip
 // chain of mipLevels levels, 0 (or more than there can be) for all of them down to 1x1.
 // Each smaller level is a 2x2 box filter of the one above.
-Texture* CreateRasterTexture(uint32_t width, uint32_t height, const uint32_t* argb, uint32_t mipLevels = 0);
+Texture* CreateRasterTexture(uint32_t width, uint32_t height, const uint32_t* argb,
+                             uint32_t mipLevels = 0);
 
 // The frame bracket of a raster device.
 FrameBracket* CreateRasterFrameBracket(GraphicsDevice* device);

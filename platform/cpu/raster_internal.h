@@ -5,9 +5,9 @@
 // Conventions: pixel (i, j) is the point (i, j); a triangle owns the pixel centres strictly
 // inside it plus those on its top and left edges, so shapes sharing an edge share no pixel.
 // Positions are fixed point (1/256 pixel) within the guard band (raster_clip.cpp), texture
-// coordinates fixed point in texels of the bound texture's level 0 (1/65536 texel). Attributes are evaluated with exact integer arithmetic,
-// so any two ways of covering the same pixels (the rectangle fast path, the triangle path,
-// either split of a quad) pick the same texels and colours.
+// coordinates fixed point in texels of the bound texture's level 0 (1/65536 texel). Attributes are
+// evaluated with exact integer arithmetic, so any two ways of covering the same pixels (the
+// rectangle fast path, the triangle path, either split of a quad) pick the same texels and colours.
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -139,8 +139,8 @@ struct ClipRect {
 
 // Everything a draw call's states decide, gathered once per call.
 struct DrawSetup {
-  TextureView tex;             // level 0
-  const TextureView* levels;   // levels[0] is tex
+  TextureView tex;            // level 0
+  const TextureView* levels;  // levels[0] is tex
   uint32_t levelCount;
   uint32_t addressU, addressV, magFilter, minFilter, mipFilter, cull;
   Stage0 stage;
@@ -150,7 +150,9 @@ struct DrawSetup {
   ClipRect clip;
 };
 
-inline uint32_t BlendPixel(const DrawSetup& ds, uint32_t src, uint32_t dst) { return Blend(ds.mode, ds.srcBlend, ds.dstBlend, src, dst); }
+inline uint32_t BlendPixel(const DrawSetup& ds, uint32_t src, uint32_t dst) {
+  return Blend(ds.mode, ds.srcBlend, ds.dstBlend, src, dst);
+}
 
 // How one primitive samples its texture, chosen from its footprint: the texels a pixel
 // step covers, the same for every pixel of a primitive with pre-transformed vertices.
@@ -159,7 +161,7 @@ struct Sampling {
   uint32_t shift;     // its number: texture coordinates there are level-0 ones >> shift
   TextureView next;   // the next smaller level, blended in by blend / 256
   uint32_t blend;
-  uint32_t filter;    // within a level: the magnification or the minification filter
+  uint32_t filter;  // within a level: the magnification or the minification filter
 };
 
 // A texture coordinate's change for one pixel step, num / den in 1/65536 texel, truncated
@@ -172,7 +174,9 @@ int128 TexelStep(int128 num, int128 den);
 int128 Footprint(int128 acrossS, int128 acrossT, int128 downS, int128 downT);
 
 // Level 0 with the magnification filter: up to one texel per pixel.
-inline Sampling MagnifiedSampling(const DrawSetup& ds) { return {ds.levels[0], 0, ds.levels[0], 0, ds.magFilter}; }
+inline Sampling MagnifiedSampling(const DrawSetup& ds) {
+  return {ds.levels[0], 0, ds.levels[0], 0, ds.magFilter};
+}
 
 // Whether a texel step of num / den (as TexelStep) is at most one texel: without dividing.
 inline bool WithinOneTexel(int128 num, int128 den) {
@@ -185,9 +189,11 @@ inline bool WithinOneTexel(int128 num, int128 den) {
 Sampling ChooseSampling(const DrawSetup& ds, int128 footprint);
 
 inline uint32_t SampleAt(const DrawSetup& ds, const Sampling& sm, int64_t s, int64_t t) {
-  uint32_t texel = SampleTexture(sm.level, ds.addressU, ds.addressV, sm.filter, s >> sm.shift, t >> sm.shift);
+  uint32_t texel =
+      SampleTexture(sm.level, ds.addressU, ds.addressV, sm.filter, s >> sm.shift, t >> sm.shift);
   if (sm.blend == 0) return texel;
-  uint32_t smaller = SampleTexture(sm.next, ds.addressU, ds.addressV, sm.filter, s >> (sm.shift + 1), t >> (sm.shift + 1));
+  uint32_t smaller = SampleTexture(sm.next, ds.addressU, ds.addressV, sm.filter,
+                                   s >> (sm.shift + 1), t >> (sm.shift + 1));
   return LerpTexel(texel, smaller, sm.blend);
 }
 
@@ -224,7 +230,8 @@ struct FloatVertex {
 // The vertex's texture coordinates in texels of tex: a single-precision coordinate times a
 // texture side is exact in double precision.
 inline FloatVertex LoadVertex(const SpriteVertex& raw, const TextureView& tex) {
-  return {raw.x, raw.y, static_cast<double>(raw.u) * tex.width, static_cast<double>(raw.v) * tex.height, raw.diffuse};
+  return {raw.x, raw.y, static_cast<double>(raw.u) * tex.width,
+          static_cast<double>(raw.v) * tex.height, raw.diffuse};
 }
 
 // Vertex handling (raster_clip.cpp).
@@ -236,8 +243,8 @@ bool DrawQuadAsRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScr
 
 // Draws a triangle by the triangle path, in pieces cut at the guard band if it reaches
 // beyond; nothing for a vertex that is not finite.
-void DrawClippedTriangle(const DrawSetup& ds, const Canvas& canvas, const FloatVertex& a, const FloatVertex& b,
-                         const FloatVertex& c);
+void DrawClippedTriangle(const DrawSetup& ds, const Canvas& canvas, const FloatVertex& a,
+                         const FloatVertex& b, const FloatVertex& c);
 
 // The general path (raster_triangle.cpp): any triangle within the guard band.
 void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b, Vertex c);
@@ -245,12 +252,14 @@ void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b,
 // The rectangle fast path (raster_rect.cpp): draws the two triangles first[0..2] and
 // second[0..2], within the guard band, when they make an axis-aligned rectangle it can fill
 // by spans, and says whether it did.
-bool DrawRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch, const Vertex* first,
-                   const Vertex* second);
+bool DrawRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch,
+                   const Vertex* first, const Vertex* second);
 
 class RasterDevice final : public GraphicsDevice {
  public:
-  RasterDevice(const PresentParameters& p, PresentTarget* target) : target_(target) { Configure(p); }
+  RasterDevice(const PresentParameters& p, PresentTarget* target) : target_(target) {
+    Configure(p);
+  }
 
   Result TestCooperativeLevel() override;
   Result Reset(const PresentParameters& p) override;
@@ -271,7 +280,9 @@ class RasterDevice final : public GraphicsDevice {
   void Release() override { delete this; }
 
   DeviceStates& States() { return states_; }
-  Texture* BoundTexture(uint32_t stage) const { return stage < STAGE_COUNT ? textures_[stage] : nullptr; }
+  Texture* BoundTexture(uint32_t stage) const {
+    return stage < STAGE_COUNT ? textures_[stage] : nullptr;
+  }
   uint32_t VertexFormat() const { return fvf_; }
   const Viewport& CurrentViewport() const { return viewport_; }
   void SetFastPath(bool enabled) { fastPath_ = enabled; }

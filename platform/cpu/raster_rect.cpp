@@ -11,8 +11,8 @@ namespace {
 
 // Which texel column every pixel column of a rectangle shows.
 struct TexelColumns {
-  // 4, 2 or 1: pixel i shows texel column first + i / repeat. 0: the scratch columns hold each pixel's
-  // column, relative to first.
+  // 4, 2 or 1: pixel i shows texel column first + i / repeat. 0: the scratch columns hold each
+  // pixel's column, relative to first.
   size_t repeat;
   uint32_t first, last;  // the texel columns shown, inclusive
 };
@@ -35,20 +35,21 @@ ClipRect RectanglePixels(const ClipRect& clip, const Vertex& a, const Vertex& b,
 // level shift: s(x) = (a.s (b.x - x) + b.s (x - a.x)) / (b.x - a.x) / 2^shift, rounded down.
 Stepper ColumnCoordinates(const Vertex& a, const Vertex& b, int64_t x0, uint32_t shift = 0) {
   int64_t px = x0 * SUBPIXEL;
-  return Stepper(int128{a.s} * (b.x - px) + int128{b.s} * (px - a.x), int128{SUBPIXEL} * (b.s - a.s),
-                 (b.x - a.x) * (int64_t{1} << shift));
+  return Stepper(int128{a.s} * (b.x - px) + int128{b.s} * (px - a.x),
+                 int128{SUBPIXEL} * (b.s - a.s), (b.x - a.x) * (int64_t{1} << shift));
 }
 
 // The texture coordinate t of every pixel row from y0 on, along the edge a->d.
 Stepper RowCoordinates(const Vertex& a, const Vertex& d, int64_t y0, uint32_t shift = 0) {
   int64_t py = y0 * SUBPIXEL;
-  return Stepper(int128{a.t} * (d.y - py) + int128{d.t} * (py - a.y), int128{SUBPIXEL} * (d.t - a.t),
-                 (d.y - a.y) * (int64_t{1} << shift));
+  return Stepper(int128{a.t} * (d.y - py) + int128{d.t} * (py - a.y),
+                 int128{SUBPIXEL} * (d.t - a.t), (d.y - a.y) * (int64_t{1} << shift));
 }
 
 // Whether a prepared value leaves the destination as it is.
 inline bool Invisible(BlendMode mode, uint32_t prepared) {
-  return (mode == BlendMode::Over && (prepared >> 24) == 255) || (mode == BlendMode::Add && (prepared & 0xFFFFFF) == 0);
+  return (mode == BlendMode::Over && (prepared >> 24) == 255) ||
+         (mode == BlendMode::Add && (prepared & 0xFFFFFF) == 0);
 }
 
 // One texel made ready for its span kernel: shaded and, for Over, premultiplied with the
@@ -64,7 +65,8 @@ inline uint32_t Prepare(const Stage0& st, uint32_t texel, uint32_t diffuse) {
 // One row of pixels from its prepared texels: pixel i shows texel column[i]; repeat, when
 // not 0, says that this is texel i / repeat.
 // n is a multiple of repeat; without a repeat, column holds each pixel's texel.
-void ExpandTexels(uint32_t* out, const uint32_t* texels, const uint32_t* column, size_t n, size_t repeat) {
+void ExpandTexels(uint32_t* out, const uint32_t* texels, const uint32_t* column, size_t n,
+                  size_t repeat) {
   if (repeat) {
     RepeatSpan(out, texels, n / repeat, repeat);
     return;
@@ -75,8 +77,8 @@ void ExpandTexels(uint32_t* out, const uint32_t* texels, const uint32_t* column,
 // Filtered rectangles (bilinear, or blending two mip levels): the texture coordinates of
 // every pixel column and row stepped exactly, then the same sampling, shading and blending
 // as the triangle path.
-void FillRectangleSampled(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch, const Sampling& sm,
-                          const Vertex& a, const Vertex& b, const Vertex& d) {
+void FillRectangleSampled(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch,
+                          const Sampling& sm, const Vertex& a, const Vertex& b, const Vertex& d) {
   const auto [x0, y0, x1, y1] = RectanglePixels(ds.clip, a, b, d);
   if (x0 >= x1 || y0 >= y1) return;
   size_t n = size_t(x1 - x0);
@@ -103,7 +105,8 @@ TexelColumns MapTexelColumns(const DrawSetup& ds, const TextureView& tex, Steppe
     int64_t r = int64_t{1} << shift;
     if (sx.dr != 0 || sx.quotientStep * r != TEXEL_ONE) continue;
     int64_t first = sx.Value() >> 16, last = first + int64_t(n) / r - 1;
-    if (int64_t(n) % r == 0 && (sx.Value() & (TEXEL_ONE - 1)) < sx.quotientStep && first >= 0 && last < int64_t{tex.width})
+    if (int64_t(n) % r == 0 && (sx.Value() & (TEXEL_ONE - 1)) < sx.quotientStep && first >= 0 &&
+        last < int64_t{tex.width})
       return {size_t(r), uint32_t(first), uint32_t(last)};
     break;
   }
@@ -121,7 +124,8 @@ TexelColumns MapTexelColumns(const DrawSetup& ds, const TextureView& tex, Steppe
 
 // Prepares the texels of one texture row that a rectangle shows into values and returns
 // the range of them that changes the destination.
-std::pair<size_t, size_t> PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate,
+std::pair<size_t, size_t> PrepareTexels(const DrawSetup& ds, const uint32_t* texels,
+                                        uint32_t diffuse, bool modulate,
                                         std::vector<uint32_t>& values) {
   size_t count = values.size();
   bool over = ds.mode == BlendMode::Over;
@@ -158,7 +162,8 @@ struct RowPlan {
 
 // One texel row of the rectangle made ready: prepared texels in scratch.values and, unless
 // the row blends straight from them, one prepared value per pixel in scratch.row.
-RowSpan PrepareRow(const DrawSetup& ds, const RowPlan& plan, uint32_t texRow, RectangleScratch& scratch) {
+RowSpan PrepareRow(const DrawSetup& ds, const RowPlan& plan, uint32_t texRow,
+                   RectangleScratch& scratch) {
   const uint32_t* src = plan.tex.texels + size_t{texRow} * plan.tex.width + plan.columns.first;
   auto [first, last] = PrepareTexels(ds, src, plan.diffuse, plan.modulate, scratch.values);
   if (first >= last) return {0, 0};
@@ -173,8 +178,8 @@ RowSpan PrepareRow(const DrawSetup& ds, const RowPlan& plan, uint32_t texRow, Re
 }
 
 // Blends a prepared row onto the pixels dst[span.lo, span.hi).
-void BlendRow(const DrawSetup& ds, const RowPlan& plan, const RectangleScratch& scratch, const RowSpan& span,
-              uint32_t* dst) {
+void BlendRow(const DrawSetup& ds, const RowPlan& plan, const RectangleScratch& scratch,
+              const RowSpan& span, uint32_t* dst) {
   const auto [lo, hi] = span;
   const uint32_t* values = scratch.values.data();
   const uint32_t* row = scratch.row.data();
@@ -200,17 +205,19 @@ void BlendRow(const DrawSetup& ds, const RowPlan& plan, const RectangleScratch& 
 
 // Point-sampled rectangles in one mip level: map the columns once, then per texel row
 // prepare the span and blend it onto every pixel row that shows that texel row.
-void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch, const Sampling& sm,
-                   const Vertex& a, const Vertex& b, const Vertex& d) {
+void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch,
+                   const Sampling& sm, const Vertex& a, const Vertex& b, const Vertex& d) {
   const auto [x0, y0, x1, y1] = RectanglePixels(ds.clip, a, b, d);
   if (x0 >= x1 || y0 >= y1) return;
   RowPlan plan;
   plan.tex = sm.level;
   plan.n = size_t(x1 - x0);
-  plan.columns = MapTexelColumns(ds, plan.tex, ColumnCoordinates(a, b, x0, sm.shift), plan.n, scratch.columns);
+  plan.columns =
+      MapTexelColumns(ds, plan.tex, ColumnCoordinates(a, b, x0, sm.shift), plan.n, scratch.columns);
   plan.modulate = ModulatesTextureByDiffuse(ds.stage);
   // Sprites at two or four pixels a texel, the bulk of a frame, blend straight from the texels.
-  plan.direct = (plan.columns.repeat == 4 || plan.columns.repeat == 2) && ds.mode == BlendMode::Over && ds.depth == Depth::Full;
+  plan.direct = (plan.columns.repeat == 4 || plan.columns.repeat == 2) &&
+                ds.mode == BlendMode::Over && ds.depth == Depth::Full;
   plan.diffuse = a.colour;
   scratch.values.resize(plan.columns.last - plan.columns.first + 1);
   scratch.row.resize(plan.n);
@@ -232,8 +239,8 @@ void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& 
 
 // Recognises the two triangles A-B-C, A-C-D of an axis-aligned rectangle with constant
 // colour and texture coordinates following the axes, and fills it by spans.
-bool DrawRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch, const Vertex* p,
-                   const Vertex* q) {
+bool DrawRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch,
+                   const Vertex* p, const Vertex* q) {
   const Vertex &a = p[0], &b = p[1], &c = p[2], &d = q[2];
   if (!(q[0] == a && q[1] == c)) return false;
   if (!(a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x)) return false;
@@ -245,9 +252,10 @@ bool DrawRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& 
   if (Culled(ds, Cross(a, b, c))) return true;
   // The texel steps for a pixel across and a pixel down; most rectangles are magnified.
   const int128 across = int128{SUBPIXEL} * (b.s - a.s), down = int128{SUBPIXEL} * (d.t - a.t);
-  const Sampling sm = WithinOneTexel(across, dx) && WithinOneTexel(down, dy)
-                          ? MagnifiedSampling(ds)
-                          : ChooseSampling(ds, Footprint(TexelStep(across, dx), 0, 0, TexelStep(down, dy)));
+  const Sampling sm =
+      WithinOneTexel(across, dx) && WithinOneTexel(down, dy)
+          ? MagnifiedSampling(ds)
+          : ChooseSampling(ds, Footprint(TexelStep(across, dx), 0, 0, TexelStep(down, dy)));
   if (sm.filter == TEXF_LINEAR || sm.blend != 0)
     FillRectangleSampled(ds, canvas, scratch, sm, a, b, d);
   else

@@ -42,22 +42,27 @@ inline uint32_t Address(int64_t i, uint32_t size, uint32_t mode) {
   return static_cast<uint32_t>(std::clamp<int64_t>(i, 0, n - 1));
 }
 
-inline uint32_t Fetch(const TextureView& t, uint32_t addressU, uint32_t addressV, int64_t ts, int64_t tt) {
-  return t.texels[size_t{Address(tt, t.height, addressV)} * t.width + Address(ts, t.width, addressU)];
+inline uint32_t Fetch(const TextureView& t, uint32_t addressU, uint32_t addressV, int64_t ts,
+                      int64_t tt) {
+  return t
+      .texels[size_t{Address(tt, t.height, addressV)} * t.width + Address(ts, t.width, addressU)];
 }
 
 // The texel at (s, t), point sampled or bilinear.
-inline uint32_t SampleTexture(const TextureView& tex, uint32_t addressU, uint32_t addressV, uint32_t filter, int64_t s,
-                              int64_t t) {
+inline uint32_t SampleTexture(const TextureView& tex, uint32_t addressU, uint32_t addressV,
+                              uint32_t filter, int64_t s, int64_t t) {
   if (filter != TEXF_LINEAR) return Fetch(tex, addressU, addressV, s >> 16, t >> 16);
   // Texel centres sit at half-texel positions.
   s -= TEXEL_ONE / 2;
   t -= TEXEL_ONE / 2;
   int64_t s0 = s >> 16, t0 = t >> 16;
   uint32_t fx = static_cast<uint32_t>((s >> 8) & 0xFF), fy = static_cast<uint32_t>((t >> 8) & 0xFF);
-  uint32_t c00 = Fetch(tex, addressU, addressV, s0, t0), c10 = Fetch(tex, addressU, addressV, s0 + 1, t0),
-           c01 = Fetch(tex, addressU, addressV, s0, t0 + 1), c11 = Fetch(tex, addressU, addressV, s0 + 1, t0 + 1);
-  uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
+  uint32_t c00 = Fetch(tex, addressU, addressV, s0, t0),
+           c10 = Fetch(tex, addressU, addressV, s0 + 1, t0),
+           c01 = Fetch(tex, addressU, addressV, s0, t0 + 1),
+           c11 = Fetch(tex, addressU, addressV, s0 + 1, t0 + 1);
+  uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy,
+           w11 = fx * fy;
   uint32_t out = 0;
   for (int shift = 0; shift <= 24; shift += 8) {
     uint32_t c = Channel(c00, shift) * w00 + Channel(c10, shift) * w10 + Channel(c01, shift) * w01 +
@@ -102,12 +107,14 @@ inline uint32_t Shade(const Stage0& st, uint32_t texel, uint32_t diffuse) {
   } else {
     uint32_t a = Argument(st.colorArg1, texel, diffuse), b = Argument(st.colorArg2, texel, diffuse);
     rgb = PackArgb(0, Combine(st.colorOp, Channel(a, 16), Channel(b, 16)),
-                   Combine(st.colorOp, Channel(a, 8), Channel(b, 8)), Combine(st.colorOp, Channel(a, 0), Channel(b, 0)));
+                   Combine(st.colorOp, Channel(a, 8), Channel(b, 8)),
+                   Combine(st.colorOp, Channel(a, 0), Channel(b, 0)));
   }
   if (st.alphaOp == TOP_DISABLE || st.colorOp == TOP_DISABLE) {
     alpha = diffuse >> 24;
   } else {
-    alpha = Combine(st.alphaOp, Argument(st.alphaArg1, texel, diffuse) >> 24, Argument(st.alphaArg2, texel, diffuse) >> 24);
+    alpha = Combine(st.alphaOp, Argument(st.alphaArg1, texel, diffuse) >> 24,
+                    Argument(st.alphaArg2, texel, diffuse) >> 24);
   }
   return alpha << 24 | rgb;
 }
@@ -117,8 +124,8 @@ inline bool ModulatesTextureByDiffuse(const Stage0& st) {
   auto pair = [](uint32_t a, uint32_t b) {
     return ((a & TA_SELECTMASK) == TA_TEXTURE) != ((b & TA_SELECTMASK) == TA_TEXTURE);
   };
-  return st.colorOp == TOP_MODULATE && st.alphaOp == TOP_MODULATE && pair(st.colorArg1, st.colorArg2) &&
-         pair(st.alphaArg1, st.alphaArg2);
+  return st.colorOp == TOP_MODULATE && st.alphaOp == TOP_MODULATE &&
+         pair(st.colorArg1, st.colorArg2) && pair(st.alphaArg1, st.alphaArg2);
 }
 
 enum class BlendMode { Copy, Over, Add, Generic };
@@ -149,12 +156,14 @@ inline uint32_t BlendGeneric(uint32_t src, uint32_t dst, uint32_t srcFactor, uin
   return out;
 }
 
-inline uint32_t Blend(BlendMode mode, uint32_t srcBlend, uint32_t dstBlend, uint32_t src, uint32_t dst) {
+inline uint32_t Blend(BlendMode mode, uint32_t srcBlend, uint32_t dstBlend, uint32_t src,
+                      uint32_t dst) {
   switch (mode) {
     case BlendMode::Copy: return src | OPAQUE;
     case BlendMode::Generic: return BlendGeneric(src, dst, srcBlend, dstBlend);
-    default: return BlendGeneric(src, dst, mode == BlendMode::Add ? BLEND_ONE : BLEND_SRC_ALPHA,
-                                 mode == BlendMode::Add ? BLEND_ONE : BLEND_INV_SRC_ALPHA);
+    default:
+      return BlendGeneric(src, dst, mode == BlendMode::Add ? BLEND_ONE : BLEND_SRC_ALPHA,
+                          mode == BlendMode::Add ? BLEND_ONE : BLEND_INV_SRC_ALPHA);
   }
 }
 

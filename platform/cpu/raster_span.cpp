@@ -50,19 +50,26 @@ bool UseSpanKernels(SpanKernels kernels) {
 
 SpanKernels CurrentSpanKernels() { return ActiveKind; }
 
-void BlendSpanOver(uint32_t* dst, const uint32_t* src, size_t count) { Active->blendOver(dst, 0, src, count, 1); }
+void BlendSpanOver(uint32_t* dst, const uint32_t* src, size_t count) {
+  Active->blendOver(dst, 0, src, count, 1);
+}
 
-void BlendSpanOverRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {
+void BlendSpanOverRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count,
+                       size_t rows) {
   Active->blendOver(dst, stride, src, count, rows);
 }
 
-void BlendSpanAdd(uint32_t* dst, const uint32_t* src, size_t count) { Active->blendAdd(dst, 0, src, count, 1); }
+void BlendSpanAdd(uint32_t* dst, const uint32_t* src, size_t count) {
+  Active->blendAdd(dst, 0, src, count, 1);
+}
 
-void BlendSpanAddRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {
+void BlendSpanAddRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count,
+                      size_t rows) {
   Active->blendAdd(dst, stride, src, count, rows);
 }
 
-void ModulateSpan(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse, bool premultiply) {
+void ModulateSpan(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse,
+                  bool premultiply) {
   Active->modulate(texels, out, count, diffuse, premultiply);
 }
 

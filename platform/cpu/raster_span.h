@@ -11,11 +11,13 @@ namespace platform::cpu {
 // dst.c = src.c + Mul8(dst.c, 255 - alpha), alpha opaque.
 void BlendSpanOver(uint32_t* dst, const uint32_t* src, size_t count);
 // The same span onto each of rows rows of dst, stride pixels apart.
-void BlendSpanOverRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows);
+void BlendSpanOverRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count,
+                       size_t rows);
 
 // out = texel times diffuse per channel, alpha included (Mul8). With premultiply the
 // result is made ready for BlendSpanOver: (255 - alpha) << 24 | colour premultiplied.
-void ModulateSpan(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse, bool premultiply);
+void ModulateSpan(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse,
+                  bool premultiply);
 
 // BlendSpanOver of count prepared texels each covering four (two) pixels: dst holds
 // 4 * count (2 * count) pixels.

@@ -13,7 +13,9 @@
 namespace platform::cpu {
 namespace {
 
-inline __m256i Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline __m256i Load(const uint32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
 inline void Store(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 inline bool All(__m256i mask) { return _mm256_movemask_epi8(mask) == -1; }
 
@@ -26,7 +28,8 @@ inline __m256i Mul8x16(__m256i a, __m256i b) {
 // The alpha of four pixels in 16-bit lanes spread over their channel lanes. Unpacking to
 // 16 bits and packing back both work within 128-bit halves, so pixels keep their order.
 inline __m256i SpreadAlpha(__m256i pixels16) {
-  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pixels16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pixels16, _MM_SHUFFLE(3, 3, 3, 3)),
+                                _MM_SHUFFLE(3, 3, 3, 3));
 }
 
 void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {
@@ -98,8 +101,8 @@ size_t ModulateAs(const uint32_t* texels, uint32_t* out, size_t count, uint32_t 
     const __m256i a = _mm256_and_si256(m, alpha);
     const __m256i opaque = _mm256_cmpeq_epi32(a, alpha);
     if (All(_mm256_or_si256(opaque, _mm256_cmpeq_epi32(a, zero)))) {
-      Store(out + i,
-            _mm256_or_si256(_mm256_and_si256(opaque, _mm256_andnot_si256(alpha, m)), _mm256_andnot_si256(m, alpha)));
+      Store(out + i, _mm256_or_si256(_mm256_and_si256(opaque, _mm256_andnot_si256(alpha, m)),
+                                     _mm256_andnot_si256(m, alpha)));
       continue;
     }
     if constexpr (WHITE) {
@@ -111,13 +114,15 @@ size_t ModulateAs(const uint32_t* texels, uint32_t* out, size_t count, uint32_t 
   return i;
 }
 
-void Modulate(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse, bool premultiply) {
+void Modulate(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse,
+              bool premultiply) {
   bool white = diffuse == 0xFFFFFFFFu;
   size_t done = premultiply ? (white ? ModulateAs<true, true>(texels, out, count, diffuse)
                                      : ModulateAs<false, true>(texels, out, count, diffuse))
                             : (white ? ModulateAs<true, false>(texels, out, count, diffuse)
                                      : ModulateAs<false, false>(texels, out, count, diffuse));
-  if (done < count) SSE2_SPAN_KERNELS.modulate(texels + done, out + done, count - done, diffuse, premultiply);
+  if (done < count)
+    SSE2_SPAN_KERNELS.modulate(texels + done, out + done, count - done, diffuse, premultiply);
 }
 
 void Repeat(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat) {

@@ -25,7 +25,8 @@ namespace platform::cpu {
 struct SpanKernelTable {
   void (*blendOver)(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows);
   void (*blendAdd)(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows);
-  void (*modulate)(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse, bool premultiply);
+  void (*modulate)(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse,
+                   bool premultiply);
   void (*repeat)(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat);
   void (*fill)(uint32_t* out, size_t count, uint32_t value);
 };
@@ -41,7 +42,8 @@ extern const SpanKernelTable AVX2_SPAN_KERNELS;
 
 inline uint32_t OverPixel(uint32_t d, uint32_t s) {
   uint32_t ia = s >> 24;
-  return OPAQUE | PackArgb(0, Channel(s, 16) + Mul8(Channel(d, 16), ia), Channel(s, 8) + Mul8(Channel(d, 8), ia),
+  return OPAQUE | PackArgb(0, Channel(s, 16) + Mul8(Channel(d, 16), ia),
+                           Channel(s, 8) + Mul8(Channel(d, 8), ia),
                            Channel(s, 0) + Mul8(Channel(d, 0), ia));
 }
 
@@ -56,7 +58,8 @@ inline uint32_t AddPixel(uint32_t d, uint32_t s) {
 
 inline uint32_t ModulatePixel(uint32_t t, uint32_t diffuse, bool premultiply) {
   uint32_t a = Mul8(t >> 24, diffuse >> 24), r = Mul8(Channel(t, 16), Channel(diffuse, 16)),
-           g = Mul8(Channel(t, 8), Channel(diffuse, 8)), b = Mul8(Channel(t, 0), Channel(diffuse, 0));
+           g = Mul8(Channel(t, 8), Channel(diffuse, 8)),
+           b = Mul8(Channel(t, 0), Channel(diffuse, 0));
   return premultiply ? PackArgb(255 - a, Mul8(r, a), Mul8(g, a), Mul8(b, a)) : PackArgb(a, r, g, b);
 }
 

@@ -17,7 +17,8 @@ void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, s
     for (size_t i = 0; i < count; ++i) dst[i] = AddPixel(dst[i], src[i]);
 }
 
-void Modulate(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse, bool premultiply) {
+void Modulate(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse,
+              bool premultiply) {
   for (size_t i = 0; i < count; ++i) out[i] = ModulatePixel(texels[i], diffuse, premultiply);
 }
 

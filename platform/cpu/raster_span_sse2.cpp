@@ -9,7 +9,9 @@
 namespace platform::cpu {
 namespace {
 
-inline __m128i Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i Load(const uint32_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 inline void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 inline bool All(__m128i mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
 
@@ -21,7 +23,8 @@ inline __m128i Mul8x8(__m128i a, __m128i b) {
 
 // The alpha of two pixels in 16-bit lanes spread over their four channel lanes.
 inline __m128i SpreadAlpha(__m128i pixels16) {
-  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels16, _MM_SHUFFLE(3, 3, 3, 3)),
+                             _MM_SHUFFLE(3, 3, 3, 3));
 }
 
 void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {
@@ -40,7 +43,8 @@ void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, 
       for (size_t r = 0; r < rows; ++r, out += stride) Store(out, opaque);
       continue;
     }
-    const __m128i iaLo = SpreadAlpha(_mm_unpacklo_epi8(s, zero)), iaHi = SpreadAlpha(_mm_unpackhi_epi8(s, zero));
+    const __m128i iaLo = SpreadAlpha(_mm_unpacklo_epi8(s, zero)),
+                  iaHi = SpreadAlpha(_mm_unpackhi_epi8(s, zero));
     for (size_t r = 0; r < rows; ++r, out += stride) {
       __m128i d = Load(out);
       __m128i lo = Mul8x8(_mm_unpacklo_epi8(d, zero), iaLo);
@@ -62,7 +66,8 @@ void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, s
     __m128i s = _mm_and_si128(Load(src + i), colour);
     if (All(_mm_cmpeq_epi32(s, zero))) continue;
     uint32_t* out = dst + i;
-    for (size_t r = 0; r < rows; ++r, out += stride) Store(out, _mm_or_si128(_mm_adds_epu8(Load(out), s), alpha));
+    for (size_t r = 0; r < rows; ++r, out += stride)
+      Store(out, _mm_or_si128(_mm_adds_epu8(Load(out), s), alpha));
   }
   if (i == count) return;
   for (size_t r = 0; r < rows; ++r, dst += stride)
@@ -98,7 +103,8 @@ void ModulateAs(const uint32_t* texels, uint32_t* out, size_t count, uint32_t di
     const __m128i a = _mm_and_si128(m, alpha);
     const __m128i opaque = _mm_cmpeq_epi32(a, alpha);
     if (All(_mm_or_si128(opaque, _mm_cmpeq_epi32(a, zero)))) {
-      Store(out + i, _mm_or_si128(_mm_and_si128(opaque, _mm_andnot_si128(alpha, m)), _mm_andnot_si128(m, alpha)));
+      Store(out + i, _mm_or_si128(_mm_and_si128(opaque, _mm_andnot_si128(alpha, m)),
+                                  _mm_andnot_si128(m, alpha)));
       continue;
     }
     if constexpr (WHITE) {
@@ -110,7 +116,8 @@ void ModulateAs(const uint32_t* texels, uint32_t* out, size_t count, uint32_t di
   for (; i < count; ++i) out[i] = ModulatePixel(texels[i], diffuse, PREMULTIPLY);
 }
 
-void Modulate(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse, bool premultiply) {
+void Modulate(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse,
+              bool premultiply) {
   // Times white is the texel itself (Mul8(x, 255) == x): untinted sprites skip the product.
   bool white = diffuse == 0xFFFFFFFFu;
   if (premultiply && white) ModulateAs<true, true>(texels, out, count, diffuse);

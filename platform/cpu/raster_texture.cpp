@@ -53,13 +53,15 @@ uint32_t FullChainLength(uint32_t width, uint32_t height) {
 
 }  // namespace
 
-RasterTexture::RasterTexture(uint32_t w, uint32_t h, const uint32_t* argb, uint32_t mipLevels) : width(w), height(h) {
+RasterTexture::RasterTexture(uint32_t w, uint32_t h, const uint32_t* argb, uint32_t mipLevels)
+    : width(w), height(h) {
   uint32_t count = FullChainLength(w, h);
   if (mipLevels != 0 && mipLevels < count) count = mipLevels;
   levels.reserve(count);
   levels.push_back({w, h, std::vector<uint32_t>(argb, argb + size_t{w} * h)});
   while (levels.size() < count) levels.push_back(HalveLevel(levels.back()));
-  for (const MipLevel& level : levels) views.push_back({level.texels.data(), level.width, level.height});
+  for (const MipLevel& level : levels)
+    views.push_back({level.texels.data(), level.width, level.height});
 }
 
 namespace {
@@ -76,7 +78,9 @@ int FloorLog2(int128 n) {
 int128 TexelStep(int128 num, int128 den) {
   // Far beyond the smallest level; keeps the squares of the footprint in range.
   constexpr int128 LIMIT = int128{1} << 60;
-  int128 step = FitsIn64(num) && FitsIn64(den) ? int128{static_cast<int64_t>(num) / static_cast<int64_t>(den)} : num / den;
+  int128 step = FitsIn64(num) && FitsIn64(den)
+                    ? int128{static_cast<int64_t>(num) / static_cast<int64_t>(den)}
+                    : num / den;
   return std::clamp(step, -LIMIT, LIMIT);
 }
 
@@ -114,8 +118,10 @@ Sampling ChooseSampling(const DrawSetup& ds, int128 footprint) {
   return sm;
 }
 
-Texture* CreateRasterTexture(uint32_t width, uint32_t height, const uint32_t* argb, uint32_t mipLevels) {
-  if (width == 0 || height == 0 || width > MAX_TEXTURE_SIDE || height > MAX_TEXTURE_SIDE || argb == nullptr)
+Texture* CreateRasterTexture(uint32_t width, uint32_t height, const uint32_t* argb,
+                             uint32_t mipLevels) {
+  if (width == 0 || height == 0 || width > MAX_TEXTURE_SIDE || height > MAX_TEXTURE_SIDE ||
+      argb == nullptr)
     return nullptr;
   return new RasterTexture(width, height, argb, mipLevels);
 }

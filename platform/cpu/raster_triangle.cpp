@@ -73,8 +73,9 @@ void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b,
 
   Edges e = {MakeEdge(b, c, x0, y0), MakeEdge(c, a, x0, y0), MakeEdge(a, b, x0, y0)};
   const AttributeGradient gs = GradientOf(e, a.s, b.s, c.s), gt = GradientOf(e, a.t, b.t, c.t);
-  const Sampling sm = ChooseSampling(ds, Footprint(TexelStep(gs.perX, area), TexelStep(gt.perX, area),
-                                                   TexelStep(gs.perY, area), TexelStep(gt.perY, area)));
+  const Sampling sm =
+      ChooseSampling(ds, Footprint(TexelStep(gs.perX, area), TexelStep(gt.perX, area),
+                                   TexelStep(gs.perY, area), TexelStep(gt.perY, area)));
   bool flat = a.colour == b.colour && b.colour == c.colour;
 
   for (int64_t y = y0; y < y1; ++y) {
@@ -84,7 +85,8 @@ void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b,
       if (e[0].Covers(w[0]) && e[1].Covers(w[1]) && e[2].Covers(w[2])) {
         int64_t s = Interpolate(w, a.s, b.s, c.s, area);
         int64_t t = Interpolate(w, a.t, b.t, c.t, area);
-        uint32_t diffuse = flat ? a.colour : InterpolateColour(w, a.colour, b.colour, c.colour, area);
+        uint32_t diffuse =
+            flat ? a.colour : InterpolateColour(w, a.colour, b.colour, c.colour, area);
         uint32_t src = Shade(ds.stage, SampleAt(ds, sm, s, t), diffuse);
         row[x] = StorePixel(ds, BlendPixel(ds, src, row[x]));
       }

@@ -16,7 +16,9 @@ iconv_t Converter() {
 
 void AppendUtf32Le(const char* bytes, size_t size, std::u32string& out) {
   for (size_t i = 0; i + 4 <= size; i += 4) {
-    const auto byte = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i + k])); };
+    const auto byte = [&](size_t k) {
+      return static_cast<char32_t>(static_cast<unsigned char>(bytes[i + k]));
+    };
     out.push_back(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24);
   }
 }
@@ -61,12 +63,13 @@ std::u32string DecodeShiftJis(const char* text, size_t size) {
   if (converter == reinterpret_cast<iconv_t>(-1)) {
     // Without the converter only ASCII is certain.
     for (size_t i = 0; i < size; ++i) {
-      if (static_cast<unsigned char>(text[i]) < 0x80) out.push_back(static_cast<unsigned char>(text[i]));
+      if (static_cast<unsigned char>(text[i]) < 0x80)
+        out.push_back(static_cast<unsigned char>(text[i]));
     }
     return out;
   }
   iconv(converter, nullptr, nullptr, nullptr, nullptr);  // nothing carried over from the last text
-  char* in = const_cast<char*>(text);  // iconv does not write through it
+  char* in = const_cast<char*>(text);                    // iconv does not write through it
   size_t inLeft = size;
   char buffer[512];
   while (inLeft > 0) {

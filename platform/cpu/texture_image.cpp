@@ -14,7 +14,8 @@ namespace {
 constexpr size_t MAX_TEXTURE_FILE_BYTES = DDS_HEADER_BYTES + MAX_DDS_FIRST_LEVEL_BYTES;
 
 // At most `limit` bytes from the file's start.
-bool ReadFileStart(const char* path, size_t limit, std::vector<uint8_t>& bytes, std::string* error) {
+bool ReadFileStart(const char* path, size_t limit, std::vector<uint8_t>& bytes,
+                   std::string* error) {
   std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
   if (!file) {
     if (error) *error = "cannot open the file";

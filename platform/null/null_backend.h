@@ -58,7 +58,7 @@ class NullWindows final : public WindowSystem {
     std::string title;
     WindowProcedure procedure = nullptr;
     ScreenForm form = ScreenForm::Window;
-    int32_t x = 0, y = 0;  // the window form's outer top-left corner
+    int32_t x = 0, y = 0;              // the window form's outer top-left corner
     int32_t cursorX = 0, cursorY = 0;  // back-buffer pixels, set by the owner
     std::string icon;
   };
@@ -67,7 +67,8 @@ class NullWindows final : public WindowSystem {
   int32_t desktopWidth = 1920, desktopHeight = 1080;
   FrameExtents frame;
 
-  WindowHandle CreateWindow(const char* title, WindowProcedure procedure, int32_t x, int32_t y) override;
+  WindowHandle CreateWindow(const char* title, WindowProcedure procedure, int32_t x,
+                            int32_t y) override;
   void DestroyWindow(WindowHandle window) override;
   void DefaultWindowProcedure(const Message& message) override;
   void DesktopSize(int32_t* width, int32_t* height) override;

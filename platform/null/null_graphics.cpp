@@ -7,7 +7,8 @@ namespace platform::null {
 // Presents into nothing, counting the frames; loss and the screen form are the owner's.
 class NullGraphics::Presenter final : public cpu::PresentTarget {
  public:
-  Presenter(NullGraphics& graphics, NullWindows& windows) : graphics_(graphics), windows_(windows) {}
+  Presenter(NullGraphics& graphics, NullWindows& windows)
+      : graphics_(graphics), windows_(windows) {}
 
   WindowHandle window = nullptr;
 
@@ -21,7 +22,8 @@ class NullGraphics::Presenter final : public cpu::PresentTarget {
   Result Reconfigure(const PresentParameters& parameters) override {
     if (graphics_.cooperativeLevel == RESULT_DEVICE_LOST) return RESULT_DEVICE_LOST;
     graphics_.cooperativeLevel = RESULT_OK;
-    windows_.SetScreenForm(window, parameters.windowed ? ScreenForm::Window : ScreenForm::FullScreen);
+    windows_.SetScreenForm(window,
+                           parameters.windowed ? ScreenForm::Window : ScreenForm::FullScreen);
     return RESULT_OK;
   }
 
@@ -52,12 +54,14 @@ class NullGraphicsSystem final : public GraphicsSystem {
                       PresentParameters& parameters, GraphicsDevice** out) override {
     if (out == nullptr) return RESULT_INVALID_CALL;
     *out = nullptr;
-    WindowHandle window = parameters.deviceWindow != nullptr ? parameters.deviceWindow : focusWindow;
+    WindowHandle window =
+        parameters.deviceWindow != nullptr ? parameters.deviceWindow : focusWindow;
     if (windows_.Find(window) == nullptr) return RESULT_INVALID_CALL;
     presenter_.window = window;
     *out = cpu::CreateRasterDevice(parameters, &presenter_);
     if (*out == nullptr) return RESULT_INVALID_CALL;
-    windows_.SetScreenForm(window, parameters.windowed ? ScreenForm::Window : ScreenForm::FullScreen);
+    windows_.SetScreenForm(window,
+                           parameters.windowed ? ScreenForm::Window : ScreenForm::FullScreen);
     return RESULT_OK;
   }
 

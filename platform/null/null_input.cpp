@@ -70,7 +70,8 @@ class NullInputSystem final : public InputSystem {
   explicit NullInputSystem(NullInput& owner) : owner_(owner) {}
   Result CreateDevice(InputDeviceKind kind, InputDevice** out) override {
     if (out == nullptr) return RESULT_INVALID_PARAMETER;
-    if (kind != InputDeviceKind::Keyboard && kind != InputDeviceKind::Mouse) return RESULT_NOT_AVAILABLE;
+    if (kind != InputDeviceKind::Keyboard && kind != InputDeviceKind::Mouse)
+      return RESULT_NOT_AVAILABLE;
     *out = new NullInputDevice(owner_, kind);
     return RESULT_OK;
   }

@@ -12,7 +12,8 @@ WindowHandle HandleOf(NullWindows::Record* record) {
 
 }  // namespace
 
-WindowHandle NullWindows::CreateWindow(const char* title, WindowProcedure procedure, int32_t x, int32_t y) {
+WindowHandle NullWindows::CreateWindow(const char* title, WindowProcedure procedure, int32_t x,
+                                       int32_t y) {
   auto record = std::make_unique<Record>();
   record->title = title != nullptr ? title : "";
   record->procedure = procedure;
@@ -27,7 +28,8 @@ WindowHandle NullWindows::CreateWindow(const char* title, WindowProcedure proced
 void NullWindows::DestroyWindow(WindowHandle window) {
   if (Find(window) == nullptr) return;
   CallProcedure(Message{window, MessageKind::Destroy, 0, 0});
-  std::erase_if(windows_, [window](const auto& record) { return HandleOf(record.get()) == window; });
+  std::erase_if(windows_,
+                [window](const auto& record) { return HandleOf(record.get()) == window; });
 }
 
 void NullWindows::DefaultWindowProcedure(const Message& message) {

@@ -80,7 +80,8 @@ void ReturnChannel(int channel) {
 
 class Buffer final : public SoundBuffer {
  public:
-  Buffer(const WaveFormat& format, uint32_t bytes) : samples_(format, bytes), channel_(TakeChannel()) {
+  Buffer(const WaveFormat& format, uint32_t bytes)
+      : samples_(format, bytes), channel_(TakeChannel()) {
     Convert();
   }
 
@@ -133,10 +134,9 @@ class Buffer final : public SoundBuffer {
     outRate_ = static_cast<uint32_t>(rate);
     converted_.clear();
     SDL_AudioCVT cvt;
-    const int built = SDL_BuildAudioCVT(&cvt, f.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB,
-                                        static_cast<Uint8>(f.channels),
-                                        static_cast<int>(f.samplesPerSecond), format,
-                                        static_cast<Uint8>(channels), rate);
+    const int built = SDL_BuildAudioCVT(
+        &cvt, f.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB, static_cast<Uint8>(f.channels),
+        static_cast<int>(f.samplesPerSecond), format, static_cast<Uint8>(channels), rate);
     if (built < 0) return;
     // Whole frames only; a buffer's last partial frame is not a sample of every channel.
     const std::vector<uint8_t>& pcm = samples_.Bytes();
@@ -211,10 +211,8 @@ class Segment final : public MusicSegment {
 
   Result SetParam(MusicParam param, uint32_t, uint32_t, int32_t, MusicPerformance*) override {
     switch (param) {
-      case MusicParam::StandardMidiFile:
-        return RESULT_OK;
-      case MusicParam::Download:
-        return Load() ? RESULT_OK : RESULT_FAIL;
+      case MusicParam::StandardMidiFile: return RESULT_OK;
+      case MusicParam::Download: return Load() ? RESULT_OK : RESULT_FAIL;
       case MusicParam::Unload:
         // Freeing the piece playing stops it first.
         if (music_ != nullptr) Mix_FreeMusic(music_);

@@ -42,14 +42,16 @@ ShownDialog* Find(DialogHandle dialog) {
 
 bool Open(ShownDialog& shown) {
   const cpu::DialogBox& box = shown.box;
-  shown.window = SDL_CreateWindow(box.Caption().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  box.Width(), box.Height(), SDL_WINDOW_HIDDEN);
+  shown.window =
+      SDL_CreateWindow(box.Caption().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       box.Width(), box.Height(), SDL_WINDOW_HIDDEN);
   if (shown.window == nullptr) return false;
-  // A picture this small needs no acceleration, and the software renderer is there on every display.
+  // A picture this small needs no acceleration, and the software renderer is there on every
+  // display.
   shown.renderer = SDL_CreateRenderer(shown.window, -1, SDL_RENDERER_SOFTWARE);
   if (shown.renderer == nullptr) return false;
-  shown.texture = SDL_CreateTexture(shown.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    box.Width(), box.Height());
+  shown.texture = SDL_CreateTexture(shown.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, box.Width(), box.Height());
   return shown.texture != nullptr;
 }
 
@@ -80,7 +82,8 @@ uint32_t WindowIdOf(const SDL_Event& event) {
 // The events the shell turns into messages wait for it; the rest of another window's are
 // already known to whoever watches them.
 void Defer(const SDL_Event& event) {
-  if (event.type == SDL_QUIT || event.type == SDL_KEYDOWN || event.type == SDL_WINDOWEVENT) Deferred.push_back(event);
+  if (event.type == SDL_QUIT || event.type == SDL_KEYDOWN || event.type == SDL_WINDOWEVENT)
+    Deferred.push_back(event);
 }
 
 // One event for the dialog; true when its picture must be shown again although it did not change.
@@ -102,22 +105,20 @@ bool Serve(ShownDialog& shown, const SDL_Event& event) {
   switch (event.type) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) box.CloseBox();
-      return event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN;
+      return event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+             event.window.event == SDL_WINDOWEVENT_SHOWN;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT) box.MouseDown(event.button.x, event.button.y);
       return false;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT) box.MouseUp(event.button.x, event.button.y);
       return false;
-    case SDL_MOUSEMOTION:
-      box.MouseMove(event.motion.x, event.motion.y);
-      return false;
+    case SDL_MOUSEMOTION: box.MouseMove(event.motion.x, event.motion.y); return false;
     case SDL_KEYDOWN:
       box.KeyDown(VirtualKeyOf(event.key.keysym.sym), (event.key.keysym.mod & KMOD_SHIFT) != 0,
                   event.key.repeat != 0);
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -134,7 +135,8 @@ bool MessageBoxProcedure(DialogHandle dialog, const DialogMessage& message) {
 
 }  // namespace
 
-int32_t ShowDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure, intptr_t parameter) {
+int32_t ShowDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure,
+                   intptr_t parameter) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return -1;
   auto shown = std::make_unique<ShownDialog>(dialogTemplate, procedure);
   if (!Open(*shown)) return -1;
@@ -191,6 +193,8 @@ SDL_Window* SdlWindowOfDialog(DialogHandle dialog) {
   return shown != nullptr ? shown->window : nullptr;
 }
 
-DialogHandle TopDialog() { return Shown.empty() ? nullptr : reinterpret_cast<DialogHandle>(Shown.back()); }
+DialogHandle TopDialog() {
+  return Shown.empty() ? nullptr : reinterpret_cast<DialogHandle>(Shown.back());
+}
 
 }  // namespace platform::sdl

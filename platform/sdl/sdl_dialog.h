@@ -13,7 +13,8 @@ namespace platform::sdl {
 
 // The seam's operations, each doing what DialogSystem's says. ShowDialog gives -1 when SDL
 // video is unavailable or no window can be made.
-int32_t ShowDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure, intptr_t parameter);
+int32_t ShowDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure,
+                   intptr_t parameter);
 void EndDialog(DialogHandle dialog, int32_t result);
 void CheckButton(DialogHandle dialog, int32_t id, bool checked);
 bool ButtonChecked(DialogHandle dialog, int32_t id);
@@ -28,7 +29,9 @@ class SdlDialogSystem final : public DialogSystem {
   void CheckButton(DialogHandle dialog, int32_t id, bool checked) override {
     sdl::CheckButton(dialog, id, checked);
   }
-  bool ButtonChecked(DialogHandle dialog, int32_t id) override { return sdl::ButtonChecked(dialog, id); }
+  bool ButtonChecked(DialogHandle dialog, int32_t id) override {
+    return sdl::ButtonChecked(dialog, id);
+  }
 };
 
 // A message box: the text (UTF-8) over an OK button, which Enter, Esc and the close box also

@@ -75,8 +75,7 @@ class SdlPresenter final : public cpu::PresentTarget, public WindowAttachment {
 
   // A full-screen device takes the whole desktop; a windowed one gives it back.
   void ApplyForm(const PresentParameters& parameters) {
-    const bool fullScreen =
-        (SDL_GetWindowFlags(SdlWindowOf(window_)) & SDL_WINDOW_FULLSCREEN) != 0;
+    const bool fullScreen = (SDL_GetWindowFlags(SdlWindowOf(window_)) & SDL_WINDOW_FULLSCREEN) != 0;
     if (fullScreen == !parameters.windowed) return;
     SetFullScreen(window_, !parameters.windowed);
   }
@@ -103,18 +102,13 @@ class SdlPresenter final : public cpu::PresentTarget, public WindowAttachment {
     switch (event.window.event) {
       case SDL_WINDOWEVENT_SHOWN:
       case SDL_WINDOWEVENT_RESTORED:
-      case SDL_WINDOWEVENT_MAXIMIZED:
-        visible_ = true;
-        break;
+      case SDL_WINDOWEVENT_MAXIMIZED: visible_ = true; break;
       case SDL_WINDOWEVENT_HIDDEN:
-      case SDL_WINDOWEVENT_MINIMIZED:
-        visible_ = false;
-        break;
+      case SDL_WINDOWEVENT_MINIMIZED: visible_ = false; break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (visible_ && state_ == State::Lost) state_ = State::NotReset;
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -199,7 +193,8 @@ class SdlDevice final : public GraphicsDevice {
 PixelFormat PixelFormatOf(uint32_t sdlFormat) {
   switch (SDL_BITSPERPIXEL(sdlFormat)) {
     case 15: return PixelFormat::X1R5G5B5;
-    case 16: return sdlFormat == SDL_PIXELFORMAT_RGB555 ? PixelFormat::X1R5G5B5 : PixelFormat::R5G6B5;
+    case 16:
+      return sdlFormat == SDL_PIXELFORMAT_RGB555 ? PixelFormat::X1R5G5B5 : PixelFormat::R5G6B5;
     case 24:
     case 32: return PixelFormat::X8R8G8B8;
     default: return PixelFormat::Unknown;
@@ -226,7 +221,8 @@ class SdlGraphicsSystem final : public GraphicsSystem {
                       PresentParameters& parameters, GraphicsDevice** out) override {
     if (out == nullptr) return RESULT_INVALID_CALL;
     *out = nullptr;
-    WindowHandle window = parameters.deviceWindow != nullptr ? parameters.deviceWindow : focusWindow;
+    WindowHandle window =
+        parameters.deviceWindow != nullptr ? parameters.deviceWindow : focusWindow;
     SDL_Window* sdlWindow = SdlWindowOf(window);
     if (sdlWindow == nullptr) return RESULT_INVALID_CALL;
     // Vertex processing is ours either way; only the way frames reach the screen differs.

@@ -169,7 +169,9 @@ int32_t SaturatedSum(int32_t a, int32_t b) {
 // a quick tap is as short as a few milliseconds, well inside one tick.
 class SdlInputDevice final : public InputDevice {
  public:
-  SdlInputDevice(SdlInputApi& api, InputDeviceKind kind) : api_(api), kind_(kind) { api_.Attach(this); }
+  SdlInputDevice(SdlInputApi& api, InputDeviceKind kind) : api_(api), kind_(kind) {
+    api_.Attach(this);
+  }
 
   Result SetDataFormat(InputDataFormat format) override {
     const bool fits = (kind_ == InputDeviceKind::Keyboard) == (format == InputDataFormat::Keyboard);
@@ -262,7 +264,8 @@ class SdlInputSystem final : public InputSystem {
   explicit SdlInputSystem(SdlInputApi& api) : api_(api) {}
   Result CreateDevice(InputDeviceKind kind, InputDevice** out) override {
     if (out == nullptr) return RESULT_INVALID_PARAMETER;
-    if (kind != InputDeviceKind::Keyboard && kind != InputDeviceKind::Mouse) return RESULT_NOT_AVAILABLE;
+    if (kind != InputDeviceKind::Keyboard && kind != InputDeviceKind::Mouse)
+      return RESULT_NOT_AVAILABLE;
     *out = new SdlInputDevice(api_, kind);
     return RESULT_OK;
   }
@@ -336,27 +339,25 @@ void SdlInputApi::Observe(const SDL_Event& event) {
       break;
     }
     case SDL_MOUSEWHEEL: {
-      const int32_t notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-      const int32_t z = static_cast<int32_t>(std::clamp<int64_t>(int64_t{notches} * WHEEL_NOTCH, INT32_MIN, INT32_MAX));
+      const int32_t notches =
+          event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      const int32_t z = static_cast<int32_t>(
+          std::clamp<int64_t>(int64_t{notches} * WHEEL_NOTCH, INT32_MIN, INT32_MAX));
       for (SdlInputDevice* device : devices_) device->WheelMoved(z);
       break;
     }
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          foregroundWindowId_ = event.window.windowID;
-          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: foregroundWindowId_ = event.window.windowID; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           if (foregroundWindowId_ == event.window.windowID) foregroundWindowId_ = 0;
           for (SdlInputDevice* device : devices_) device->ForegroundLost(event.window.windowID);
           break;
-        default:
-          break;
+        default: break;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -109,16 +109,12 @@ void SdlShell::Translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           queue_.push_back(MessageFor(window, MessageKind::ActivateApp, 0));
           break;
-        case SDL_WINDOWEVENT_CLOSE:
-          queue_.push_back(MessageFor(window, MessageKind::Close));
-          break;
-        default:
-          break;
+        case SDL_WINDOWEVENT_CLOSE: queue_.push_back(MessageFor(window, MessageKind::Close)); break;
+        default: break;
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -153,17 +149,25 @@ std::string MessageBoxFallbackLine(const char* text, const char* caption) {
 }
 
 uint32_t VirtualKeyOf(int32_t sdlKeycode) {
-  if (sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z) return 'A' + static_cast<uint32_t>(sdlKeycode - SDLK_a);
-  if (sdlKeycode >= SDLK_0 && sdlKeycode <= SDLK_9) return '0' + static_cast<uint32_t>(sdlKeycode - SDLK_0);
-  if (sdlKeycode >= SDLK_F1 && sdlKeycode <= SDLK_F12) return 112 + static_cast<uint32_t>(sdlKeycode - SDLK_F1);
-  if (sdlKeycode >= SDLK_KP_1 && sdlKeycode <= SDLK_KP_9) return 97 + static_cast<uint32_t>(sdlKeycode - SDLK_KP_1);
+  if (sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z)
+    return 'A' + static_cast<uint32_t>(sdlKeycode - SDLK_a);
+  if (sdlKeycode >= SDLK_0 && sdlKeycode <= SDLK_9)
+    return '0' + static_cast<uint32_t>(sdlKeycode - SDLK_0);
+  if (sdlKeycode >= SDLK_F1 && sdlKeycode <= SDLK_F12)
+    return 112 + static_cast<uint32_t>(sdlKeycode - SDLK_F1);
+  if (sdlKeycode >= SDLK_KP_1 && sdlKeycode <= SDLK_KP_9)
+    return 97 + static_cast<uint32_t>(sdlKeycode - SDLK_KP_1);
   switch (sdlKeycode) {
     case SDLK_BACKSPACE: return 8;
     case SDLK_TAB: return 9;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
-    case SDLK_LCTRL: case SDLK_RCTRL: return 17;
-    case SDLK_LALT: case SDLK_RALT: return 18;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 13;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return 16;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return 17;
+    case SDLK_LALT:
+    case SDLK_RALT: return 18;
     case SDLK_PAUSE: return 19;
     case SDLK_CAPSLOCK: return 20;
     case SDLK_ESCAPE: return 27;

@@ -65,7 +65,8 @@ WindowHandle CreateWindow(const char* title, WindowProcedure procedure, int32_t 
   // A new window's position is where the window manager puts its frame's corner.
   if (x == CENTRED_ON_DESKTOP) x = SDL_WINDOWPOS_CENTERED;
   if (y == CENTRED_ON_DESKTOP) y = SDL_WINDOWPOS_CENTERED;
-  SDL_Window* sdlWindow = SDL_CreateWindow(title, x, y, CLIENT_WIDTH, CLIENT_HEIGHT, SDL_WINDOW_SHOWN);
+  SDL_Window* sdlWindow =
+      SDL_CreateWindow(title, x, y, CLIENT_WIDTH, CLIENT_HEIGHT, SDL_WINDOW_SHOWN);
   if (sdlWindow == nullptr) return nullptr;
   auto* record = new WindowRecord{sdlWindow, procedure, nullptr, false};
   LiveWindows.push_back(record);

@@ -15,8 +15,8 @@ constexpr int32_t CENTRED_ON_DESKTOP = INT32_MIN;
 
 // The window operations of the seam; each does what WindowSystem's says. Null when SDL
 // video is unavailable.
-WindowHandle CreateWindow(const char* title, WindowProcedure procedure, int32_t x = CENTRED_ON_DESKTOP,
-                          int32_t y = CENTRED_ON_DESKTOP);
+WindowHandle CreateWindow(const char* title, WindowProcedure procedure,
+                          int32_t x = CENTRED_ON_DESKTOP, int32_t y = CENTRED_ON_DESKTOP);
 void DestroyWindow(WindowHandle window);
 void DefaultWindowProcedure(const Message& message);
 void DesktopSize(int32_t* width, int32_t* height);
@@ -33,7 +33,8 @@ bool SetWindowIcon(WindowHandle window, const char* path);
 
 class SdlWindowSystem final : public WindowSystem {
  public:
-  WindowHandle CreateWindow(const char* title, WindowProcedure procedure, int32_t x, int32_t y) override {
+  WindowHandle CreateWindow(const char* title, WindowProcedure procedure, int32_t x,
+                            int32_t y) override {
     return sdl::CreateWindow(title, procedure, x, y);
   }
   void DestroyWindow(WindowHandle window) override { sdl::DestroyWindow(window); }
@@ -42,7 +43,9 @@ class SdlWindowSystem final : public WindowSystem {
   }
   void DesktopSize(int32_t* width, int32_t* height) override { sdl::DesktopSize(width, height); }
   FrameExtents WindowFrame(WindowHandle window) override { return sdl::WindowFrame(window); }
-  void PlaceWindow(WindowHandle window, int32_t x, int32_t y) override { sdl::PlaceWindow(window, x, y); }
+  void PlaceWindow(WindowHandle window, int32_t x, int32_t y) override {
+    sdl::PlaceWindow(window, x, y);
+  }
   void SetScreenForm(WindowHandle window, ScreenForm form) override {
     SetFullScreen(window, form == ScreenForm::FullScreen);
   }

@@ -68,12 +68,23 @@ inline Bytes WaveFile(uint16_t channels, uint32_t rate, uint16_t bits, const Byt
 // One note of `noteTicks` in a piece of `pieceTicks`, 96 ticks a beat at 120 beats a minute:
 // 96 ticks are half a second.
 inline Bytes MidiFile(uint8_t noteTicks, uint8_t pieceTicks) {
-  const Bytes track = {0x00, 0xC0, 0x00,                                   // piano
-                       0x00, 0x90, 60, 100,                                // middle C on
-                       noteTicks, 0x80, 60, 0,                             // off
-                       static_cast<uint8_t>(pieceTicks - noteTicks), 0xFF, 0x2F, 0x00};  // end
-  Bytes out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0,
-               static_cast<uint8_t>(track.size())};
+  const Bytes track = {0x00,
+                       0xC0,
+                       0x00,  // piano
+                       0x00,
+                       0x90,
+                       60,
+                       100,  // middle C on
+                       noteTicks,
+                       0x80,
+                       60,
+                       0,  // off
+                       static_cast<uint8_t>(pieceTicks - noteTicks),
+                       0xFF,
+                       0x2F,
+                       0x00};  // end
+  Bytes out = {'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
+               1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())};
   for (const uint8_t byte : track) out.push_back(byte);
   return out;
 }
@@ -101,7 +112,8 @@ struct Output {
   // The loudest left sample in [from, to) frames.
   int Peak(size_t from, size_t to) const {
     int peak = 0;
-    for (size_t i = from; i < std::min(to, left.size()); ++i) peak = std::max(peak, std::abs(left[i]));
+    for (size_t i = from; i < std::min(to, left.size()); ++i)
+      peak = std::max(peak, std::abs(left[i]));
     return peak;
   }
   // The first frame louder than `level`, or the end.

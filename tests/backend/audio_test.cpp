@@ -105,7 +105,8 @@ TEST_F(AudioOnSdl, ASlotOfAnotherFormatIsConvertedToTheMixers) {
   constexpr int FRAMES = RATE / 2 / 5;  // 0.2 s at 22050 Hz
   Bytes samples;
   for (int i = 0; i < FRAMES; ++i) {
-    samples.push_back(static_cast<uint8_t>(std::lround(128 + 64 * std::sin(i * 2 * M_PI * 441 / (RATE / 2)))));
+    samples.push_back(
+        static_cast<uint8_t>(std::lround(128 + 64 * std::sin(i * 2 * M_PI * 441 / (RATE / 2)))));
   }
   const std::string path = WriteScratch("tone.wav", WaveFile(1, RATE / 2, 8, samples));
   game::LoadSoundSlot(path.c_str(), 0);
@@ -129,7 +130,8 @@ TEST_F(AudioOnSdl, ASlotOfAnotherFormatIsConvertedToTheMixers) {
 // taken and kept silent instead of ending the program for want of memory.
 TEST_F(AudioOnSdl, ASoundTooCostlyToConvertIsTakenAndStaysSilent) {
   ASSERT_TRUE(game::InitSound());
-  const std::string path = WriteScratch("slow.wav", WaveFile(1, 100, 8, Bytes(size_t{2} << 20, 255)));
+  const std::string path =
+      WriteScratch("slow.wav", WaveFile(1, 100, 8, Bytes(size_t{2} << 20, 255)));
   game::LoadSoundSlot(path.c_str(), 1);
   ASSERT_NE(game::SoundSlots[1].buffer, nullptr);
   game::PlaySoundSlot(1);
@@ -148,10 +150,12 @@ TEST_F(AudioOnSdl, TheDeviceRefusesBuffersItCannotPlay) {
     uint16_t bits;
     size_t bytes;
   };
-  for (const Refused& r : {Refused{"empty.wav", 1, 22050, 16, 0}, Refused{"24bit.wav", 1, 22050, 24, 30},
-                           Refused{"nochannels.wav", 0, 22050, 16, 40}, Refused{"8ch.wav", 8, 22050, 16, 64},
-                           Refused{"norate.wav", 1, 0, 16, 40}}) {
-    const std::string path = WriteScratch(r.name, WaveFile(r.channels, r.rate, r.bits, Bytes(r.bytes, 7)));
+  for (const Refused& r :
+       {Refused{"empty.wav", 1, 22050, 16, 0}, Refused{"24bit.wav", 1, 22050, 24, 30},
+        Refused{"nochannels.wav", 0, 22050, 16, 40}, Refused{"8ch.wav", 8, 22050, 16, 64},
+        Refused{"norate.wav", 1, 0, 16, 40}}) {
+    const std::string path =
+        WriteScratch(r.name, WaveFile(r.channels, r.rate, r.bits, Bytes(r.bytes, 7)));
     game::LoadSoundSlot(path.c_str(), 2);
     EXPECT_EQ(game::SoundSlots[2].buffer, nullptr) << r.name;
   }
@@ -183,7 +187,8 @@ TEST_F(MusicOnSdl, ALoopedPieceStartsAgainAndOnePlayedOnceDiesAway) {
   const std::string path = WriteScratch("short.mid", MidiFile(24, 96));
   for (const bool loop : {false, true}) {
     SCOPED_TRACE(loop ? "looped" : "once");
-    const ScopedEnv output("SDL_DISKAUDIOFILE", backendtest::TempPath(loop ? "looped.raw" : "once.raw"));
+    const ScopedEnv output("SDL_DISKAUDIOFILE",
+                           backendtest::TempPath(loop ? "looped.raw" : "once.raw"));
     game::ReleaseMusic();
     game::ReleaseSound();
     ASSERT_TRUE(game::InitSound());

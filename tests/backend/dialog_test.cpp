@@ -28,7 +28,8 @@ bool PushingProc(DialogHandle dialog, const DialogMessage& message) {
   if (message.kind == DialogMessageKind::InitDialog) {
     const uint32_t id = SDL_GetWindowID(SdlWindowOfDialog(dialog));
     for (SDL_Event& event : ToPush) {
-      if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) event.button.windowID = id;
+      if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+        event.button.windowID = id;
       if (event.type == SDL_WINDOWEVENT && event.window.windowID == 0) event.window.windowID = id;
     }
     PushAll();
@@ -79,7 +80,8 @@ class SdlDialogTest : public ::testing::Test {
 
 // Esc and the close box do nothing; Tab, Tab and Down reach フルスクリーン; Enter presses START.
 TEST_F(SdlDialogTest, KeysWorkTheDialogAndOnlyStartEndsIt) {
-  ToPush = {Key(SDLK_ESCAPE), CloseBox(), Key(SDLK_TAB), Key(SDLK_TAB), Key(SDLK_DOWN), Key(SDLK_RETURN)};
+  ToPush = {Key(SDLK_ESCAPE), CloseBox(),     Key(SDLK_TAB),
+            Key(SDLK_TAB),    Key(SDLK_DOWN), Key(SDLK_RETURN)};
   EXPECT_EQ(ShowDialog(game::SCREEN_MODE_DIALOG, PushingProc, 0), game::ID_START);
   EXPECT_EQ(game::ScreenMode, 0);
   EXPECT_EQ(TopDialog(), nullptr);

@@ -72,7 +72,8 @@ TEST_F(GameWithoutMusic, WithNoAudioOutputSoundAndMusicFailAndTheGameGoesOn) {
 
 // An audio output that exists but cannot be opened: here the disk driver's file cannot be made.
 TEST_F(GameWithoutMusic, WithAnOutputThatCannotOpenSoundAndMusicFailAndTheGameGoesOn) {
-  const ScopedEnv unwritable("SDL_DISKAUDIOFILE", backendtest::TempPath("no-such-folder/played.raw"));
+  const ScopedEnv unwritable("SDL_DISKAUDIOFILE",
+                             backendtest::TempPath("no-such-folder/played.raw"));
   StartTheGame();
   EXPECT_EQ(game::AudioDevice, nullptr);
   EXPECT_EQ(game::Loader, nullptr);

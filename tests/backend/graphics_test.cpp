@@ -116,8 +116,8 @@ class GraphicsTest : public ::testing::Test {
     device_->SetTexture(0, nullptr);
     const uint32_t colours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
     for (int i = 0; i < 4; ++i) {
-      const auto quad = Quad(static_cast<float>(i % 2) * 320, static_cast<float>(i / 2) * 240,
-                             320, 240, colours[i]);
+      const auto quad = Quad(static_cast<float>(i % 2) * 320, static_cast<float>(i / 2) * 240, 320,
+                             240, colours[i]);
       ASSERT_EQ(device_->DrawTriangleList(2, quad.data(), sizeof(Vtx)), RESULT_OK);
     }
     // A small dark-grey patch off the quadrant edges, so a shifted picture shows.
@@ -210,8 +210,8 @@ TEST_F(GraphicsTest, ReferenceDeviceIsSoftwareAndASecondDeviceOnTheWindowFails) 
   EXPECT_STREQ(info.name, "software");
   PresentParameters parameters = Windowed(PixelFormat::X8R8G8B8);
   GraphicsDevice* second = nullptr;
-  EXPECT_TRUE(Failed(system_->CreateDevice(0, DeviceKind::Reference, window_,
-                                           CREATE_SOFTWARE_VERTEX_PROCESSING, parameters, &second)));
+  EXPECT_TRUE(Failed(system_->CreateDevice(
+      0, DeviceKind::Reference, window_, CREATE_SOFTWARE_VERTEX_PROCESSING, parameters, &second)));
   EXPECT_EQ(second, nullptr);
 }
 
@@ -265,8 +265,8 @@ TEST_F(GraphicsTest, PresentedFrameIsLetterboxedInAWiderOutput) {
   };
   // Bars 160 pixels wide left and right; the picture scaled by 1.5 in between.
   const Probe probes[] = {
-      {0, 0, 0xFF000000u},     {159, 719, 0xFF000000u}, {1120, 0, 0xFF000000u},
-      {1279, 360, 0xFF000000u}, {160, 0, 0xFFFF0000u},  {1119, 0, 0xFF00FF00u},
+      {0, 0, 0xFF000000u},      {159, 719, 0xFF000000u},  {1120, 0, 0xFF000000u},
+      {1279, 360, 0xFF000000u}, {160, 0, 0xFFFF0000u},    {1119, 0, 0xFF00FF00u},
       {160, 719, 0xFF0000FFu},  {1119, 719, 0xFFFFFFFFu}, {160 + 153, 93, 0xFF404040u},
   };
   for (const Probe& p : probes) {
@@ -441,8 +441,8 @@ TEST_F(GraphicsTest, TextureFromMissingOrBrokenFilesFailsCleanly) {
   const std::string directory = std::filesystem::temp_directory_path().string();
   for (const std::string& path : {truncated, headerOnly, empty, notDds, missing, directory}) {
     Texture* texture = reinterpret_cast<Texture*>(0x1);
-    EXPECT_TRUE(Failed(api_.CreateTextureFromFile(device_, path.c_str(), TextureLoadParams{},
-                                                  &texture)))
+    EXPECT_TRUE(
+        Failed(api_.CreateTextureFromFile(device_, path.c_str(), TextureLoadParams{}, &texture)))
         << path;
     EXPECT_EQ(texture, nullptr) << path;
   }
@@ -464,18 +464,21 @@ TEST_F(GraphicsTest, FontsDrawTheSamePixelsAsTheNullBackendsAndTheWindowShowsThe
   ASSERT_NE(nullSystem, nullptr);
   PresentParameters parameters = Windowed(PixelFormat::X8R8G8B8);
   GraphicsDevice* nullDevice = nullptr;
-  ASSERT_EQ(nullSystem->CreateDevice(0, DeviceKind::Hardware, nullWindow, CREATE_HARDWARE_VERTEX_PROCESSING,
-                                     parameters, &nullDevice),
+  ASSERT_EQ(nullSystem->CreateDevice(0, DeviceKind::Hardware, nullWindow,
+                                     CREATE_HARDWARE_VERTEX_PROCESSING, parameters, &nullDevice),
             RESULT_OK);
 
   // "ポロネミカ" and "操作方法：" in Shift-JIS, with ASCII between.
-  const char* text = "\x83\x7c\x83\x8d\x83\x6c\x83\x7e\x83\x4a Garden 60.00 \x91\x80\x8d\xec\x95\xfb\x96\x40\x81\x46";
+  const char* text =
+      "\x83\x7c\x83\x8d\x83\x6c\x83\x7e\x83\x4a Garden 60.00 "
+      "\x91\x80\x8d\xec\x95\xfb\x96\x40\x81\x46";
   for (const int32_t height : game::FONT_HEIGHTS) {
     SCOPED_TRACE(height);
     Font* sdlFont = nullptr;
     Font* nullFont = nullptr;
     ASSERT_EQ(api_.CreateFont(device_, game::MakeFontDesc(height), &sdlFont), RESULT_OK);
-    ASSERT_EQ(nullBackend.graphics.CreateFont(nullDevice, game::MakeFontDesc(height), &nullFont), RESULT_OK);
+    ASSERT_EQ(nullBackend.graphics.CreateFont(nullDevice, game::MakeFontDesc(height), &nullFont),
+              RESULT_OK);
     for (GraphicsDevice* device : {device_, nullDevice}) device->Clear(CLEAR_TARGET, 0, 1.0f, 0);
     Rect rect{13, 200, 0, 0};
     EXPECT_EQ(sdlFont->DrawText(text, -1, rect, TEXT_NOCLIP, 0xFFFFD080u), height);
@@ -488,7 +491,9 @@ TEST_F(GraphicsTest, FontsDrawTheSamePixelsAsTheNullBackendsAndTheWindowShowsThe
     const uint32_t* theirs = cpu::RasterBackBuffer(nullDevice, &width, &rows);
     ASSERT_EQ(ours.size(), size_t{width} * rows);
     EXPECT_TRUE(std::equal(ours.begin(), ours.end(), theirs));
-    EXPECT_GT(std::count_if(ours.begin(), ours.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; }), 100);
+    EXPECT_GT(
+        std::count_if(ours.begin(), ours.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; }),
+        100);
 
     ASSERT_EQ(device_->Present(), RESULT_OK);
     int shownWidth = 0, shownHeight = 0;

@@ -27,17 +27,38 @@ TEST(SdlKeyCodes, ScancodesMapToTheirKeyCodesAndKeysWithoutOneToZero) {
     uint8_t code;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_1, 0x02},      {SDL_SCANCODE_9, 0x0A},
-      {SDL_SCANCODE_0, 0x0B},      {SDL_SCANCODE_Q, 0x10},      {SDL_SCANCODE_RETURN, 0x1C},
-      {SDL_SCANCODE_A, 0x1E},      {SDL_SCANCODE_F, 0x21},      {SDL_SCANCODE_Z, 0x2C},
-      {SDL_SCANCODE_X, 0x2D},      {SDL_SCANCODE_C, 0x2E},      {SDL_SCANCODE_V, 0x2F},
-      {SDL_SCANCODE_M, 0x32},      {SDL_SCANCODE_SPACE, 0x39},  {SDL_SCANCODE_F1, 0x3B},
-      {SDL_SCANCODE_F10, 0x44},    {SDL_SCANCODE_F11, 0x57},    {SDL_SCANCODE_F12, 0x58},
-      {SDL_SCANCODE_KP_7, 0x47},   {SDL_SCANCODE_KP_0, 0x52},   {SDL_SCANCODE_KP_ENTER, 0x9C},
-      {SDL_SCANCODE_RCTRL, 0x9D},  {SDL_SCANCODE_RALT, 0xB8},   {SDL_SCANCODE_UP, 0xC8},
-      {SDL_SCANCODE_LEFT, 0xCB},   {SDL_SCANCODE_RIGHT, 0xCD},  {SDL_SCANCODE_DOWN, 0xD0},
-      {SDL_SCANCODE_DELETE, 0xD3}, {SDL_SCANCODE_INTERNATIONAL3, 0x7D},
-      {SDL_SCANCODE_UNKNOWN, 0},   {SDL_SCANCODE_F24, 0},       {SDL_SCANCODE_MODE, 0},
+      {SDL_SCANCODE_ESCAPE, 0x01},
+      {SDL_SCANCODE_1, 0x02},
+      {SDL_SCANCODE_9, 0x0A},
+      {SDL_SCANCODE_0, 0x0B},
+      {SDL_SCANCODE_Q, 0x10},
+      {SDL_SCANCODE_RETURN, 0x1C},
+      {SDL_SCANCODE_A, 0x1E},
+      {SDL_SCANCODE_F, 0x21},
+      {SDL_SCANCODE_Z, 0x2C},
+      {SDL_SCANCODE_X, 0x2D},
+      {SDL_SCANCODE_C, 0x2E},
+      {SDL_SCANCODE_V, 0x2F},
+      {SDL_SCANCODE_M, 0x32},
+      {SDL_SCANCODE_SPACE, 0x39},
+      {SDL_SCANCODE_F1, 0x3B},
+      {SDL_SCANCODE_F10, 0x44},
+      {SDL_SCANCODE_F11, 0x57},
+      {SDL_SCANCODE_F12, 0x58},
+      {SDL_SCANCODE_KP_7, 0x47},
+      {SDL_SCANCODE_KP_0, 0x52},
+      {SDL_SCANCODE_KP_ENTER, 0x9C},
+      {SDL_SCANCODE_RCTRL, 0x9D},
+      {SDL_SCANCODE_RALT, 0xB8},
+      {SDL_SCANCODE_UP, 0xC8},
+      {SDL_SCANCODE_LEFT, 0xCB},
+      {SDL_SCANCODE_RIGHT, 0xCD},
+      {SDL_SCANCODE_DOWN, 0xD0},
+      {SDL_SCANCODE_DELETE, 0xD3},
+      {SDL_SCANCODE_INTERNATIONAL3, 0x7D},
+      {SDL_SCANCODE_UNKNOWN, 0},
+      {SDL_SCANCODE_F24, 0},
+      {SDL_SCANCODE_MODE, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KeyCodeOfScancode(c.scancode), c.code) << SDL_GetScancodeName(c.scancode);
@@ -55,12 +76,15 @@ TEST(SdlKeyCodes, NoTwoKeysShareACode) {
     if (code == 0 || scancode == SDL_SCANCODE_NONUSHASH) continue;
     ++mapped;
     const auto [at, fresh] = owner.emplace(code, scancode);
-    EXPECT_TRUE(fresh) << SDL_GetScancodeName(scancode) << " and " << SDL_GetScancodeName(at->second);
+    EXPECT_TRUE(fresh) << SDL_GetScancodeName(scancode) << " and "
+                       << SDL_GetScancodeName(at->second);
   }
   EXPECT_GT(mapped, 120);
 }
 
-void IgnoreMessages(const p::Message& message) { p::GetWindowSystem().DefaultWindowProcedure(message); }
+void IgnoreMessages(const p::Message& message) {
+  p::GetWindowSystem().DefaultWindowProcedure(message);
+}
 
 class SdlInputTest : public ::testing::Test {
  protected:
@@ -259,13 +283,15 @@ TEST_F(SdlInputTest, TheMouseDeviceReportsFiveButtonsInItsOwnOrderOnlyWhileAcqui
   Tick();
   ASSERT_EQ(game::MouseDevice->GetDeviceState(sizeof state, &state), p::RESULT_OK);
   const uint8_t expected[p::MOUSE_BUTTON_COUNT] = {0, 0, 0x80, 0x80, 0x80, 0, 0, 0};
-  for (uint32_t b = 0; b < p::MOUSE_BUTTON_COUNT; ++b) EXPECT_EQ(state.buttons[b], expected[b]) << "byte " << b;
+  for (uint32_t b = 0; b < p::MOUSE_BUTTON_COUNT; ++b)
+    EXPECT_EQ(state.buttons[b], expected[b]) << "byte " << b;
   EXPECT_EQ(game::InputHeld.mouseLeft, 0);
   EXPECT_EQ(game::InputHeld.mouseRight, 0);
 
   uint8_t keys[p::KEY_STATE_SIZE];
   EXPECT_EQ(game::MouseDevice->GetDeviceState(sizeof keys, keys), p::RESULT_INVALID_PARAMETER);
-  EXPECT_EQ(game::KeyboardDevice->GetDeviceState(sizeof state, &state), p::RESULT_INVALID_PARAMETER);
+  EXPECT_EQ(game::KeyboardDevice->GetDeviceState(sizeof state, &state),
+            p::RESULT_INVALID_PARAMETER);
   EXPECT_EQ(game::MouseDevice->Unacquire(), p::RESULT_OK);
   EXPECT_EQ(game::MouseDevice->GetDeviceState(sizeof state, &state), p::RESULT_NOT_ACQUIRED);
   EXPECT_EQ(game::MouseDevice->Acquire(), p::RESULT_OK);
@@ -287,7 +313,8 @@ TEST_F(SdlInputTest, ADeviceNeedsAFormatOfItsKindBeforeItCanBeAcquired) {
   EXPECT_EQ(mouse->Acquire(), p::RESULT_OK);  // a background device: no window needed
   mouse->Release();
   p::InputSystem* system = nullptr;
-  EXPECT_EQ(p::GetInputApi().CreateInputSystem(p::INPUT_VERSION + 1, &system), p::RESULT_NOT_AVAILABLE);
+  EXPECT_EQ(p::GetInputApi().CreateInputSystem(p::INPUT_VERSION + 1, &system),
+            p::RESULT_NOT_AVAILABLE);
   EXPECT_EQ(system, nullptr);
 }
 

@@ -82,15 +82,19 @@ TEST_F(RealDisplayTest, PointerOnALetterboxedPictureMapsIntoTheBackBuffer) {
     int32_t x, y;
   };
   // The picture is 960x720 with bars of 160 left and right.
-  const Case cases[] = {{640, 360, 320, 240}, {160, 0, 0, 0},   {1119, 719, 639, 479},
-                        {100, 10, -40, 6},    {1200, 500, 693, 333}};
+  const Case cases[] = {{640, 360, 320, 240},
+                        {160, 0, 0, 0},
+                        {1119, 719, 639, 479},
+                        {100, 10, -40, 6},
+                        {1200, 500, 693, 333}};
   for (const Case& c : cases) {
     Run("xdotool mousemove " + std::to_string(c.screenX) + " " + std::to_string(c.screenY));
     int32_t x = 0, y = 0;
     EXPECT_TRUE(backend_test::Settle([&] {
       CursorInBackBuffer(window_, &x, &y);
       return x == c.x && y == c.y;
-    })) << c.screenX << "," << c.screenY << " gave " << x << "," << y;
+    })) << c.screenX
+        << "," << c.screenY << " gave " << x << "," << y;
   }
 }
 

@@ -182,8 +182,8 @@ TEST_F(ShellTest, KeysBecomeKeyDownWithVirtualKeyCodes) {
     uint32_t code;
   };
   const Case cases[] = {
-      {SDLK_ESCAPE, 27}, {SDLK_F1, 112}, {SDLK_F2, 113}, {SDLK_F5, 116}, {SDLK_f, 70},
-      {SDLK_a, 65},      {SDLK_z, 90},   {SDLK_0, 48},   {SDLK_9, 57},   {SDLK_RETURN, 13},
+      {SDLK_ESCAPE, 27}, {SDLK_F1, 112},  {SDLK_F2, 113},  {SDLK_F5, 116},  {SDLK_f, 70},
+      {SDLK_a, 65},      {SDLK_z, 90},    {SDLK_0, 48},    {SDLK_9, 57},    {SDLK_RETURN, 13},
       {SDLK_SPACE, 32},  {SDLK_LEFT, 37}, {SDLK_DOWN, 40}, {SDLK_F12, 123},
   };
   for (const Case& c : cases) {
@@ -331,7 +331,8 @@ TEST(ShellMessageBox, WithoutADisplayGoesToStandardError) {
     std::string expected;
   };
   const Case cases[] = {
-      {"DIRECT3Dデバイスの作成に失敗しました", nullptr, "エラー: DIRECT3Dデバイスの作成に失敗しました\n"},
+      {"DIRECT3Dデバイスの作成に失敗しました", nullptr,
+       "エラー: DIRECT3Dデバイスの作成に失敗しました\n"},
       {"スプライトの作成に失敗しました", "", "スプライトの作成に失敗しました\n"},
       {"files/system.dds", "", "files/system.dds\n"},
       {"two\nlines", "title", "title: two\nlines\n"},

@@ -51,7 +51,9 @@ class WatchedShell final : public platform::Shell {
   bool PeekMessage(Message& out) override { return inner_.PeekMessage(out); }
   void DispatchMessage(const Message& message) override { inner_.DispatchMessage(message); }
   void PostQuitMessage(int32_t exitCode) override { inner_.PostQuitMessage(exitCode); }
-  void ShowMessageBox(const char* text, const char* caption) override { inner_.ShowMessageBox(text, caption); }
+  void ShowMessageBox(const char* text, const char* caption) override {
+    inner_.ShowMessageBox(text, caption);
+  }
   void Sleep(uint32_t milliseconds) override {
     sleeps.push_back(milliseconds);
     inner_.Sleep(milliseconds);
@@ -103,14 +105,16 @@ class UpheavalTest : public ::testing::Test {
     EXPECT_EQ(game::PresentFrame(), platform::RESULT_OK);
     Frame frame;
     uint32_t width = 0, height = 0;
-    const uint32_t* pixels =
-        platform::cpu::RasterBackBuffer(platform::sdl::RasterDeviceOf(game::RenderDevice), &width, &height);
+    const uint32_t* pixels = platform::cpu::RasterBackBuffer(
+        platform::sdl::RasterDeviceOf(game::RenderDevice), &width, &height);
     if (pixels != nullptr) frame.backBuffer.assign(pixels, pixels + size_t{width} * height);
     SDL_Renderer* renderer = platform::sdl::RendererOf(game::RenderDevice);
     int outWidth = 0, outHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outWidth, &outHeight);
     frame.shown.resize(static_cast<size_t>(outWidth) * outHeight);
-    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.shown.data(), outWidth * 4), 0)
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.shown.data(),
+                                   outWidth * 4),
+              0)
         << SDL_GetError();
     return frame;
   }
@@ -130,7 +134,8 @@ class UpheavalTest : public ::testing::Test {
 
   void Drain() {
     Message message;
-    while (platform::GetShell().PeekMessage(message) && message.kind != platform::MessageKind::Quit) {
+    while (platform::GetShell().PeekMessage(message) &&
+           message.kind != platform::MessageKind::Quit) {
       platform::GetShell().DispatchMessage(message);
     }
   }
@@ -225,8 +230,8 @@ TEST_F(UpheavalTest, TwoHundredScreenModeTogglesLeaveTheFrameAndTheMemoryAsTheyW
   const long residentAfter = ResidentKilobytes();
   EXPECT_EQ(after.backBuffer, before.backBuffer);
   EXPECT_EQ(after.shown, before.shown);
-  std::printf("resident %ld kB before %d toggles, %ld kB after (%+ld kB)\n", residentBefore, TOGGLES,
-              residentAfter, residentAfter - residentBefore);
+  std::printf("resident %ld kB before %d toggles, %ld kB after (%+ld kB)\n", residentBefore,
+              TOGGLES, residentAfter, residentAfter - residentBefore);
 #if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LE(residentAfter - residentBefore, TOGGLE_GROWTH_KB);
 #endif

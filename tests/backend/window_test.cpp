@@ -113,10 +113,10 @@ TEST(Letterbox, KeepsTheAspectAndCentres) {
     ViewRect expected;
   };
   const Case cases[] = {
-      {640, 480, {0, 0, 640, 480}},       {1024, 768, {0, 0, 1024, 768}},
-      {1280, 720, {160, 0, 960, 720}},    {1920, 1080, {240, 0, 1440, 1080}},
-      {640, 960, {0, 240, 640, 480}},     {1280, 1024, {0, 32, 1280, 960}},
-      {641, 480, {0, 0, 640, 480}},       {0, 480, {0, 0, 0, 0}},
+      {640, 480, {0, 0, 640, 480}},    {1024, 768, {0, 0, 1024, 768}},
+      {1280, 720, {160, 0, 960, 720}}, {1920, 1080, {240, 0, 1440, 1080}},
+      {640, 960, {0, 240, 640, 480}},  {1280, 1024, {0, 32, 1280, 960}},
+      {641, 480, {0, 0, 640, 480}},    {0, 480, {0, 0, 0, 0}},
       {-5, 480, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -166,15 +166,25 @@ TEST_F(WindowTest, CursorMapsIntoBackBufferPixelsAcrossTheBars) {
   // The dummy desktop is 1024x768: full screen scales by 1.6 with no bars; the wide and
   // tall windows show the bars (160 pixels at the sides; 240 above and below).
   const Case cases[] = {
-      {640, 480, false, 0, 0, 0, 0},           {640, 480, false, 639, 479, 639, 479},
-      {640, 480, false, 321, 17, 321, 17},     {0, 0, true, 0, 0, 0, 0},
-      {0, 0, true, 512, 384, 320, 240},        {0, 0, true, 1023, 767, 639, 479},
-      {0, 0, true, 8, 8, 5, 5},                {1280, 720, false, 160, 0, 0, 0},
-      {1280, 720, false, 159, 10, -1, 6},      {1280, 720, false, 0, 0, -107, 0},
-      {1280, 720, false, 640, 360, 320, 240},  {1280, 720, false, 1119, 719, 639, 479},
-      {1280, 720, false, 1120, 719, 640, 479}, {1279, 719, false, 1117, 718, 639, 479}, {1279, 719, false, 1118, 0, 640, 0},
-      {640, 960, false, 0, 239, 0, -1},        {640, 960, false, 0, 240, 0, 0},
-      {640, 960, false, 639, 719, 639, 479},   {640, 960, false, 320, 720, 320, 480},
+      {640, 480, false, 0, 0, 0, 0},
+      {640, 480, false, 639, 479, 639, 479},
+      {640, 480, false, 321, 17, 321, 17},
+      {0, 0, true, 0, 0, 0, 0},
+      {0, 0, true, 512, 384, 320, 240},
+      {0, 0, true, 1023, 767, 639, 479},
+      {0, 0, true, 8, 8, 5, 5},
+      {1280, 720, false, 160, 0, 0, 0},
+      {1280, 720, false, 159, 10, -1, 6},
+      {1280, 720, false, 0, 0, -107, 0},
+      {1280, 720, false, 640, 360, 320, 240},
+      {1280, 720, false, 1119, 719, 639, 479},
+      {1280, 720, false, 1120, 719, 640, 479},
+      {1279, 719, false, 1117, 718, 639, 479},
+      {1279, 719, false, 1118, 0, 640, 0},
+      {640, 960, false, 0, 239, 0, -1},
+      {640, 960, false, 0, 240, 0, 0},
+      {640, 960, false, 639, 719, 639, 479},
+      {640, 960, false, 320, 720, 320, 480},
       {640, 960, false, 5, 0, 5, -240},
   };
   SDL_Window* sdlWindow = SdlWindowOf(window_);
@@ -201,7 +211,8 @@ TEST_F(WindowTest, CursorMapsIntoBackBufferPixelsAcrossTheBars) {
     ASSERT_TRUE(backend_test::Settle([&] {
       SDL_GetMouseState(&mx, &my);
       return mx == c.cursorX && my == c.cursorY;
-    })) << mx << "," << my;
+    })) << mx
+        << "," << my;
     int32_t x = 12345, y = 12345;
     CursorInBackBuffer(window_, &x, &y);
     EXPECT_EQ(x, c.x) << c.windowWidth << "x" << c.windowHeight << " at " << c.cursorX << ","

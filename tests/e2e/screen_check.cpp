@@ -39,8 +39,8 @@ constexpr uint32_t TILE_PIXELS = 32;
 constexpr uint32_t SOIL_COLUMNS = 16;
 constexpr int MISMATCHES_SHOWN = 8;
 constexpr uint32_t PALETTE_X = 512;
-constexpr uint32_t ICON_STEP = 96;   // 48 logical pixels
-constexpr uint32_t ICON_TEXEL = 8;   // icons are four times enlarged, then doubled
+constexpr uint32_t ICON_STEP = 96;  // 48 logical pixels
+constexpr uint32_t ICON_TEXEL = 8;  // icons are four times enlarged, then doubled
 constexpr uint32_t PALETTE_ICONS = 5;
 
 struct Shot {
@@ -63,7 +63,8 @@ int ShiftOf(uint32_t mask) {
 // image. Only what a 24-bit TrueColor or DirectColor server writes is understood.
 bool ReadXwd(const std::string& path, Shot& shot, std::string& error) {
   std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
   if (data.size() < 100) {
     error = "too short for an XWD header";
     return false;
@@ -75,7 +76,8 @@ bool ReadXwd(const std::string& path, Shot& shot, std::string& error) {
   const uint32_t masks[3] = {h[14], h[15], h[16]};
   const uint32_t colourCount = h[19];
   constexpr uint32_t ZPIXMAP = 2, TRUE_COLOR = 4, DIRECT_COLOR = 5;
-  if (version != 7 || format != ZPIXMAP || (visualClass != TRUE_COLOR && visualClass != DIRECT_COLOR)) {
+  if (version != 7 || format != ZPIXMAP ||
+      (visualClass != TRUE_COLOR && visualClass != DIRECT_COLOR)) {
     error = "not a colour ZPixmap XWD file (version " + std::to_string(version) + ", format " +
             std::to_string(format) + ", visual class " + std::to_string(visualClass) + ")";
     return false;
@@ -93,7 +95,8 @@ bool ReadXwd(const std::string& path, Shot& shot, std::string& error) {
   const uint64_t bytesPerPixel = bitsPerPixel / 8;
   const uint64_t imageAt = uint64_t{headerSize} + uint64_t{colourCount} * 12;
   if (headerSize < 100 || width == 0 || height == 0 || width > 16384 || height > 16384 ||
-      bytesPerLine < width * bytesPerPixel || imageAt + uint64_t{bytesPerLine} * height > data.size()) {
+      bytesPerLine < width * bytesPerPixel ||
+      imageAt + uint64_t{bytesPerLine} * height > data.size()) {
     error = "header sizes do not fit the file";
     return false;
   }
@@ -116,7 +119,8 @@ bool ReadXwd(const std::string& path, Shot& shot, std::string& error) {
   return true;
 }
 
-const game::art::Sprite* FindSprite(const std::vector<game::art::Sprite>& sprites, const std::string& name) {
+const game::art::Sprite* FindSprite(const std::vector<game::art::Sprite>& sprites,
+                                    const std::string& name) {
   for (const auto& sprite : sprites)
     if (sprite.name == name) return &sprite;
   return nullptr;
@@ -126,7 +130,8 @@ const game::art::Sprite* FindSprite(const std::vector<game::art::Sprite>& sprite
 uint32_t Tinted(uint32_t texel, uint32_t tint) { return (2 * texel * tint + 255) / 510; }
 
 // The background pixel at (x, y): tile row i, column j, each texel covering 2 x 2 pixels.
-uint32_t ExpectedBackground(const game::art::Sprite& soil, const game::art::Sprite& strip, uint32_t x, uint32_t y) {
+uint32_t ExpectedBackground(const game::art::Sprite& soil, const game::art::Sprite& strip,
+                            uint32_t x, uint32_t y) {
   const uint32_t i = y / TILE_PIXELS, j = x / TILE_PIXELS;
   const game::art::Sprite& tile = j < SOIL_COLUMNS ? soil : strip;
   const uint32_t texel = tile.argb[(y % TILE_PIXELS / 2) * tile.width + x % TILE_PIXELS / 2];
@@ -173,7 +178,8 @@ bool ParseCheck(const std::string& text, Check& check) {
   }
   check.rect = {numbers[0], numbers[1], numbers[2], numbers[3]};
   if (wanted == 5) check.value = numbers[4];
-  return check.rect.x + check.rect.width <= SCREEN_WIDTH && check.rect.y + check.rect.height <= SCREEN_HEIGHT;
+  return check.rect.x + check.rect.width <= SCREEN_WIDTH &&
+         check.rect.y + check.rect.height <= SCREEN_HEIGHT;
 }
 
 // The highlight frame's white texels that no icon covers: along its top row and down its left
@@ -181,8 +187,10 @@ bool ParseCheck(const std::string& text, Check& check) {
 std::vector<std::pair<uint32_t, uint32_t>> HighlightSamples(uint32_t icon) {
   std::vector<std::pair<uint32_t, uint32_t>> samples;
   const uint32_t top = ICON_STEP * icon, half = ICON_TEXEL / 2;
-  for (uint32_t column = 2; column <= 13; ++column) samples.push_back({PALETTE_X + ICON_TEXEL * column + half, top + 2 * ICON_TEXEL + half});
-  for (uint32_t row = 3; row <= 9; ++row) samples.push_back({PALETTE_X + ICON_TEXEL + half, top + ICON_TEXEL * row + half});
+  for (uint32_t column = 2; column <= 13; ++column)
+    samples.push_back({PALETTE_X + ICON_TEXEL * column + half, top + 2 * ICON_TEXEL + half});
+  for (uint32_t row = 3; row <= 9; ++row)
+    samples.push_back({PALETTE_X + ICON_TEXEL + half, top + ICON_TEXEL * row + half});
   return samples;
 }
 
@@ -199,7 +207,8 @@ class Judge {
       if (!PureRed(rgb)) return;
       ++count;
       if (y < top) top = y;
-      if (count == 1 && check.kind == "nored") std::printf("  red pixel at (%u, %u): %06X\n", x, y, rgb);
+      if (count == 1 && check.kind == "nored")
+        std::printf("  red pixel at (%u, %u): %06X\n", x, y, rgb);
     });
     bool ok = false;
     if (check.kind == "red") ok = count >= check.value;
@@ -234,8 +243,9 @@ class Judge {
     });
     const uint64_t pixels = uint64_t{rect.width} * rect.height;
     const bool ok = matching == pixels;
-    std::printf("%s %s: %llu of %llu pixels show the background\n", ok ? "ok  " : "FAIL", text.c_str(),
-                static_cast<unsigned long long>(matching), static_cast<unsigned long long>(pixels));
+    std::printf("%s %s: %llu of %llu pixels show the background\n", ok ? "ok  " : "FAIL",
+                text.c_str(), static_cast<unsigned long long>(matching),
+                static_cast<unsigned long long>(pixels));
     return ok;
   }
 
@@ -272,24 +282,28 @@ int JudgeMessageBox(const char* path, const char* text) {
   platform::cpu::DialogBox box(message.Template(), IgnoreMessages, nullptr);
   box.Start(0);
   const uint32_t* pixels = box.Paint();
-  const uint32_t width = static_cast<uint32_t>(box.Width()), height = static_cast<uint32_t>(box.Height());
+  const uint32_t width = static_cast<uint32_t>(box.Width()),
+                 height = static_cast<uint32_t>(box.Height());
   if (pixels == nullptr || shot.width != width || shot.height != height) {
-    std::printf("FAIL the box is %u x %u, the one for \"%s\" %u x %u\n", shot.width, shot.height, text, width,
-                height);
+    std::printf("FAIL the box is %u x %u, the one for \"%s\" %u x %u\n", shot.width, shot.height,
+                text, width, height);
     return 1;
   }
   uint64_t differing = 0;
-  for (size_t i = 0; i < size_t{width} * height; ++i) differing += (pixels[i] & 0xFFFFFFu) != shot.rgb[i];
+  for (size_t i = 0; i < size_t{width} * height; ++i)
+    differing += (pixels[i] & 0xFFFFFFu) != shot.rgb[i];
   const bool ok = differing == 0;
-  std::printf("%s the message box says \"%s\": %llu of %u x %u pixels differ\n", ok ? "ok  " : "FAIL", text,
-              static_cast<unsigned long long>(differing), width, height);
+  std::printf("%s the message box says \"%s\": %llu of %u x %u pixels differ\n",
+              ok ? "ok  " : "FAIL", text, static_cast<unsigned long long>(differing), width,
+              height);
   return ok ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--message-box") return JudgeMessageBox(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--message-box")
+    return JudgeMessageBox(argv[2], argv[3]);
   if (argc < 4) {
     std::fprintf(stderr, "usage: screen_check <shot.xwd> <art folder> <check>...\n");
     return 2;
@@ -323,7 +337,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (shot.width != SCREEN_WIDTH || shot.height != SCREEN_HEIGHT) {
-    std::printf("FAIL the shot is %u x %u, expected %u x %u\n", shot.width, shot.height, SCREEN_WIDTH, SCREEN_HEIGHT);
+    std::printf("FAIL the shot is %u x %u, expected %u x %u\n", shot.width, shot.height,
+                SCREEN_WIDTH, SCREEN_HEIGHT);
     return 1;
   }
   Judge judge(shot, *soil, *strip);

@@ -14,12 +14,14 @@ std::string Describe(const platform::DialogMessage& message) {
 
 }  // namespace
 
-FakeDialogs::FakeDialogs(std::vector<std::string>& log) : log(log) { platform::SetDialogSystem(this); }
+FakeDialogs::FakeDialogs(std::vector<std::string>& log) : log(log) {
+  platform::SetDialogSystem(this);
+}
 
 FakeDialogs::~FakeDialogs() { platform::SetDialogSystem(nullptr); }
 
-int32_t FakeDialogs::ShowDialog(const platform::DialogTemplate& dialogTemplate, platform::DialogProcedure procedure,
-                                intptr_t parameter) {
+int32_t FakeDialogs::ShowDialog(const platform::DialogTemplate& dialogTemplate,
+                                platform::DialogProcedure procedure, intptr_t parameter) {
   log.push_back("ShowDialog " + std::to_string(dialogTemplate.resourceId));
   if (failShow) return -1;
   resourceId = dialogTemplate.resourceId;
@@ -58,7 +60,8 @@ bool FakeDialogs::ButtonChecked(platform::DialogHandle dialog, int32_t id) {
 }
 
 platform::DialogMessage FakeDialogs::Clicked(int32_t id, uint32_t notification) {
-  return {platform::DialogMessageKind::Command, (static_cast<uint32_t>(id) & 0xFFFFu) | notification << 16, 0};
+  return {platform::DialogMessageKind::Command,
+          (static_cast<uint32_t>(id) & 0xFFFFu) | notification << 16, 0};
 }
 
 }  // namespace fakes

@@ -19,14 +19,15 @@ class FakeDialogs : public platform::DialogSystem {
 
   // InitDialog, then the script until the procedure ends the dialog, then Destroy, as the
   // window goes; a dialog still not ended then gives -1.
-  int32_t ShowDialog(const platform::DialogTemplate& dialogTemplate, platform::DialogProcedure procedure,
-                     intptr_t parameter) override;
+  int32_t ShowDialog(const platform::DialogTemplate& dialogTemplate,
+                     platform::DialogProcedure procedure, intptr_t parameter) override;
   void EndDialog(platform::DialogHandle dialog, int32_t result) override;
   void CheckButton(platform::DialogHandle dialog, int32_t id, bool checked) override;
   bool ButtonChecked(platform::DialogHandle dialog, int32_t id) override;
 
   // A click on a control, as the dialog manager reports it.
-  static platform::DialogMessage Clicked(int32_t id, uint32_t notification = platform::NOTIFY_CLICKED);
+  static platform::DialogMessage Clicked(int32_t id,
+                                         uint32_t notification = platform::NOTIFY_CLICKED);
 
   // Faults: no dialog can be shown.
   bool failShow = false;

@@ -13,9 +13,11 @@ std::string Name(platform::WindowHandle window) {
 
 }  // namespace
 
-platform::WindowHandle FakeWindows::CreateWindow(const char* title, platform::WindowProcedure procedure,
-                                                 int32_t x, int32_t y) {
-  log.push_back(std::string("CreateWindow ") + title + " at " + std::to_string(x) + "," + std::to_string(y));
+platform::WindowHandle FakeWindows::CreateWindow(const char* title,
+                                                 platform::WindowProcedure procedure, int32_t x,
+                                                 int32_t y) {
+  log.push_back(std::string("CreateWindow ") + title + " at " + std::to_string(x) + "," +
+                std::to_string(y));
   if (failCreate) return nullptr;
   windows.push_back({title, procedure, true});
   platform::WindowHandle window = HandleOf(windows.size() - 1);
@@ -46,7 +48,8 @@ platform::FrameExtents FakeWindows::WindowFrame(platform::WindowHandle window) {
 }
 
 void FakeWindows::PlaceWindow(platform::WindowHandle window, int32_t x, int32_t y) {
-  log.push_back("PlaceWindow " + Name(window) + " at " + std::to_string(x) + "," + std::to_string(y));
+  log.push_back("PlaceWindow " + Name(window) + " at " + std::to_string(x) + "," +
+                std::to_string(y));
 }
 
 void FakeWindows::SetScreenForm(platform::WindowHandle window, platform::ScreenForm form) {

@@ -13,11 +13,13 @@ class FakeWindows : public platform::WindowSystem {
  public:
   FakeWindows() : FakeWindows(ownLog_) {}
   // Lines go into another log, so their place among other calls shows.
-  explicit FakeWindows(std::vector<std::string>& log) : log(log) { platform::SetWindowSystem(this); }
+  explicit FakeWindows(std::vector<std::string>& log) : log(log) {
+    platform::SetWindowSystem(this);
+  }
   ~FakeWindows() override { platform::SetWindowSystem(nullptr); }
 
-  platform::WindowHandle CreateWindow(const char* title, platform::WindowProcedure procedure, int32_t x,
-                                      int32_t y) override;
+  platform::WindowHandle CreateWindow(const char* title, platform::WindowProcedure procedure,
+                                      int32_t x, int32_t y) override;
   void DesktopSize(int32_t* width, int32_t* height) override;
   platform::FrameExtents WindowFrame(platform::WindowHandle window) override;
   void PlaceWindow(platform::WindowHandle window, int32_t x, int32_t y) override;

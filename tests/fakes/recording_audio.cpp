@@ -136,7 +136,8 @@ class FakeBuffer final : public platform::SoundBuffer, public RecordingSound::So
 
 class FakeDevice final : public platform::SoundDevice, public RecordingSound::SoundObject {
  public:
-  FakeDevice(AudioRecorder& owner, RecordingSound& sound) : SoundObject(owner, "sound device", sound) {}
+  FakeDevice(AudioRecorder& owner, RecordingSound& sound)
+      : SoundObject(owner, "sound device", sound) {}
 
   Result SetCooperativeLevel(platform::WindowHandle window, uint32_t level) override {
     Use(Format("SetCooperativeLevel %u", level));
@@ -147,8 +148,8 @@ class FakeDevice final : public platform::SoundDevice, public RecordingSound::So
                            platform::SoundBuffer** out) override {
     const platform::WaveFormat format =
         desc.format != nullptr ? *desc.format : platform::WaveFormat{};
-    Use(Format("CreateSoundBuffer %u 0x%x %u %u, format %u %u %u %u %u %u", desc.size,
-               desc.flags, desc.bufferBytes, desc.reserved, format.formatTag, format.channels,
+    Use(Format("CreateSoundBuffer %u 0x%x %u %u, format %u %u %u %u %u %u", desc.size, desc.flags,
+               desc.bufferBytes, desc.reserved, format.formatTag, format.channels,
                format.samplesPerSecond, format.averageBytesPerSecond, format.blockAlign,
                format.bitsPerSample));
     if (desc.format == nullptr) ++owner_.misuses;
@@ -236,7 +237,8 @@ class FakePerformance final : public platform::MusicPerformance, public AudioRec
 
 class FakeLoader final : public platform::MusicLoader, public AudioRecorder::Object {
  public:
-  FakeLoader(AudioRecorder& owner, RecordingMusic& music) : Object(owner, "loader"), music_(music) {}
+  FakeLoader(AudioRecorder& owner, RecordingMusic& music)
+      : Object(owner, "loader"), music_(music) {}
   Result GetObject(const platform::MusicObjectDesc& desc, platform::MusicSegment** out) override {
     const std::string file(desc.fileName, strnlen(desc.fileName, sizeof desc.fileName));
     Use(Format("GetObject 0x%x %u %s", desc.validData, static_cast<uint32_t>(desc.objectClass),

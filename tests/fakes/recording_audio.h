@@ -91,7 +91,7 @@ class RecordingSound : public platform::SoundApi, public AudioRecorder {
   struct Buffer {
     platform::SoundBufferDesc desc;  // its format pointer emptied: see `format`
     platform::WaveFormat format;
-    std::vector<uint8_t> samples;    // as the buffer holds them, zero until written
+    std::vector<uint8_t> samples;  // as the buffer holds them, zero until written
     uint32_t position = 0;
     int plays = 0;
   };

@@ -173,8 +173,7 @@ class FakeDevice final : public platform::GraphicsDevice, public Owner::Object {
     Use(Format("SetVertexFormat 0x%x", fvf));
     return platform::RESULT_OK;
   }
-  Result DrawTriangleList(uint32_t primitiveCount, const void* vertices,
-                          uint32_t stride) override {
+  Result DrawTriangleList(uint32_t primitiveCount, const void* vertices, uint32_t stride) override {
     Use(Format("DrawTriangleList %u %u", primitiveCount, stride));
     if (stride != sizeof(CapturedVertex)) {
       ++owner_.misuses;
@@ -231,7 +230,8 @@ Result FakeSystem::CreateDevice(uint32_t adapter, platform::DeviceKind kind,
                                 platform::GraphicsDevice** out) {
   Use(Format("CreateDevice %s 0x%x", Name(kind), behaviourFlags));
   owner_.deviceRequests.push_back({adapter, kind, focusWindow, behaviourFlags, parameters});
-  if (owner_.failingDevices.count({kind, behaviourFlags}) != 0) return platform::RESULT_NOT_AVAILABLE;
+  if (owner_.failingDevices.count({kind, behaviourFlags}) != 0)
+    return platform::RESULT_NOT_AVAILABLE;
   *out = makeDevice();
   return platform::RESULT_OK;
 }
@@ -244,8 +244,7 @@ Result RecordingGraphics::CreateFrameBracket(platform::GraphicsDevice* device,
   return platform::RESULT_OK;
 }
 
-Result RecordingGraphics::CreateTextureFromFile(platform::GraphicsDevice* device,
-                                                const char* path,
+Result RecordingGraphics::CreateTextureFromFile(platform::GraphicsDevice* device, const char* path,
                                                 const platform::TextureLoadParams& params,
                                                 platform::Texture** out) {
   log.push_back(Format("CreateTextureFromFile %s %s", NameOf(device).c_str(), path));

@@ -37,9 +37,12 @@ void DrawSlot() {
   game::ClearFrame();
   if (!game::BeginFrame()) return;
   // Slot coordinates count in 256ths of the texture, whatever its own size.
-  game::DrawSprite(0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0, 255, 255, 255, 255, 0, 0, 256, 256, false, false);
-  game::DrawSprite(10.0f, 20.0f, 3.0f, 2.0f, 0.5f, 0, 200, 100, 50, 128, 16, 16, 16, 16, false, true);
-  game::DrawSprite(100.0f, 100.0f, 0.5f, 4.0f, 0.0f, 0, 255, 255, 255, 255, 250, 3, 40, 300, true, true);
+  game::DrawSprite(0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0, 255, 255, 255, 255, 0, 0, 256, 256, false,
+                   false);
+  game::DrawSprite(10.0f, 20.0f, 3.0f, 2.0f, 0.5f, 0, 200, 100, 50, 128, 16, 16, 16, 16, false,
+                   true);
+  game::DrawSprite(100.0f, 100.0f, 0.5f, 4.0f, 0.0f, 0, 255, 255, 255, 255, 250, 3, 40, 300, true,
+                   true);
   game::EndFrame();
 }
 

@@ -25,7 +25,8 @@ using Bytes = std::vector<uint8_t>;
 
 void WriteFile(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) {
     std::fprintf(stderr, "fuzz_seeds: cannot write %s\n", path.c_str());
     std::exit(1);
@@ -57,8 +58,7 @@ void WriteSaves(const fs::path& folder) {
     }
     game::SaveGarden(folder / ("played-" + std::to_string(tool) + ".dat"));
   }
-  for (int32_t i = 0; i < 2000; ++i)
-    game::StepGarden(false, 0, 0, 0, 1, game::IgnoreGardenCell);
+  for (int32_t i = 0; i < 2000; ++i) game::StepGarden(false, 0, 0, 0, 1, game::IgnoreGardenCell);
   game::SaveGarden(folder / "grown.dat");
   int32_t k = 0;
   for (auto& row : game::GardenGrid) {
@@ -74,9 +74,9 @@ void WriteSaves(const fs::path& folder) {
 }
 
 // A DDS header: flags, size, the pixel format's flags, four-cc or bit count and masks.
-Bytes DdsHeader(uint32_t flags, uint32_t width, uint32_t height, uint32_t pitch, uint32_t formatFlags,
-                uint32_t fourCc, uint32_t bitCount, const uint32_t (&masks)[4], uint32_t mipCount = 0,
-                uint32_t caps = 0x1000) {
+Bytes DdsHeader(uint32_t flags, uint32_t width, uint32_t height, uint32_t pitch,
+                uint32_t formatFlags, uint32_t fourCc, uint32_t bitCount,
+                const uint32_t (&masks)[4], uint32_t mipCount = 0, uint32_t caps = 0x1000) {
   Bytes out = {'D', 'D', 'S', ' '};
   Append32(out, 124);
   Append32(out, flags);
@@ -117,32 +117,40 @@ void WriteTextures(const fs::path& folder, const fs::path& atlas) {
   platform::cpu::Image image;
   image.width = 5;
   image.height = 3;
-  for (uint32_t i = 0; i < 15; ++i) image.argb.push_back(i % 4 == 0 ? 0xFF000000u : 0x80FF4020u + i);
+  for (uint32_t i = 0; i < 15; ++i)
+    image.argb.push_back(i % 4 == 0 ? 0xFF000000u : 0x80FF4020u + i);
   WriteFile(folder / "a8r8g8b8.dds", platform::cpu::EncodeDdsArgb(image));
 
   constexpr uint32_t BASIC = 0x1007, PITCH = 0x8, LINEAR = 0x80000, MIPS = 0x20000;
-  WriteFile(folder / "r5g6b5.dds", Join(DdsHeader(BASIC | PITCH, 3, 2, 8, 0x40, 0, 16,
-                                                  {0xF800, 0x07E0, 0x001F, 0}), Texels(8, 2)));
-  WriteFile(folder / "a1r5g5b5.dds", Join(DdsHeader(BASIC, 2, 2, 0, 0x41, 0, 16,
-                                                    {0x7C00, 0x03E0, 0x001F, 0x8000}), Texels(4, 2)));
-  WriteFile(folder / "r8g8b8.dds", Join(DdsHeader(BASIC, 3, 1, 0, 0x40, 0, 24,
-                                                  {0xFF0000, 0xFF00, 0xFF, 0}), Texels(3, 3)));
-  WriteFile(folder / "l8.dds", Join(DdsHeader(BASIC, 4, 2, 0, 0x20000, 0, 8, {0xFF, 0, 0, 0}), Texels(8, 1)));
-  WriteFile(folder / "a8l8.dds", Join(DdsHeader(BASIC, 2, 2, 0, 0x20001, 0, 16,
-                                                {0xFF, 0, 0, 0xFF00}), Texels(4, 2)));
-  WriteFile(folder / "a8.dds", Join(DdsHeader(BASIC, 2, 2, 0, 0x2, 0, 8, {0, 0, 0, 0xFF}), Texels(4, 1)));
-  const auto fourCc = [](const char* s) { return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 |
-                                                 uint32_t(uint8_t(s[2])) << 16 | uint32_t(uint8_t(s[3])) << 24; };
+  WriteFile(folder / "r5g6b5.dds",
+            Join(DdsHeader(BASIC | PITCH, 3, 2, 8, 0x40, 0, 16, {0xF800, 0x07E0, 0x001F, 0}),
+                 Texels(8, 2)));
+  WriteFile(
+      folder / "a1r5g5b5.dds",
+      Join(DdsHeader(BASIC, 2, 2, 0, 0x41, 0, 16, {0x7C00, 0x03E0, 0x001F, 0x8000}), Texels(4, 2)));
+  WriteFile(
+      folder / "r8g8b8.dds",
+      Join(DdsHeader(BASIC, 3, 1, 0, 0x40, 0, 24, {0xFF0000, 0xFF00, 0xFF, 0}), Texels(3, 3)));
+  WriteFile(folder / "l8.dds",
+            Join(DdsHeader(BASIC, 4, 2, 0, 0x20000, 0, 8, {0xFF, 0, 0, 0}), Texels(8, 1)));
+  WriteFile(folder / "a8l8.dds",
+            Join(DdsHeader(BASIC, 2, 2, 0, 0x20001, 0, 16, {0xFF, 0, 0, 0xFF00}), Texels(4, 2)));
+  WriteFile(folder / "a8.dds",
+            Join(DdsHeader(BASIC, 2, 2, 0, 0x2, 0, 8, {0, 0, 0, 0xFF}), Texels(4, 1)));
+  const auto fourCc = [](const char* s) {
+    return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 | uint32_t(uint8_t(s[2])) << 16 |
+           uint32_t(uint8_t(s[3])) << 24;
+  };
   // 8x8 DXT1 with its two smaller levels after the first, as a tool that makes mip chains
   // writes it; 5x6 DXT3 and DXT5 of partly filled blocks.
-  WriteFile(folder / "dxt1-mips.dds",
-            Join(DdsHeader(BASIC | LINEAR | MIPS, 8, 8, 32, 0x4, fourCc("DXT1"), 0, {0, 0, 0, 0}, 4,
-                           0x401008),
-                 Texels(4 + 1 + 1 + 1, 8)));
-  WriteFile(folder / "dxt3.dds", Join(DdsHeader(BASIC, 5, 6, 0, 0x4, fourCc("DXT3"), 0, {0, 0, 0, 0}),
-                                      Texels(4, 16)));
-  WriteFile(folder / "dxt5.dds", Join(DdsHeader(BASIC | LINEAR, 5, 6, 64, 0x4, fourCc("DXT5"), 0, {0, 0, 0, 0}),
-                                      Texels(4, 16)));
+  WriteFile(folder / "dxt1-mips.dds", Join(DdsHeader(BASIC | LINEAR | MIPS, 8, 8, 32, 0x4,
+                                                     fourCc("DXT1"), 0, {0, 0, 0, 0}, 4, 0x401008),
+                                           Texels(4 + 1 + 1 + 1, 8)));
+  WriteFile(folder / "dxt3.dds",
+            Join(DdsHeader(BASIC, 5, 6, 0, 0x4, fourCc("DXT3"), 0, {0, 0, 0, 0}), Texels(4, 16)));
+  WriteFile(folder / "dxt5.dds",
+            Join(DdsHeader(BASIC | LINEAR, 5, 6, 64, 0x4, fourCc("DXT5"), 0, {0, 0, 0, 0}),
+                 Texels(4, 16)));
   // The atlas's own first level with a chain of smaller ones after it.
   image.width = image.height = 16;
   image.argb.assign(256, 0xFF102030u);
@@ -161,7 +169,8 @@ Bytes Chunk(const char* id, const Bytes& body) {
   return out;
 }
 
-Bytes Format(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, bool extraSize = false) {
+Bytes Format(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
+             bool extraSize = false) {
   Bytes out;
   const uint16_t block = uint16_t(channels * bits / 8);
   Append16(out, tag);
@@ -177,17 +186,21 @@ Bytes Format(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, bool
 Bytes Riff(const Bytes& chunks) { return Chunk("RIFF", Join({'W', 'A', 'V', 'E'}, chunks)); }
 
 void WriteSounds(const fs::path& folder) {
-  WriteFile(folder / "mono8.wav", Riff(Join(Chunk("fmt ", Format(1, 1, 11025, 8)), Chunk("data", Texels(101, 1)))));
+  WriteFile(folder / "mono8.wav",
+            Riff(Join(Chunk("fmt ", Format(1, 1, 11025, 8)), Chunk("data", Texels(101, 1)))));
   WriteFile(folder / "stereo16.wav",
             Riff(Join(Chunk("fmt ", Format(1, 2, 44100, 16)), Chunk("data", Texels(64, 4)))));
-  WriteFile(folder / "fmt18-fact.wav",
-            Riff(Join(Join(Chunk("fmt ", Format(1, 1, 22050, 16, true)), Chunk("fact", Texels(4, 1))),
-                      Chunk("data", Texels(40, 2)))));
+  WriteFile(
+      folder / "fmt18-fact.wav",
+      Riff(Join(Join(Chunk("fmt ", Format(1, 1, 22050, 16, true)), Chunk("fact", Texels(4, 1))),
+                Chunk("data", Texels(40, 2)))));
   WriteFile(folder / "list-first.wav",
             Riff(Join(Join(Chunk("LIST", Texels(13, 1)), Chunk("fmt ", Format(1, 2, 8000, 8))),
                       Chunk("data", Texels(30, 2)))));
-  WriteFile(folder / "adpcm.wav", Riff(Join(Chunk("fmt ", Format(2, 1, 22050, 4)), Chunk("data", Texels(20, 1)))));
-  WriteFile(folder / "empty-data.wav", Riff(Join(Chunk("fmt ", Format(1, 1, 8000, 16)), Chunk("data", {}))));
+  WriteFile(folder / "adpcm.wav",
+            Riff(Join(Chunk("fmt ", Format(2, 1, 22050, 4)), Chunk("data", Texels(20, 1)))));
+  WriteFile(folder / "empty-data.wav",
+            Riff(Join(Chunk("fmt ", Format(1, 1, 8000, 16)), Chunk("data", {}))));
 }
 
 }  // namespace

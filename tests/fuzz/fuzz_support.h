@@ -54,7 +54,9 @@ class QuietShell final : public platform::Shell {
   explicit QuietShell(platform::Shell& inner) : inner_(inner) {}
   uint32_t Milliseconds() override { return inner_.Milliseconds(); }
   bool PeekMessage(platform::Message& out) override { return inner_.PeekMessage(out); }
-  void DispatchMessage(const platform::Message& message) override { inner_.DispatchMessage(message); }
+  void DispatchMessage(const platform::Message& message) override {
+    inner_.DispatchMessage(message);
+  }
   void PostQuitMessage(int32_t exitCode) override { inner_.PostQuitMessage(exitCode); }
   void Sleep(uint32_t milliseconds) override { inner_.Sleep(milliseconds); }
   void ShowMessageBox(const char*, const char*) override { ++messageBoxes; }

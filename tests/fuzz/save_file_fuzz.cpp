@@ -47,7 +47,8 @@ Cursor CursorAt(const uint8_t* control, size_t size, int32_t tick) {
   if (stretches == 0) {
     return {8 + tick * 3 % 240, 16 + tick / 80 * 16 % 224, true, tick / 300 % 4};
   }
-  const uint8_t* s = control + static_cast<size_t>(tick / STRETCH_TICKS) % stretches * STRETCH_BYTES;
+  const uint8_t* s =
+      control + static_cast<size_t>(tick / STRETCH_TICKS) % stretches * STRETCH_BYTES;
   // A little past every edge of the field, the palette included.
   return {s[0] + s[0] / 8 - 16, s[1] - 16, (s[2] & 1) != 0, (s[2] >> 1) & 3};
 }

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game::LoadSoundSlot(SoundFile.c_str(), 3);
   game::PlaySoundSlot(3);
   // Exactly one buffer lives while the slot holds one.
-  if (Backend->sound.liveBuffers != (game::SoundSlots[3].buffer != nullptr ? 1 : 0)) __builtin_trap();
+  if (Backend->sound.liveBuffers != (game::SoundSlots[3].buffer != nullptr ? 1 : 0))
+    __builtin_trap();
   game::LoadSoundSlot("", 3);
   if (Backend->sound.liveBuffers != 0 || game::SoundSlots[3].buffer != nullptr) __builtin_trap();
   return 0;

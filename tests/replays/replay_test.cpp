@@ -60,13 +60,15 @@ class GameFolder {
   Outcome Run(const std::vector<std::string>& arguments) const {
     const std::string errorsFile = scratch_.PathOf("stderr.txt");
     std::vector<char*> argv{const_cast<char*>(PROGRAM)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
       const int err = ::open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int out = ::open("/dev/null", O_WRONLY);
-      if (err < 0 || out < 0 || ::dup2(err, 2) < 0 || ::dup2(out, 1) < 0 || ::chdir(Work().c_str()) != 0) {
+      if (err < 0 || out < 0 || ::dup2(err, 2) < 0 || ::dup2(out, 1) < 0 ||
+          ::chdir(Work().c_str()) != 0) {
         ::_exit(127);
       }
       ::alarm(WATCHDOG_SECONDS);
@@ -97,7 +99,8 @@ void ExpectSamePixels(const fs::path& actual, const fs::path& expected, const st
   platform::cpu::Image seen, wanted;
   std::string error;
   ASSERT_TRUE(platform::cpu::ReadPng(actual.c_str(), seen, &error)) << actual << ": " << error;
-  ASSERT_TRUE(platform::cpu::ReadPng(expected.c_str(), wanted, &error)) << expected << ": " << error;
+  ASSERT_TRUE(platform::cpu::ReadPng(expected.c_str(), wanted, &error))
+      << expected << ": " << error;
   ASSERT_EQ(seen.width, wanted.width);
   ASSERT_EQ(seen.height, wanted.height);
   int differing = 0;
@@ -168,9 +171,11 @@ TEST(Replay, TheSeedAloneDecidesTheRandomDraws) {
 // A script with a fault anywhere runs nothing: no save, no shot, though both come before it.
 TEST(Replay, AMalformedScriptEndsWithItsLineAndExitCode2BeforeAnythingRuns) {
   const GameFolder folder;
-  const Outcome outcome = folder.Play("1 move 0 0\n1 key F1\n2 shot early.png\n\n5 hop  # no such event\n");
+  const Outcome outcome =
+      folder.Play("1 move 0 0\n1 key F1\n2 shot early.png\n\n5 hop  # no such event\n");
   EXPECT_EQ(outcome.exitCode, 2);
-  EXPECT_NE(outcome.errors.find("test.replay:5: unknown event 'hop'"), std::string::npos) << outcome.errors;
+  EXPECT_NE(outcome.errors.find("test.replay:5: unknown event 'hop'"), std::string::npos)
+      << outcome.errors;
   EXPECT_FALSE(fs::exists(folder.Save()));
   EXPECT_FALSE(fs::exists(folder.Work() / "early.png"));
 }
@@ -183,7 +188,9 @@ struct CommandLine {
 
 const CommandLine UNUSABLE[] = {
     {"ReplayWithoutScript", {"--replay"}, "--replay needs a value"},
-    {"MissingScript", {"--replay", "no-such.replay"}, "cannot read the replay script no-such.replay"},
+    {"MissingScript",
+     {"--replay", "no-such.replay"},
+     "cannot read the replay script no-such.replay"},
     {"FolderAsScript", {"--replay", "files"}, "cannot read the replay script files"},
     {"TwoScripts", {"--replay", "a.replay", "--replay", "b.replay"}, "one --replay at a time"},
     {"UnknownOption", {"--replay", "a.replay", "--fast"}, "unknown argument '--fast'"},
@@ -213,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ReplayCommandLine, ::testing::ValuesIn(UNUSABLE)
 // or later happens, and the run still ends with 0.
 TEST(Replay, EscEndsTheReplayWhereTheGameQuits) {
   const GameFolder folder;
-  const Outcome outcome = folder.Play("2 shot two.png\n3 key Esc\n3 shot three.png\n6 key F1\n6 quit\n");
+  const Outcome outcome =
+      folder.Play("2 shot two.png\n3 key Esc\n3 shot three.png\n6 key F1\n6 quit\n");
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_TRUE(fs::exists(folder.Work() / "two.png"));
   EXPECT_FALSE(fs::exists(folder.Work() / "three.png"));
@@ -228,14 +236,17 @@ TEST(Replay, ShotsGoWhereTheirPathsSayAndAFailedOneIsReported) {
   const testsupport::TempFolder elsewhere("garden-replay-shots");
   fs::create_directories(folder.Work() / "sub dir");
   const std::string absolute = elsewhere.PathOf("frame.png");
-  const Outcome outcome = folder.Play("1 shot sub dir/first frame.png\n"
-                                      "2 shot no/such/folder/x.png\n"
-                                      "3 shot " + absolute + "\n");
+  const Outcome outcome = folder.Play(
+      "1 shot sub dir/first frame.png\n"
+      "2 shot no/such/folder/x.png\n"
+      "3 shot " +
+      absolute + "\n");
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_TRUE(fs::exists(folder.Work() / "sub dir" / "first frame.png"));
   EXPECT_TRUE(fs::exists(absolute));
   EXPECT_FALSE(fs::exists(folder.Work() / "no"));
-  EXPECT_NE(outcome.errors.find("line 2: the shot of tick 2 could not be written to no/such/folder/x.png"),
+  EXPECT_NE(outcome.errors.find(
+                "line 2: the shot of tick 2 could not be written to no/such/folder/x.png"),
             std::string::npos)
       << outcome.errors;
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/cpu/image.h"
 #include "tools/atlas/art.h"
@@ -49,18 +49,21 @@ TEST(ArtParser, RejectsBadArtNamingTheLine) {
   const BadArt cases[] = {
       {"unknown palette character", "colour . transparent\nsprite a 0 0 2 2\n..\n.x\n",
        "t.txt:4: character 'x' not in the palette"},
-      {"short row", "colour . transparent\nsprite a 0 0 3 2\n...\n..\n", "t.txt:4: row of 2 texels"},
+      {"short row", "colour . transparent\nsprite a 0 0 3 2\n...\n..\n",
+       "t.txt:4: row of 2 texels"},
       {"long row", "colour . transparent\nsprite a 0 0 3 1\n....\n", "t.txt:3: row of 4 texels"},
       {"missing rows", "colour . transparent\nsprite a 0 0 1 3\n.\n", "misses 2 rows"},
       {"colour used before it is declared", "sprite a 0 0 1 1\n.\ncolour . transparent\n",
        "character '.' not in the palette"},
-      {"character declared twice", "colour a 112233\ncolour a 445566\n", "t.txt:2: character 'a' declared twice"},
+      {"character declared twice", "colour a 112233\ncolour a 445566\n",
+       "t.txt:2: character 'a' declared twice"},
       {"colour of five digits", "colour a 11223\n", "t.txt:1: expected: colour"},
       {"colour not hex", "colour a 11223G\n", "t.txt:1: expected: colour"},
       {"key of two characters", "colour ab 112233\n", "t.txt:1: expected: colour"},
       {"sprite without its size", "sprite a 0 0 4\n", "t.txt:1: expected: sprite"},
       {"sprite of no width", "sprite a 0 0 0 1\n", "t.txt:1: expected: sprite"},
-      {"unknown keyword", "colour . transparent\nsprit a 0 0 1 1\n", "t.txt:2: unknown keyword 'sprit'"},
+      {"unknown keyword", "colour . transparent\nsprit a 0 0 1 1\n",
+       "t.txt:2: unknown keyword 'sprit'"},
   };
   for (const BadArt& c : cases) {
     SCOPED_TRACE(c.what);
@@ -89,12 +92,15 @@ TEST(ArtLayout, RefusesOverlapsAndSpritesOutsideTheImage) {
     const char* message;
   };
   const Case cases[] = {
-      {"overlap by one texel", {Solid("a", 0, 0, 4, 4), Solid("b", 3, 3, 4, 4)}, "sprite b overlaps a"},
+      {"overlap by one texel",
+       {Solid("a", 0, 0, 4, 4), Solid("b", 3, 3, 4, 4)},
+       "sprite b overlaps a"},
       {"past the right edge", {Solid("a", 253, 0, 4, 1)}, "sprite a lies outside"},
       {"past the bottom edge", {Solid("a", 0, 255, 1, 2)}, "sprite a lies outside"},
       {"left beyond the image", {Solid("a", 257, 0, 1, 1)}, "sprite a lies outside"},
       {"size that wraps the sum", {Solid("a", 4294967295u, 0, 2, 1)}, "sprite a lies outside"},
-      {"texels missing", {[] {
+      {"texels missing",
+       {[] {
          Sprite s = Solid("a", 0, 0, 2, 2);
          s.argb.pop_back();
          return s;
@@ -110,7 +116,8 @@ TEST(ArtLayout, RefusesOverlapsAndSpritesOutsideTheImage) {
   }
   Image image;
   std::string error;
-  ASSERT_TRUE(game::art::ComposeSprites({Solid("a", 0, 0, 4, 4), Solid("b", 4, 4, 252, 252)}, 256, 256, image, error))
+  ASSERT_TRUE(game::art::ComposeSprites({Solid("a", 0, 0, 4, 4), Solid("b", 4, 4, 252, 252)}, 256,
+                                        256, image, error))
       << error;
   EXPECT_EQ(image.argb[3 * 256 + 3], 0xFF123456u);
   EXPECT_EQ(image.argb[3 * 256 + 4], 0u);  // covered by no sprite
@@ -126,7 +133,9 @@ class ArtFolder : public ::testing::Test {
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
-  void Write(const char* name, const std::string& text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
+  void Write(const char* name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
   std::filesystem::path dir_;
 };
 
@@ -182,18 +191,26 @@ std::vector<Region> AtlasRegions() {
     regions.push_back({"base layer", 16 * s, 16, 16, 16});
   }
   const Region others[] = {
-      {"soil", 0, 32, 16, 16},          {"highlight", 16, 32, 16, 16},
-      {"seed cursor up", 32, 32, 16, 16}, {"seed cursor held", 32, 48, 16, 16},
-      {"seed icon", 48, 32, 16, 16},     {"palette strip", 64, 32, 16, 16},
-      {"can", 80, 32, 16, 16},           {"can pouring", 80, 48, 16, 16},
-      {"reset", 96, 32, 16, 16},         {"beam", 112, 48, 16, 16},
-      {"pointer", 176, 32, 32, 64},      {"pointer squashed", 208, 32, 32, 64},
+      {"soil", 0, 32, 16, 16},
+      {"highlight", 16, 32, 16, 16},
+      {"seed cursor up", 32, 32, 16, 16},
+      {"seed cursor held", 32, 48, 16, 16},
+      {"seed icon", 48, 32, 16, 16},
+      {"palette strip", 64, 32, 16, 16},
+      {"can", 80, 32, 16, 16},
+      {"can pouring", 80, 48, 16, 16},
+      {"reset", 96, 32, 16, 16},
+      {"beam", 112, 48, 16, 16},
+      {"pointer", 176, 32, 32, 64},
+      {"pointer squashed", 208, 32, 32, 64},
   };
   regions.insert(regions.end(), std::begin(others), std::end(others));
   return regions;
 }
 
-bool Inside(const Region& r, uint32_t x, uint32_t y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+bool Inside(const Region& r, uint32_t x, uint32_t y) {
+  return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
 
 class BuiltAtlas : public ::testing::Test {
  protected:
@@ -226,10 +243,11 @@ TEST_F(BuiltAtlas, EveryRegionHoldsAPictureAndNothingLiesOutsideThem) {
   for (uint32_t y = 0; y < 256; ++y)
     for (uint32_t x = 0; x < 256; ++x)
       if (Visible(atlas_, x, y) != 0 &&
-          std::none_of(regions.begin(), regions.end(), [&](const Region& r) { return Inside(r, x, y); }))
+          std::none_of(regions.begin(), regions.end(),
+                       [&](const Region& r) { return Inside(r, x, y); }))
         stray.emplace_back(x, y);
-  EXPECT_TRUE(stray.empty()) << stray.size() << " texels outside every region, the first at " << stray[0].first
-                             << ", " << stray[0].second;
+  EXPECT_TRUE(stray.empty()) << stray.size() << " texels outside every region, the first at "
+                             << stray[0].first << ", " << stray[0].second;
 }
 
 TEST_F(BuiltAtlas, ColourLayersAreLightGreysSoTheTintShows) {
@@ -241,15 +259,17 @@ TEST_F(BuiltAtlas, ColourLayersAreLightGreysSoTheTintShows) {
       if (t != 0 && !(r == g && g == b && r >= 0x60)) coloured.emplace_back(x, y);
     }
   }
-  EXPECT_TRUE(coloured.empty()) << coloured.size() << " texels not light grey, the first at " << coloured[0].first
-                                << ", " << coloured[0].second << " (stage " << coloured[0].first / 16 << ")";
+  EXPECT_TRUE(coloured.empty()) << coloured.size() << " texels not light grey, the first at "
+                                << coloured[0].first << ", " << coloured[0].second << " (stage "
+                                << coloured[0].first / 16 << ")";
 }
 
 TEST_F(BuiltAtlas, LoadsThroughTheColourKeyAsWritten) {
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("atlas_art_" + std::to_string(::getpid()) + ".dds");
   const std::vector<uint8_t> bytes = platform::cpu::EncodeDdsArgb(atlas_);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   Image loaded;
   std::string error;
   const bool ok = platform::cpu::LoadTextureImage(path.c_str(), 0xFF000000u, loaded, &error);
@@ -276,7 +296,8 @@ TEST(WindowIcons, ThreeSizesOnATransparentBackground) {
     EXPECT_TRUE(game::art::ComposeSprites({icon}, icon.width, icon.height, image, error)) << error;
     EXPECT_EQ(icon.argb.front(), 0u);
     EXPECT_EQ(icon.argb.back(), 0u);
-    const auto opaque = std::count_if(icon.argb.begin(), icon.argb.end(), [](uint32_t t) { return t >> 24 == 255; });
+    const auto opaque = std::count_if(icon.argb.begin(), icon.argb.end(),
+                                      [](uint32_t t) { return t >> 24 == 255; });
     EXPECT_GT(opaque, long(icon.argb.size() / 8));
   }
   std::vector<uint32_t> sizes;

@@ -51,7 +51,8 @@ inline Bytes Concat(std::initializer_list<Bytes> parts) {
 inline Bytes Riff(const Bytes& chunks, const char* form = "WAVE", int64_t declared = -1) {
   Bytes body(form, form + 4);
   body.insert(body.end(), chunks.begin(), chunks.end());
-  const auto size = declared >= 0 ? static_cast<uint32_t>(declared) : static_cast<uint32_t>(body.size());
+  const auto size =
+      declared >= 0 ? static_cast<uint32_t>(declared) : static_cast<uint32_t>(body.size());
   return ChunkDeclaring("RIFF", size, body, true);
 }
 
@@ -125,7 +126,8 @@ inline std::string ScratchPath(const std::string& name) {
 inline std::string WriteScratchFile(const std::string& name, const Bytes& bytes) {
   const std::string path = ScratchPath(name);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 

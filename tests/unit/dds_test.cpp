@@ -101,11 +101,12 @@ TEST(Dds, EncoderWritesAnA8R8G8B8HeaderAndBgraTexels) {
   Put32(header, 96, 0x0000FF00);
   Put32(header, 100, 0x000000FF);
   Put32(header, 104, 0xFF000000);
-  Put32(header, 108, 0x1000);           // a plain texture
+  Put32(header, 108, 0x1000);  // a plain texture
   EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 128), header);
   EXPECT_EQ(std::vector<uint8_t>(file.begin() + 128, file.begin() + 136),
             (std::vector<uint8_t>{0x40, 0x80, 0xFF, 0x80, 0x04, 0x03, 0x02, 0x01}));
-  EXPECT_EQ(std::vector<uint8_t>(file.end() - 4, file.end()), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(std::vector<uint8_t>(file.end() - 4, file.end()),
+            (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
 TEST(Dds, EncoderRefusesAnInconsistentImage) {
@@ -128,22 +129,49 @@ struct MaskCase {
 
 TEST(Dds, UncompressedFormatsDecodeToArgb) {
   const MaskCase cases[] = {
-      {"A8R8G8B8", 0x41, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
-       {0x80102030, 0x00FFFFFF}, {0x80102030, 0x00FFFFFF}},
-      {"X8R8G8B8 ignores the unused byte", 0x40, 32, {0xFF0000, 0xFF00, 0xFF, 0},
-       {0x00102030, 0x55ABCDEF}, {0xFF102030, 0xFFABCDEF}},
-      {"A8B8G8R8", 0x41, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000},
-       {0x40302010}, {0x40102030}},
-      {"R8G8B8", 0x40, 24, {0xFF0000, 0xFF00, 0xFF, 0},
-       {0x102030, 0xFFFFFF}, {0xFF102030, 0xFFFFFFFF}},
-      {"R5G6B5", 0x40, 16, {0xF800, 0x07E0, 0x001F, 0},
-       {0xF800, 0x07E0, 0x001F, 0x8410, 0x0000}, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF848284, 0xFF000000}},
-      {"X1R5G5B5", 0x40, 16, {0x7C00, 0x03E0, 0x001F, 0},
-       {0x7C00, 0x801F, 0x0421}, {0xFFFF0000, 0xFF0000FF, 0xFF080808}},
-      {"A1R5G5B5", 0x41, 16, {0x7C00, 0x03E0, 0x001F, 0x8000},
-       {0x7C00, 0x83E0}, {0x00FF0000, 0xFF00FF00}},
-      {"A4R4G4B4", 0x41, 16, {0x0F00, 0x00F0, 0x000F, 0xF000},
-       {0x8F21, 0xF000}, {0x88FF2211, 0xFF000000}},
+      {"A8R8G8B8",
+       0x41,
+       32,
+       {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+       {0x80102030, 0x00FFFFFF},
+       {0x80102030, 0x00FFFFFF}},
+      {"X8R8G8B8 ignores the unused byte",
+       0x40,
+       32,
+       {0xFF0000, 0xFF00, 0xFF, 0},
+       {0x00102030, 0x55ABCDEF},
+       {0xFF102030, 0xFFABCDEF}},
+      {"A8B8G8R8", 0x41, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, {0x40302010}, {0x40102030}},
+      {"R8G8B8",
+       0x40,
+       24,
+       {0xFF0000, 0xFF00, 0xFF, 0},
+       {0x102030, 0xFFFFFF},
+       {0xFF102030, 0xFFFFFFFF}},
+      {"R5G6B5",
+       0x40,
+       16,
+       {0xF800, 0x07E0, 0x001F, 0},
+       {0xF800, 0x07E0, 0x001F, 0x8410, 0x0000},
+       {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF848284, 0xFF000000}},
+      {"X1R5G5B5",
+       0x40,
+       16,
+       {0x7C00, 0x03E0, 0x001F, 0},
+       {0x7C00, 0x801F, 0x0421},
+       {0xFFFF0000, 0xFF0000FF, 0xFF080808}},
+      {"A1R5G5B5",
+       0x41,
+       16,
+       {0x7C00, 0x03E0, 0x001F, 0x8000},
+       {0x7C00, 0x83E0},
+       {0x00FF0000, 0xFF00FF00}},
+      {"A4R4G4B4",
+       0x41,
+       16,
+       {0x0F00, 0x00F0, 0x000F, 0xF000},
+       {0x8F21, 0xF000},
+       {0x88FF2211, 0xFF000000}},
       {"L8", 0x20000, 8, {0xFF, 0, 0, 0}, {0x7F}, {0xFF7F7F7F}},
       {"A8L8", 0x20001, 16, {0x00FF, 0, 0, 0xFF00}, {0x4020}, {0x40202020}},
   };
@@ -194,8 +222,14 @@ std::vector<uint8_t> CompressedFile(const char* fourCc, uint32_t width, uint32_t
 
 // Colour block: c0, c1 (R5G6B5), then 2-bit indices, texel 0 in the low bits.
 std::vector<uint8_t> ColourBlock(uint16_t c0, uint16_t c1, uint32_t indices) {
-  return {uint8_t(c0), uint8_t(c0 >> 8), uint8_t(c1), uint8_t(c1 >> 8), uint8_t(indices),
-          uint8_t(indices >> 8), uint8_t(indices >> 16), uint8_t(indices >> 24)};
+  return {uint8_t(c0),
+          uint8_t(c0 >> 8),
+          uint8_t(c1),
+          uint8_t(c1 >> 8),
+          uint8_t(indices),
+          uint8_t(indices >> 8),
+          uint8_t(indices >> 16),
+          uint8_t(indices >> 24)};
 }
 
 // Row of texel indices 0,1,2,3 repeated on every row.
@@ -203,7 +237,8 @@ constexpr uint32_t EACH_INDEX_PER_ROW = 0xE4E4E4E4;
 
 TEST(Dds, Dxt1FourColourBlock) {
   Image image;
-  ASSERT_TRUE(Decode(CompressedFile("DXT1", 4, 4, ColourBlock(0xFFFF, 0x0000, EACH_INDEX_PER_ROW)), image));
+  ASSERT_TRUE(
+      Decode(CompressedFile("DXT1", 4, 4, ColourBlock(0xFFFF, 0x0000, EACH_INDEX_PER_ROW)), image));
   ASSERT_EQ(image.argb.size(), 16u);
   const uint32_t row[4] = {0xFFFFFFFF, 0xFF000000, 0xFFAAAAAA, 0xFF555555};
   for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(image.argb[i], row[i % 4]) << i;
@@ -212,7 +247,8 @@ TEST(Dds, Dxt1FourColourBlock) {
 TEST(Dds, Dxt1ThreeColourModeHasTransparentBlack) {
   // c0 <= c1: index 2 is the midpoint, index 3 transparent black.
   Image image;
-  ASSERT_TRUE(Decode(CompressedFile("DXT1", 4, 4, ColourBlock(0x001F, 0xF800, EACH_INDEX_PER_ROW)), image));
+  ASSERT_TRUE(
+      Decode(CompressedFile("DXT1", 4, 4, ColourBlock(0x001F, 0xF800, EACH_INDEX_PER_ROW)), image));
   const uint32_t row[4] = {0xFF0000FF, 0xFFFF0000, 0xFF7F007F, 0x00000000};
   for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(image.argb[i], row[i % 4]) << i;
 }
@@ -264,7 +300,8 @@ TEST(Dds, Dxt5InterpolatedAlphaBothModes) {
     block.insert(block.end(), colour.begin(), colour.end());
     Image image;
     ASSERT_TRUE(Decode(CompressedFile("DXT5", 4, 4, block), image));
-    for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(image.argb[i], c.expected[i % 8] << 24 | 0xFF0000u) << i;
+    for (uint32_t i = 0; i < 16; ++i)
+      EXPECT_EQ(image.argb[i], c.expected[i % 8] << 24 | 0xFF0000u) << i;
   }
 }
 
@@ -273,7 +310,8 @@ TEST(Dds, Dxt5InterpolatedAlphaBothModes) {
 TEST(Dds, Dxt3AndDxt5ImagesOfSeveralBlocks) {
   const uint16_t colours565[6] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0xF81F};
   const uint32_t colours[6] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0xFF00FF};
-  const uint32_t alphas[6] = {0x11, 0x33, 0x55, 0x99, 0xCC, 0xFF};  // multiples of 17, as four bits hold them
+  const uint32_t alphas[6] = {0x11, 0x33, 0x55,
+                              0x99, 0xCC, 0xFF};  // multiples of 17, as four bits hold them
   for (const char* fourCc : {"DXT3", "DXT5"}) {
     SCOPED_TRACE(fourCc);
     const bool explicitAlpha = fourCc[3] == '3';
@@ -285,7 +323,8 @@ TEST(Dds, Dxt3AndDxt5ImagesOfSeveralBlocks) {
       } else {
         alpha = {uint8_t(alphas[k]), 0, 0, 0, 0, 0, 0, 0};  // every index 0: alpha a0
       }
-      const std::vector<uint8_t> colour = ColourBlock(colours565[k], 0x0000, 0);  // every index 0: c0
+      const std::vector<uint8_t> colour =
+          ColourBlock(colours565[k], 0x0000, 0);  // every index 0: c0
       blocks.insert(blocks.end(), alpha.begin(), alpha.end());
       blocks.insert(blocks.end(), colour.begin(), colour.end());
     }
@@ -325,17 +364,42 @@ TEST(Dds, MalformedFilesAreRejectedWithAReason) {
       {"zero width", with([](DdsHeader& h) { h.width = 0; }, onePixel)},
       {"zero height", with([](DdsHeader& h) { h.height = 0; }, onePixel)},
       {"huge width", with([](DdsHeader& h) { h.width = 16385; }, onePixel)},
-      {"width past the largest", with([](DdsHeader& h) { h.width = 4097; }, std::vector<uint8_t>(4097 * 4, 1))},
-      {"height past the largest", with([](DdsHeader& h) { h.height = 4097; }, std::vector<uint8_t>(4097 * 4, 1))},
+      {"width past the largest",
+       with([](DdsHeader& h) { h.width = 4097; }, std::vector<uint8_t>(4097 * 4, 1))},
+      {"height past the largest",
+       with([](DdsHeader& h) { h.height = 4097; }, std::vector<uint8_t>(4097 * 4, 1))},
       {"huge both", with([](DdsHeader& h) { h.width = h.height = 0xFFFFFFFF; }, onePixel)},
       {"truncated pixels", with([](DdsHeader& h) { h.width = 2; }, onePixel)},
       {"no pixels", with([](DdsHeader&) {}, {})},
-      {"pitch shorter than a row", with([](DdsHeader& h) { h.flags |= 0x8; h.height = 2; h.pitchOrLinearSize = 2; }, Pixels(4, {1, 2}))},
-      {"pitch past the data", with([](DdsHeader& h) { h.flags |= 0x8; h.height = 2; h.pitchOrLinearSize = 0xFFFFFFF0; }, Pixels(4, {1, 2}))},
-      {"rows overflowing 32 bits", with([](DdsHeader& h) { h.width = h.height = 4096; h.flags |= 0x8; h.pitchOrLinearSize = 0x80000000; }, onePixel)},
+      {"pitch shorter than a row", with(
+                                       [](DdsHeader& h) {
+                                         h.flags |= 0x8;
+                                         h.height = 2;
+                                         h.pitchOrLinearSize = 2;
+                                       },
+                                       Pixels(4, {1, 2}))},
+      {"pitch past the data", with(
+                                  [](DdsHeader& h) {
+                                    h.flags |= 0x8;
+                                    h.height = 2;
+                                    h.pitchOrLinearSize = 0xFFFFFFF0;
+                                  },
+                                  Pixels(4, {1, 2}))},
+      {"rows overflowing 32 bits", with(
+                                       [](DdsHeader& h) {
+                                         h.width = h.height = 4096;
+                                         h.flags |= 0x8;
+                                         h.pitchOrLinearSize = 0x80000000;
+                                       },
+                                       onePixel)},
       {"odd bit count", with([](DdsHeader& h) { h.bitCount = 12; }, onePixel)},
       {"zero bit count", with([](DdsHeader& h) { h.bitCount = 0; }, onePixel)},
-      {"mask wider than the pixel", with([](DdsHeader& h) { h.bitCount = 16; h.masks[0] = 0xF0000; }, onePixel)},
+      {"mask wider than the pixel", with(
+                                        [](DdsHeader& h) {
+                                          h.bitCount = 16;
+                                          h.masks[0] = 0xF0000;
+                                        },
+                                        onePixel)},
       {"split mask", with([](DdsHeader& h) { h.masks[0] = 0x00F0F000; }, onePixel)},
       {"no masks", with([](DdsHeader& h) { std::memset(h.masks, 0, sizeof h.masks); }, onePixel)},
       {"no format kind", with([](DdsHeader& h) { h.formatFlags = 0; }, onePixel)},
@@ -345,7 +409,8 @@ TEST(Dds, MalformedFilesAreRejectedWithAReason) {
       {"huge DXT1", CompressedFile("DXT1", 16384, 16384, std::vector<uint8_t>(64, 0))},
       // 64 MiB of blocks, a file the loader reads whole, but wider than any texture read.
       {"DXT1 of 16384x8176", CompressedFile("DXT1", 16384, 8176, std::vector<uint8_t>(64, 0))},
-      {"DXT1 one block wider than the largest", CompressedFile("DXT1", 4100, 4, std::vector<uint8_t>(1025 * 8, 0))},
+      {"DXT1 one block wider than the largest",
+       CompressedFile("DXT1", 4100, 4, std::vector<uint8_t>(1025 * 8, 0))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -368,8 +433,8 @@ TEST(Dds, SizesUpToTheLargestAreReadOneMoreIsRefused) {
     bool accepted;
   };
   const Case cases[] = {
-      {4096, 1, true}, {1, 4096, true}, {4096, 4096, true},
-      {4097, 1, false}, {1, 4097, false}, {4097, 4096, false}, {4096, 4097, false},
+      {4096, 1, true},  {1, 4096, true},     {4096, 4096, true},  {4097, 1, false},
+      {1, 4097, false}, {4097, 4096, false}, {4096, 4097, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
@@ -383,7 +448,8 @@ TEST(Dds, SizesUpToTheLargestAreReadOneMoreIsRefused) {
     }
     Image image;
     std::string error;
-    ASSERT_EQ(Decode(CompressedFile("DXT1", c.width, c.height, data), image, &error), c.accepted) << error;
+    ASSERT_EQ(Decode(CompressedFile("DXT1", c.width, c.height, data), image, &error), c.accepted)
+        << error;
     if (!c.accepted) {
       EXPECT_EQ(error, "image too large");
       continue;

@@ -37,7 +37,8 @@ class WaitingShell final : public platform::Shell {
   void Sleep(uint32_t milliseconds) override {
     sleeps.push_back(milliseconds);
     backend_.shell.Sleep(milliseconds);
-    if (sleeps.size() == resettableAfter) backend_.graphics.cooperativeLevel = platform::RESULT_DEVICE_NOT_RESET;
+    if (sleeps.size() == resettableAfter)
+      backend_.graphics.cooperativeLevel = platform::RESULT_DEVICE_NOT_RESET;
   }
 
   std::vector<uint32_t> sleeps;

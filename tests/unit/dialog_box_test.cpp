@@ -23,9 +23,14 @@ class BoxDialogs : public platform::DialogSystem {
  public:
   BoxDialogs() { platform::SetDialogSystem(this); }
   ~BoxDialogs() override { platform::SetDialogSystem(nullptr); }
-  int32_t ShowDialog(const platform::DialogTemplate&, platform::DialogProcedure, intptr_t) override { return -1; }
+  int32_t ShowDialog(const platform::DialogTemplate&, platform::DialogProcedure,
+                     intptr_t) override {
+    return -1;
+  }
   void EndDialog(platform::DialogHandle, int32_t result) override { box->End(result); }
-  void CheckButton(platform::DialogHandle, int32_t id, bool checked) override { box->Check(id, checked); }
+  void CheckButton(platform::DialogHandle, int32_t id, bool checked) override {
+    box->Check(id, checked);
+  }
   bool ButtonChecked(platform::DialogHandle, int32_t id) override { return box->Checked(id); }
   DialogBox* box = nullptr;
 };
@@ -48,7 +53,9 @@ class DialogBoxTest : public ::testing::Test {
   }
   ~DialogBoxTest() override { game::ScreenMode = 1; }
 
-  void Key(uint32_t key, bool shift = false, bool repeat = false) { box->KeyDown(key, shift, repeat); }
+  void Key(uint32_t key, bool shift = false, bool repeat = false) {
+    box->KeyDown(key, shift, repeat);
+  }
   void Click(int32_t id, int32_t dx = 0, int32_t dy = 0) {
     const PixelRect r = box->ControlRect(id);
     box->MouseDown(r.x + 2, r.y + 2);
@@ -63,10 +70,13 @@ TEST(DialogUnits, MulDivRoundsHalvesAwayFromZero) {
   struct Case {
     int32_t a, b, c, expected;
   };
-  const Case cases[] = {{115, 12, 8, 173}, {90, 7, 4, 158}, {90, 6, 4, 135}, {43, 7, 4, 75},
-                        {1, 1, 2, 1},      {-1, 1, 2, -1},  {-3, 7, 4, -5},   {3, -7, 4, -5},
+  const Case cases[] = {{115, 12, 8, 173}, {90, 7, 4, 158},
+                        {90, 6, 4, 135},   {43, 7, 4, 75},
+                        {1, 1, 2, 1},      {-1, 1, 2, -1},
+                        {-3, 7, 4, -5},    {3, -7, 4, -5},
                         {5, 1, 0, 0},      {INT32_MAX, 2, 1, INT32_MAX}};
-  for (const Case& c : cases) EXPECT_EQ(platform::cpu::MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::cpu::MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
 }
 
 // 9 points at 96 pixels an inch is a 12-pixel em; the proportional gothic's letters average 7
@@ -76,7 +86,8 @@ TEST_F(DialogBoxTest, IsLaidOutInDialogUnitsOfItsFontsMetrics) {
   const platform::FontDesc desc = platform::cpu::DialogFontDesc(game::SCREEN_MODE_DIALOG, &face);
   EXPECT_EQ(desc.height, -12);
   EXPECT_EQ(desc.charSet, 128u);
-  EXPECT_EQ(face, "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e");  // ＭＳ Ｐゴシック
+  EXPECT_EQ(face,
+            "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e");  // ＭＳ Ｐゴシック
   ASSERT_EQ(box->BaseUnits().x, 7) << "the proportional gothic (fonts-ipafont-gothic) is missing";
   ASSERT_EQ(box->BaseUnits().y, 12);
   EXPECT_EQ(box->Width(), 158);
@@ -194,12 +205,15 @@ TEST_F(DialogBoxTest, DrawsTheControlsAndRepaintsWhatChanged) {
   ASSERT_NE(pixels, nullptr);
   EXPECT_FALSE(box->NeedsPaint());
   const std::vector<uint32_t> before(pixels, pixels + w * h);
-  const auto at = [&](const std::vector<uint32_t>& p, int32_t x, int32_t y) { return p[size_t(y * w + x)]; };
+  const auto at = [&](const std::vector<uint32_t>& p, int32_t x, int32_t y) {
+    return p[size_t(y * w + x)];
+  };
   EXPECT_EQ(at(before, 2, 2), 0xFFD4D0C8u);
   const PixelRect start = box->ControlRect(game::ID_START), exit = box->ControlRect(game::ID_EXIT);
   EXPECT_EQ(at(before, start.x, start.y + 5), 0xFF000000u);
   EXPECT_NE(at(before, exit.x, exit.y + 5), 0xFF000000u);
-  const PixelRect window = box->ControlRect(game::ID_WINDOW), full = box->ControlRect(game::ID_FULL_SCREEN);
+  const PixelRect window = box->ControlRect(game::ID_WINDOW),
+                  full = box->ControlRect(game::ID_FULL_SCREEN);
   EXPECT_EQ(at(before, window.x + 6, window.y + 7), 0xFF000000u);  // the dot
   EXPECT_EQ(at(before, full.x + 6, full.y + 7), 0xFFFFFFFFu);
   int ink = 0;  // dark text pixels in START's middle
@@ -232,7 +246,8 @@ TEST_F(DialogBoxTest, TheFocusedPushButtonIsTheDefaultOne) {
 // A message box grows with its text, the OK button centred under it.
 TEST(MessageBoxDialog, IsSizedToItsTextWithTheOkButtonCentredBelow) {
   const platform::cpu::MessageBoxDialog shortBox("files/system.dds", "");
-  const platform::cpu::MessageBoxDialog longBox("HALモードでDIRECT3Dデバイスを作成できません\nREFモードで再試行します", nullptr);
+  const platform::cpu::MessageBoxDialog longBox(
+      "HALモードでDIRECT3Dデバイスを作成できません\nREFモードで再試行します", nullptr);
   const platform::DialogTemplate& s = shortBox.Template();
   const platform::DialogTemplate& l = longBox.Template();
   ASSERT_EQ(s.items.size(), 2u);

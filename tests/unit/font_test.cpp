@@ -27,7 +27,8 @@ constexpr uint32_t WHITE = 0xFFFFFFFFu;
 // The pixels that are not black, and the rectangle around them.
 struct Ink {
   size_t count = 0;
-  int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;  // exclusive end
+  int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN,
+          bottom = INT32_MIN;  // exclusive end
 };
 
 class FontTest : public ::testing::Test {
@@ -68,7 +69,9 @@ class FontTest : public ::testing::Test {
     return std::vector<uint32_t>(pixels, pixels + 640 * 480);
   }
 
-  uint32_t At(int32_t x, int32_t y) const { return cpu::RasterBackBuffer(device_, nullptr, nullptr)[y * 640 + x]; }
+  uint32_t At(int32_t x, int32_t y) const {
+    return cpu::RasterBackBuffer(device_, nullptr, nullptr)[y * 640 + x];
+  }
 
   Ink InkOf(uint32_t background = BLACK) const {
     Ink ink;
@@ -87,7 +90,8 @@ class FontTest : public ::testing::Test {
   }
 
   // The picture a text draws at (x, y) on black.
-  std::vector<uint32_t> Picture(Font* font, const char* text, int32_t x, int32_t y, int32_t count = -1) {
+  std::vector<uint32_t> Picture(Font* font, const char* text, int32_t x, int32_t y,
+                                int32_t count = -1) {
     Clear();
     Draw(font, text, x, y, WHITE, count);
     return Pixels();
@@ -203,10 +207,8 @@ TEST_F(FontTest, TheColourTintsAndItsAlphaBlends) {
   struct Case {
     uint32_t background, colour, expected;
   } cases[] = {
-      {BLACK, 0xFFFFFFFFu, WHITE},
-      {BLACK, 0xFF20C040u, 0xFF20C040u},
-      {BLACK, 0x80FF0000u, 0xFF800000u},
-      {WHITE, 0x80000000u, 0xFF7F7F7Fu},
+      {BLACK, 0xFFFFFFFFu, WHITE},       {BLACK, 0xFF20C040u, 0xFF20C040u},
+      {BLACK, 0x80FF0000u, 0xFF800000u}, {WHITE, 0x80000000u, 0xFF7F7F7Fu},
       {WHITE, 0x00000000u, WHITE},
   };
   for (const Case& c : cases) {
@@ -227,7 +229,8 @@ TEST_F(FontTest, TextStandsWhereItIsPutAndClipsOnlyWhenAsked) {
   size_t differences = 0;
   for (int32_t y = 0; y < 480; ++y) {
     for (int32_t x = 0; x < 640; ++x) {
-      const uint32_t expected = x >= 208 && y >= 64 ? atOrigin[size_t(y - 64) * 640 + size_t(x - 208)] : BLACK;
+      const uint32_t expected =
+          x >= 208 && y >= 64 ? atOrigin[size_t(y - 64) * 640 + size_t(x - 208)] : BLACK;
       differences += moved[size_t(y) * 640 + size_t(x)] != expected;
     }
   }
@@ -267,12 +270,11 @@ TEST_F(FontTest, DrawingLeavesTheDeviceStatesAsTheyWere) {
   device_->SetRenderState(RenderState::SrcBlend, BLEND_ONE);
   device_->SetRenderState(RenderState::DestBlend, BLEND_ONE);
   device_->SetRenderState(RenderState::CullMode, CULL_CW);
-  const TextureStageState states[] = {TextureStageState::ColorOp,  TextureStageState::ColorArg1,
-                                      TextureStageState::ColorArg2, TextureStageState::AlphaOp,
-                                      TextureStageState::AlphaArg1, TextureStageState::AlphaArg2,
-                                      TextureStageState::AddressU,  TextureStageState::AddressV,
-                                      TextureStageState::MagFilter, TextureStageState::MinFilter,
-                                      TextureStageState::MipFilter};
+  const TextureStageState states[] = {
+      TextureStageState::ColorOp,   TextureStageState::ColorArg1, TextureStageState::ColorArg2,
+      TextureStageState::AlphaOp,   TextureStageState::AlphaArg1, TextureStageState::AlphaArg2,
+      TextureStageState::AddressU,  TextureStageState::AddressV,  TextureStageState::MagFilter,
+      TextureStageState::MinFilter, TextureStageState::MipFilter};
   uint32_t value = 40;
   for (const TextureStageState state : states) device_->SetTextureStageState(0, state, value++);
 
@@ -288,7 +290,8 @@ TEST_F(FontTest, DrawingLeavesTheDeviceStatesAsTheyWere) {
   EXPECT_EQ(cpu::RasterRenderState(device_, RenderState::DestBlend), BLEND_ONE);
   EXPECT_EQ(cpu::RasterRenderState(device_, RenderState::CullMode), CULL_CW);
   value = 40;
-  for (const TextureStageState state : states) EXPECT_EQ(cpu::RasterTextureStageState(device_, 0, state), value++);
+  for (const TextureStageState state : states)
+    EXPECT_EQ(cpu::RasterTextureStageState(device_, 0, state), value++);
   device_->SetTexture(0, nullptr);
   texture->Release();
 }
@@ -316,7 +319,7 @@ TEST_F(FontTest, EachStringIsRasterisedOnceAndTheLeastRecentlyDrawnIsEvicted) {
   cpu::SetFontCacheStrings(font, 2);  // keeps "   " and "A"
   EXPECT_EQ(cpu::FontCache(font).strings, 2u);
   Draw(font, "A", 0, 0);
-  Draw(font, "B", 0, 0);    // evicts "   "
+  Draw(font, "B", 0, 0);  // evicts "   "
   Draw(font, "A", 0, 0);
   EXPECT_EQ(cpu::FontCache(font).rasterised, 4u);
   Draw(font, "   ", 0, 0);  // evicts "B"
@@ -338,7 +341,8 @@ TEST_F(FontTest, TheCacheStaysWithinItsTexelBound) {
   Font* font = Make(32);
   ASSERT_NE(font, nullptr);
   std::string line(120, '\0');
-  for (size_t i = 0; i < line.size(); i += 2) line[i] = '\x81', line[i + 1] = '\xa1';  // sixty blocks
+  for (size_t i = 0; i < line.size(); i += 2)
+    line[i] = '\x81', line[i + 1] = '\xa1';  // sixty blocks
   size_t most = 0;
   for (int i = 0; i < 60; ++i) {
     line[0] = static_cast<char>('0' + i % 10);
@@ -372,16 +376,22 @@ TEST_P(ShiftJisTest, DecodesCodePage932AndSkipsWhatItCannotRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShiftJisTest,
-    ::testing::Values(
-        DecodeCase{"Ascii", "A\\~z", U"A\\~z"},  // 0x5C stays a backslash, 0x7E a tilde
-        DecodeCase{"Hiragana", "\x82\xa0", U"\u3042"},
-        DecodeCase{"HalfWidthKatakana", "\xb1", U"\uFF71"},
-        DecodeCase{"NecRow", "\x87\x40", U"\u2460"},
-        DecodeCase{"IbmExtension", "\xfa\x40", U"\u2170"},
-        DecodeCase{"LoneLeadByteAtTheEnd", "A\x82", U"A"},
-        DecodeCase{"InvalidTrailByte", "A\x81\x20" "B", U"A B"},
-        DecodeCase{"ByteThatStartsNothing", "\xa0" "A\xfd", U"A"},
-        DecodeCase{"OnlyALeadByte", "\x82", U""}),
+    ::testing::Values(DecodeCase{"Ascii", "A\\~z",
+                                 U"A\\~z"},  // 0x5C stays a backslash, 0x7E a tilde
+                      DecodeCase{"Hiragana", "\x82\xa0", U"\u3042"},
+                      DecodeCase{"HalfWidthKatakana", "\xb1", U"\uFF71"},
+                      DecodeCase{"NecRow", "\x87\x40", U"\u2460"},
+                      DecodeCase{"IbmExtension", "\xfa\x40", U"\u2170"},
+                      DecodeCase{"LoneLeadByteAtTheEnd", "A\x82", U"A"},
+                      DecodeCase{"InvalidTrailByte",
+                                 "A\x81\x20"
+                                 "B",
+                                 U"A B"},
+                      DecodeCase{"ByteThatStartsNothing",
+                                 "\xa0"
+                                 "A\xfd",
+                                 U"A"},
+                      DecodeCase{"OnlyALeadByte", "\x82", U""}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 // Broken Shift-JIS draws what can be read, and never from past the string's end.
@@ -391,9 +401,14 @@ TEST_F(FontTest, BrokenShiftJisDrawsWhatCanBeRead) {
   const std::vector<uint32_t> a = Picture(font, "A", 20, 20);
   const std::vector<uint32_t> aSpaceB = Picture(font, "A B", 20, 20);
   EXPECT_EQ(Picture(font, "A\x82", 20, 20), a);
-  EXPECT_EQ(Picture(font, "A\x81\x20" "B", 20, 20), aSpaceB);
+  EXPECT_EQ(Picture(font,
+                    "A\x81\x20"
+                    "B",
+                    20, 20),
+            aSpaceB);
 
-  for (const std::string& bytes : {std::string("A\x82"), std::string("A\x81\x20" "B")}) {
+  for (const std::string& bytes : {std::string("A\x82"), std::string("A\x81\x20"
+                                                                     "B")}) {
     const auto exact = std::make_unique<char[]>(bytes.size());
     std::memcpy(exact.get(), bytes.data(), bytes.size());
     EXPECT_EQ(Picture(font, exact.get(), 20, 20, static_cast<int32_t>(bytes.size())),

@@ -81,7 +81,8 @@ TEST(ResetGarden, EmptiesEveryCellWithPaleColoursDrawnInOrder) {
       EXPECT_EQ(cell.timer, 0);
       EXPECT_EQ(cell.column, column);
       EXPECT_EQ(cell.row, row);
-      for (int32_t channel : {cell.red, cell.green, cell.blue}) EXPECT_EQ(channel, Random() % 100 + 155);
+      for (int32_t channel : {cell.red, cell.green, cell.blue})
+        EXPECT_EQ(channel, Random() % 100 + 155);
     }
   }
   EXPECT_EQ(Cell(4, 3).wobble, 7);
@@ -125,50 +126,127 @@ TEST(MixCellColour, AveragesLivingNeighboursAndPushesAwayFromGrey) {
       {"lone red seed keeps its colour", 7, 7, {255, 0, 0}, {}, {255, 0, 0}},
       {"lone blue seed keeps its colour", 7, 7, {0, 0, 255}, {}, {0, 0, 255}},
       {"120 is pushed up, 119 down", 7, 7, {120, 119, 0}, {}, {125, 114, 0}},
-      {"all eight neighbours count", 7, 7, {0, 0, 0},
-       {{6, 6, 90, 0, 0}, {7, 6, 90, 0, 0}, {8, 6, 90, 0, 0}, {6, 7, 90, 0, 0},
-        {8, 7, 90, 0, 0}, {6, 8, 90, 0, 0}, {7, 8, 90, 0, 0}, {8, 8, 90, 0, 0}},
+      {"all eight neighbours count",
+       7,
+       7,
+       {0, 0, 0},
+       {{6, 6, 90, 0, 0},
+        {7, 6, 90, 0, 0},
+        {8, 6, 90, 0, 0},
+        {6, 7, 90, 0, 0},
+        {8, 7, 90, 0, 0},
+        {6, 8, 90, 0, 0},
+        {7, 8, 90, 0, 0},
+        {8, 8, 90, 0, 0}},
        {75, 0, 0}},
-      {"corner has three neighbours; farther plants don't count", 0, 0, {255, 0, 0},
-       {{1, 0, 0, 255, 0}, {0, 1, 0, 255, 0}, {1, 1, 0, 255, 0}, {2, 0, 0, 0, 255}, {0, 2, 0, 0, 255}},
+      {"corner has three neighbours; farther plants don't count",
+       0,
+       0,
+       {255, 0, 0},
+       {{1, 0, 0, 255, 0},
+        {0, 1, 0, 255, 0},
+        {1, 1, 0, 255, 0},
+        {2, 0, 0, 0, 255},
+        {0, 2, 0, 0, 255}},
        {58, 196, 0}},
-      {"bottom-right corner", 14, 13, {255, 0, 0}, {{13, 13, 0, 255, 0}, {13, 12, 0, 255, 0}, {14, 12, 0, 255, 0}},
+      {"bottom-right corner",
+       14,
+       13,
+       {255, 0, 0},
+       {{13, 13, 0, 255, 0}, {13, 12, 0, 255, 0}, {14, 12, 0, 255, 0}},
        {58, 196, 0}},
-      {"negative channels are left out of their average", 7, 7, {-100, 10, 0}, {{8, 7, 50, 20, -1}},
+      {"negative channels are left out of their average",
+       7,
+       7,
+       {-100, 10, 0},
+       {{8, 7, 50, 20, -1}},
        {45, 10, 0}},
-      {"the sum wraps like 32-bit arithmetic", 7, 7, {MAX32, MAX32, 0}, {{8, 7, MAX32, 1, 0}},
+      {"the sum wraps like 32-bit arithmetic",
+       7,
+       7,
+       {MAX32, MAX32, 0},
+       {{8, 7, MAX32, 1, 0}},
        {0, 0, 0}},
       {"a lone huge channel wraps when pushed up", 7, 7, {MAX32, 0, 0}, {}, {0, 0, 0}},
       // Own colour (0, 240, 0) among neighbours of (200, 30, 0): every count has its own result,
       // (0 + 200 (n - 1)) / n and (240 + 30 (n - 1)) / n, each pushed by 5.
-      {"three contributing cells", 7, 7, {0, 240, 0}, {{6, 6, 200, 30, 0}, {8, 8, 200, 30, 0}}, {138, 95, 0}},
-      {"five contributing cells", 7, 7, {0, 240, 0},
+      {"three contributing cells",
+       7,
+       7,
+       {0, 240, 0},
+       {{6, 6, 200, 30, 0}, {8, 8, 200, 30, 0}},
+       {138, 95, 0}},
+      {"five contributing cells",
+       7,
+       7,
+       {0, 240, 0},
        {{6, 6, 200, 30, 0}, {8, 6, 200, 30, 0}, {6, 8, 200, 30, 0}, {8, 8, 200, 30, 0}},
        {165, 67, 0}},
-      {"six contributing cells", 7, 7, {0, 240, 0},
-       {{6, 6, 200, 30, 0}, {8, 6, 200, 30, 0}, {6, 8, 200, 30, 0}, {8, 8, 200, 30, 0}, {7, 6, 200, 30, 0}},
+      {"six contributing cells",
+       7,
+       7,
+       {0, 240, 0},
+       {{6, 6, 200, 30, 0},
+        {8, 6, 200, 30, 0},
+        {6, 8, 200, 30, 0},
+        {8, 8, 200, 30, 0},
+        {7, 6, 200, 30, 0}},
        {171, 60, 0}},
-      {"seven contributing cells", 7, 7, {0, 240, 0},
-       {{6, 6, 200, 30, 0}, {8, 6, 200, 30, 0}, {6, 8, 200, 30, 0}, {8, 8, 200, 30, 0}, {7, 6, 200, 30, 0},
+      {"seven contributing cells",
+       7,
+       7,
+       {0, 240, 0},
+       {{6, 6, 200, 30, 0},
+        {8, 6, 200, 30, 0},
+        {6, 8, 200, 30, 0},
+        {8, 8, 200, 30, 0},
+        {7, 6, 200, 30, 0},
         {6, 7, 200, 30, 0}},
        {176, 55, 0}},
-      {"eight contributing cells", 7, 7, {0, 240, 0},
-       {{6, 6, 200, 30, 0}, {8, 6, 200, 30, 0}, {6, 8, 200, 30, 0}, {8, 8, 200, 30, 0}, {7, 6, 200, 30, 0},
-        {6, 7, 200, 30, 0}, {8, 7, 200, 30, 0}},
+      {"eight contributing cells",
+       7,
+       7,
+       {0, 240, 0},
+       {{6, 6, 200, 30, 0},
+        {8, 6, 200, 30, 0},
+        {6, 8, 200, 30, 0},
+        {8, 8, 200, 30, 0},
+        {7, 6, 200, 30, 0},
+        {6, 7, 200, 30, 0},
+        {8, 7, 200, 30, 0}},
        {180, 51, 0}},
       // Next to an edge, the neighbours in the edge row and column count like any other.
-      {"row 1 and column 1 mix with row 0 and column 0", 1, 1, {0, 240, 0},
-       {{0, 0, 200, 30, 0}, {1, 0, 200, 30, 0}, {2, 0, 200, 30, 0}, {0, 1, 200, 30, 0}, {0, 2, 200, 30, 0}},
+      {"row 1 and column 1 mix with row 0 and column 0",
+       1,
+       1,
+       {0, 240, 0},
+       {{0, 0, 200, 30, 0},
+        {1, 0, 200, 30, 0},
+        {2, 0, 200, 30, 0},
+        {0, 1, 200, 30, 0},
+        {0, 2, 200, 30, 0}},
        {171, 60, 0}},
-      {"row 12 and column 13 mix with row 13 and column 14", 13, 12, {0, 240, 0},
-       {{14, 11, 200, 30, 0}, {14, 12, 200, 30, 0}, {14, 13, 200, 30, 0}, {13, 13, 200, 30, 0},
+      {"row 12 and column 13 mix with row 13 and column 14",
+       13,
+       12,
+       {0, 240, 0},
+       {{14, 11, 200, 30, 0},
+        {14, 12, 200, 30, 0},
+        {14, 13, 200, 30, 0},
+        {13, 13, 200, 30, 0},
         {12, 13, 200, 30, 0}},
        {171, 60, 0}},
       // The field does not wrap: the far edge's plants, next in memory, are not neighbours.
-      {"the last column has no neighbours in the first", 14, 5, {255, 0, 0},
+      {"the last column has no neighbours in the first",
+       14,
+       5,
+       {255, 0, 0},
        {{0, 4, 0, 255, 0}, {0, 5, 0, 255, 0}, {0, 6, 0, 255, 0}, {0, 7, 0, 255, 0}},
        {255, 0, 0}},
-      {"the first column has no neighbours in the last", 0, 5, {255, 0, 0},
+      {"the first column has no neighbours in the last",
+       0,
+       5,
+       {255, 0, 0},
        {{14, 3, 0, 255, 0}, {14, 4, 0, 255, 0}, {14, 5, 0, 255, 0}, {14, 6, 0, 255, 0}},
        {255, 0, 0}},
   };
@@ -357,21 +435,23 @@ TEST(StepGarden, SpentPlantsOnAndBesideTheEdgesSowOnlyIntoTheField) {
     int32_t column, row;
   };
   const Place places[] = {
-      {0, 0},  {14, 0}, {0, 13}, {14, 13},  // corners
-      {7, 0},  {14, 6}, {7, 13}, {0, 6},    // edges
-      {7, 1},  {13, 6}, {7, 12}, {1, 6},    // one cell in: the neighbour on the edge is sown
+      {0, 0}, {14, 0}, {0, 13}, {14, 13},  // corners
+      {7, 0}, {14, 6}, {7, 13}, {0, 6},    // edges
+      {7, 1}, {13, 6}, {7, 12}, {1, 6},    // one cell in: the neighbour on the edge is sown
   };
   for (const Place& p : places) {
     bool sawDirection[4] = {};
     for (uint32_t seed = 1; seed <= 40; ++seed) {
-      SCOPED_TRACE(testing::Message() << "spent at " << p.column << "," << p.row << " seed " << seed);
+      SCOPED_TRACE(testing::Message()
+                   << "spent at " << p.column << "," << p.row << " seed " << seed);
       const ScatterDraws draws = PredictScatter(seed);
       bool expected[GARDEN_ROWS][GARDEN_COLUMNS] = {};
       for (int32_t i = 0; i < draws.attempts; ++i) {
         const int32_t d = draws.directions[i];
         sawDirection[d] = true;
         const int32_t column = p.column + dc[d], row = p.row + dr[d];
-        if (column >= 0 && column < GARDEN_COLUMNS && row >= 0 && row < GARDEN_ROWS) expected[row][column] = true;
+        if (column >= 0 && column < GARDEN_COLUMNS && row >= 0 && row < GARDEN_ROWS)
+          expected[row][column] = true;
       }
 
       ClearGarden();
@@ -434,7 +514,8 @@ TEST(StepGarden, WateringMakesTheColourLayerBob) {
 
   ClearGarden();
   Plant(3, 3, 0, 0, 255);
-  for (int i = 0; i < 12; ++i) StepGarden(true, CursorX(3), CursorY(3), TOOL_WATERING_CAN, 0, RecordVisit);
+  for (int i = 0; i < 12; ++i)
+    StepGarden(true, CursorX(3), CursorY(3), TOOL_WATERING_CAN, 0, RecordVisit);
   EXPECT_EQ(DropsOf(3, 3), (std::vector<int32_t>{1, 1, 0, 0, 2, 2, 1, 1, 0, 0, 2, 2}));
 }
 
@@ -446,7 +527,8 @@ TEST(StepGarden, SpentCellKeepsItsWobbleForTheNextSeed) {
   ASSERT_EQ(Cell(5, 5).stage, STAGE_EMPTY);
   EXPECT_EQ(Cell(5, 5).wobble, 5);
   Visits.clear();
-  for (int i = 0; i < 6; ++i) StepGarden(true, CursorX(5), CursorY(5), TOOL_GREEN_SEED, 0, RecordVisit);
+  for (int i = 0; i < 6; ++i)
+    StepGarden(true, CursorX(5), CursorY(5), TOOL_GREEN_SEED, 0, RecordVisit);
   EXPECT_EQ(DropsOf(5, 5), (std::vector<int32_t>{2, 1, 1, 0, 0, 0}));
 }
 
@@ -509,8 +591,8 @@ TEST(StepGarden, ExtremeValuesWrapInsteadOfOverflowing) {
   struct Case {
     int32_t value;
     int32_t growthSpeed;
-    int32_t timerAfter;    // of a cell that was not watered
-    int32_t wateredRed;    // of the cell under the can
+    int32_t timerAfter;  // of a cell that was not watered
+    int32_t wateredRed;  // of the cell under the can
   };
   // MAX + 1 wraps to MIN, whose truncating remainder is -128; MAX + 10 wraps to MIN + 9 (-119).
   // A stage of MAX is above empty and is not watered; MIN counts as growing and is.
@@ -522,7 +604,8 @@ TEST(StepGarden, ExtremeValuesWrapInsteadOfOverflowing) {
     SCOPED_TRACE(testing::Message() << c.value << " speed " << c.growthSpeed);
     Visits.clear();
     for (auto& row : GardenGrid)
-      for (GardenCell& cell : row) cell = GardenCell{c.value, c.value, c.value, c.value, c.value, c.value, c.value, c.value};
+      for (GardenCell& cell : row)
+        cell = GardenCell{c.value, c.value, c.value, c.value, c.value, c.value, c.value, c.value};
     StepGarden(true, CursorX(0), CursorY(0), TOOL_WATERING_CAN, c.growthSpeed, RecordVisit);
     ASSERT_EQ(Visits.size(), static_cast<size_t>(GARDEN_CELL_COUNT));
     EXPECT_EQ(Cell(14, 13).timer, c.timerAfter);
@@ -536,7 +619,8 @@ TEST(StepGarden, ExtremeValuesWrapInsteadOfOverflowing) {
   // Extreme colours through the mix: every cell wraps its timer to 0 in this pass.
   for (int32_t value : {MAX32, MIN32}) {
     for (auto& row : GardenGrid)
-      for (GardenCell& cell : row) cell = GardenCell{value, value, TIMER_PERIOD - 1, 0, value, value, value, value};
+      for (GardenCell& cell : row)
+        cell = GardenCell{value, value, TIMER_PERIOD - 1, 0, value, value, value, value};
     Step();
     for (const auto& row : GardenGrid) {
       for (const GardenCell& cell : row) {
@@ -555,20 +639,21 @@ TEST(StepGarden, ArbitraryFileContentsStepSafely) {
   for (int round = 0; round < 20; ++round) {
     for (auto& row : GardenGrid) {
       for (GardenCell& cell : row) {
-        int32_t* fields[] = {&cell.column, &cell.row, &cell.timer, &cell.stage,
-                             &cell.red,    &cell.green, &cell.blue, &cell.wobble};
+        int32_t* fields[] = {&cell.column, &cell.row,   &cell.timer, &cell.stage,
+                             &cell.red,    &cell.green, &cell.blue,  &cell.wobble};
         for (int32_t* field : fields) {
           // Mostly near the interesting boundaries, sometimes anything.
           const uint32_t r = bits();
-          *field = r % 4 == 0 ? static_cast<int32_t>(bits()) : static_cast<int32_t>(r % 20) - 5 + (r % 3) * 235;
+          *field = r % 4 == 0 ? static_cast<int32_t>(bits())
+                              : static_cast<int32_t>(r % 20) - 5 + (r % 3) * 235;
         }
       }
     }
     for (int tick = 0; tick < 30; ++tick) {
       Visits.clear();
       const int32_t x = static_cast<int32_t>(bits());
-      StepGarden(tick % 2 == 0, tick % 3 ? x % 300 : x, static_cast<int32_t>(bits() % 260), tick % 5, tick % 2,
-                 RecordVisit);
+      StepGarden(tick % 2 == 0, tick % 3 ? x % 300 : x, static_cast<int32_t>(bits() % 260),
+                 tick % 5, tick % 2, RecordVisit);
       for (const Visit& v : Visits) {
         ASSERT_GE(v.drop, 0);
         ASSERT_LE(v.drop, 2);

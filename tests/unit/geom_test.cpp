@@ -17,7 +17,7 @@ TEST(Geom, AngleBetweenIsAClockwiseBearing) {
   };
   // From (0, 0); the left half comes out one lower than the exact bearing.
   const Case cases[] = {
-      {0, -10, 0},   {10, -10, 45},  {10, 0, 90},   {10, 10, 135}, {0, 10, 179},
+      {0, -10, 0},    {10, -10, 45}, {10, 0, 90},     {10, 10, 135}, {0, 10, 179},
       {-10, 10, 224}, {-10, 0, 269}, {-10, -10, 314}, {0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -39,8 +39,8 @@ TEST(Geom, MoveAlongAngleRunsCounterClockwiseFromUp) {
       {90, -5, 5},
       {180, 5, 15},
       {270, 15, 5},
-      {630, 15, 5},                     // 720 - 360: the same t as 270
-      {-200, 5 - s160, 5 - c160},       // -110 + 360: the same t as 160
+      {630, 15, 5},                // 720 - 360: the same t as 270
+      {-200, 5 - s160, 5 - c160},  // -110 + 360: the same t as 160
       {160, 5 - s160, 5 - c160},
   };
   for (const Case& c : cases) {
@@ -118,12 +118,25 @@ TEST(Geom, TransformRecordComposesScaleRotationTranslation) {
       // Roll before yaw: x -> y by the roll, which the yaw about y leaves alone.
       {"roll then yaw", {1, 1, 1}, {0, 0, 0}, {0, HALF_PI, HALF_PI}, {1, 0, 0}, {0, 1, 0}},
       // Roll (1, 2, 3) to (-2, 1, 3), pitch that to (-2, -3, 1), yaw that to (1, -3, 2).
-      {"quarter turns about all three axes", {1, 1, 1}, {0, 0, 0}, {HALF_PI, HALF_PI, HALF_PI}, {1, 2, 3}, {1, -3, 2}},
+      {"quarter turns about all three axes",
+       {1, 1, 1},
+       {0, 0, 0},
+       {HALF_PI, HALF_PI, HALF_PI},
+       {1, 2, 3},
+       {1, -3, 2}},
       // Angles whose sines and cosines all differ, so that every term of the matrix counts;
       // worked out one turn at a time, roll 0.7, pitch 0.3, then yaw 0.5.
-      {"any angles about all three axes", {1, 1, 1}, {0, 0, 0}, {0.3f, 0.5f, 0.7f}, {1, 2, 3},
+      {"any angles about all three axes",
+       {1, 1, 1},
+       {0, 0, 0},
+       {0.3f, 0.5f, 0.7f},
+       {1, 2, 3},
        {1.222540f, 1.190247f, 3.329971f}},
-      {"scaled, turned about all three axes and moved", {2, 3, 4}, {5, 6, 7}, {0.3f, 0.5f, 0.7f}, {1, 2, 3},
+      {"scaled, turned about all three axes and moved",
+       {2, 3, 4},
+       {5, 6, 7},
+       {0.3f, 0.5f, 0.7f},
+       {1, 2, 3},
        {9.279174f, 8.068737f, 19.704684f}},
   };
   for (const Case& c : cases) {

@@ -133,51 +133,59 @@ const auto FailHal = [](RecordingGraphics& g) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, InitGraphicsFailureTest,
     ::testing::Values(
-        FailureCase{"NoGraphicsSystem", [](RecordingGraphics& g) { g.noSystem = true; }, false,
-                    {"CreateGraphicsSystem 220"}, false, false},
+        FailureCase{"NoGraphicsSystem",
+                    [](RecordingGraphics& g) { g.noSystem = true; },
+                    false,
+                    {"CreateGraphicsSystem 220"},
+                    false,
+                    false},
         FailureCase{"DisplayModeUnreadable",
                     [](RecordingGraphics& g) { g.displayModeResult = platform::RESULT_FAIL; },
                     false,
                     {"CreateGraphicsSystem 220", "GetAdapterDisplayMode 0"},
                     false,
                     false},
-        FailureCase{"NoHardwareVertexProcessing",
-                    [](RecordingGraphics& g) {
-                      g.failingDevices = {
-                          {DeviceKind::Hardware, platform::CREATE_HARDWARE_VERTEX_PROCESSING}};
-                    },
-                    true,
-                    {"CreateGraphicsSystem 220", "GetAdapterDisplayMode 0",
-                     "CreateDevice Hardware 0x40", "CreateDevice Hardware 0x20",
-                     "CreateFrameBracket device"},
-                    true,
-                    true},
-        FailureCase{"NoHardwareDevice", FailHal, true,
-                    {"CreateGraphicsSystem 220", "GetAdapterDisplayMode 0",
-                     "CreateDevice Hardware 0x40", "CreateDevice Hardware 0x20",
-                     std::string("MessageBox ") + HAL_MESSAGE, "CreateDevice Reference 0x20",
-                     "CreateFrameBracket device"},
-                    true,
-                    true},
-        FailureCase{"NoDeviceAtAll",
-                    [](RecordingGraphics& g) {
-                      FailHal(g);
-                      g.failingDevices.insert(
-                          {DeviceKind::Reference, platform::CREATE_SOFTWARE_VERTEX_PROCESSING});
-                    },
-                    false,
-                    {"CreateGraphicsSystem 220", "GetAdapterDisplayMode 0",
-                     "CreateDevice Hardware 0x40", "CreateDevice Hardware 0x20",
-                     std::string("MessageBox ") + HAL_MESSAGE, "CreateDevice Reference 0x20",
-                     std::string("MessageBox ") + DEVICE_MESSAGE},
-                    false,
-                    false},
-        FailureCase{"NoBracket", [](RecordingGraphics& g) { g.failBracket = true; }, false,
-                    {"CreateGraphicsSystem 220", "GetAdapterDisplayMode 0",
-                     "CreateDevice Hardware 0x40", "CreateFrameBracket device",
-                     std::string("MessageBox ") + SPRITE_MESSAGE},
-                    true,
-                    false}),
+        FailureCase{
+            "NoHardwareVertexProcessing",
+            [](RecordingGraphics& g) {
+              g.failingDevices = {
+                  {DeviceKind::Hardware, platform::CREATE_HARDWARE_VERTEX_PROCESSING}};
+            },
+            true,
+            {"CreateGraphicsSystem 220", "GetAdapterDisplayMode 0", "CreateDevice Hardware 0x40",
+             "CreateDevice Hardware 0x20", "CreateFrameBracket device"},
+            true,
+            true},
+        FailureCase{
+            "NoHardwareDevice",
+            FailHal,
+            true,
+            {"CreateGraphicsSystem 220", "GetAdapterDisplayMode 0", "CreateDevice Hardware 0x40",
+             "CreateDevice Hardware 0x20", std::string("MessageBox ") + HAL_MESSAGE,
+             "CreateDevice Reference 0x20", "CreateFrameBracket device"},
+            true,
+            true},
+        FailureCase{
+            "NoDeviceAtAll",
+            [](RecordingGraphics& g) {
+              FailHal(g);
+              g.failingDevices.insert(
+                  {DeviceKind::Reference, platform::CREATE_SOFTWARE_VERTEX_PROCESSING});
+            },
+            false,
+            {"CreateGraphicsSystem 220", "GetAdapterDisplayMode 0", "CreateDevice Hardware 0x40",
+             "CreateDevice Hardware 0x20", std::string("MessageBox ") + HAL_MESSAGE,
+             "CreateDevice Reference 0x20", std::string("MessageBox ") + DEVICE_MESSAGE},
+            false,
+            false},
+        FailureCase{
+            "NoBracket",
+            [](RecordingGraphics& g) { g.failBracket = true; },
+            false,
+            {"CreateGraphicsSystem 220", "GetAdapterDisplayMode 0", "CreateDevice Hardware 0x40",
+             "CreateFrameBracket device", std::string("MessageBox ") + SPRITE_MESSAGE},
+            true,
+            false}),
     gfxtest::CaseName());
 
 // The two device messages take the platform's default title; the bracket's has an empty one.
@@ -361,12 +369,12 @@ TEST_P(SetLightingTest, SetsWhatTheModeAsks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, SetLightingTest,
-    ::testing::Values(
-        LightingCase{"Mode0", 0, Strings(FIXED_STATES.begin() + 12, FIXED_STATES.end() - 1)},
-        LightingCase{"Mode1", 1, {"SetRenderState Lighting 1"}},
-        LightingCase{"Mode2", 2, {"SetRenderState Lighting 0"}},
-        LightingCase{"ModeMinus1", -1, {"SetRenderState Lighting 0"}},
-        LightingCase{"Mode7", 7, {"SetRenderState Lighting 0"}}),
+    ::testing::Values(LightingCase{"Mode0", 0,
+                                   Strings(FIXED_STATES.begin() + 12, FIXED_STATES.end() - 1)},
+                      LightingCase{"Mode1", 1, {"SetRenderState Lighting 1"}},
+                      LightingCase{"Mode2", 2, {"SetRenderState Lighting 0"}},
+                      LightingCase{"ModeMinus1", -1, {"SetRenderState Lighting 0"}},
+                      LightingCase{"Mode7", 7, {"SetRenderState Lighting 0"}}),
     gfxtest::CaseName());
 
 }  // namespace

@@ -124,10 +124,10 @@ TEST_F(ResetDeviceTest, ObjectsThatCannotBeMadeAgainStayEmptyUntilTheNextReset) 
   graphics.failingFontHeights.clear();
   graphics.log.clear();
   game::ResetDevice();
-  EXPECT_EQ(graphics.log, (Strings{"Release font 12", "Release font 32", "Reset",
-                                   "CreateFrameBracket device", "CreateFont device 12",
-                                   "CreateFont device 16", "CreateFont device 32",
-                                   "SetTexture 0 texture files/system.dds"}));
+  EXPECT_EQ(graphics.log,
+            (Strings{"Release font 12", "Release font 32", "Reset", "CreateFrameBracket device",
+                     "CreateFont device 12", "CreateFont device 16", "CreateFont device 32",
+                     "SetTexture 0 texture files/system.dds"}));
   EXPECT_NE(game::FrameSprite, nullptr);
   EXPECT_EQ(graphics.misuses, 0);
 }
@@ -222,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
                           {DeviceKind::Reference, platform::CREATE_SOFTWARE_VERTEX_PROCESSING}};
                     },
                     {"Release system"}},
-        PartialCase{"NoBracket", [](RecordingGraphics& g) { g.failBracket = true; },
+        PartialCase{"NoBracket",
+                    [](RecordingGraphics& g) { g.failBracket = true; },
                     {"Release device", "Release system"}}),
     gfxtest::CaseName());
 

@@ -101,29 +101,86 @@ const float HALF_TURN = static_cast<float>(game::GEOM_PI);
 INSTANTIATE_TEST_SUITE_P(
     Cases, DrawSpriteCornersTest,
     ::testing::Values(
-        SpriteCase{"Upright", 10, 20, 2, 2, 0, 32, 48, 16, 16,
+        SpriteCase{"Upright",
+                   10,
+                   20,
+                   2,
+                   2,
+                   0,
+                   32,
+                   48,
+                   16,
+                   16,
                    {{{20, 40}, {84, 40}, {84, 104}, {20, 104}}, 32 * T, 48 * T, 48 * T, 64 * T},
                    0},
         // A quarter turn counter-clockwise: the picture's top edge is now on the left.
-        SpriteCase{"QuarterTurn", 10, 20, 2, 2, HALF_TURN / 2, 32, 48, 16, 16,
+        SpriteCase{"QuarterTurn",
+                   10,
+                   20,
+                   2,
+                   2,
+                   HALF_TURN / 2,
+                   32,
+                   48,
+                   16,
+                   16,
                    {{{20, 104}, {20, 40}, {84, 40}, {84, 104}}, 32 * T, 48 * T, 48 * T, 64 * T},
                    1e-4f},
         // Centre (216, 116), corner 0 at (216 - 8 - 8*sqrt(3), 116 + 8 - 8*sqrt(3)).
-        SpriteCase{"SixthOfHalfTurn", 100, 50, 1, 1, HALF_TURN / 6, 0, 0, 16, 16,
+        SpriteCase{"SixthOfHalfTurn",
+                   100,
+                   50,
+                   1,
+                   1,
+                   HALF_TURN / 6,
+                   0,
+                   0,
+                   16,
+                   16,
                    {{{194.1436f, 110.1436f},
                      {221.8564f, 94.1436f},
                      {237.8564f, 121.8564f},
                      {210.1436f, 137.8564f}},
-                    0, 0, 16 * T, 16 * T},
+                    0,
+                    0,
+                    16 * T,
+                    16 * T},
                    1e-3f},
-        SpriteCase{"UnequalScales", 0, 0, 0.5f, 3, 0, 176, 32, 32, 64,
+        SpriteCase{"UnequalScales",
+                   0,
+                   0,
+                   0.5f,
+                   3,
+                   0,
+                   176,
+                   32,
+                   32,
+                   64,
                    {{{0, 0}, {32, 0}, {32, 384}, {0, 384}}, 176 * T, 32 * T, 208 * T, 96 * T},
                    0},
         // A negative scale mirrors: the source's left edge stays at x, the picture runs left.
-        SpriteCase{"MirroredX", 100, 20, -1, 1, 0, 0, 0, 16, 16,
+        SpriteCase{"MirroredX",
+                   100,
+                   20,
+                   -1,
+                   1,
+                   0,
+                   0,
+                   0,
+                   16,
+                   16,
                    {{{200, 40}, {168, 40}, {168, 72}, {200, 72}}, 0, 0, 16 * T, 16 * T},
                    0},
-        SpriteCase{"MirroredY", 100, 20, 1, -2, 0, 0, 0, 16, 16,
+        SpriteCase{"MirroredY",
+                   100,
+                   20,
+                   1,
+                   -2,
+                   0,
+                   0,
+                   0,
+                   16,
+                   16,
                    {{{200, 40}, {232, 40}, {232, -24}, {200, -24}}, 0, 0, 16 * T, 16 * T},
                    0}),
     gfxtest::CaseName());
@@ -149,8 +206,8 @@ class EmptySpriteTest : public SpriteTest, public ::testing::WithParamInterface<
 
 TEST_P(EmptySpriteTest, ZeroScaleOrSizeGivesNoArea) {
   const EmptyCase& c = GetParam();
-  game::DrawSprite(40, 30, c.scaleX, c.scaleY, 0.3f, 0, 255, 255, 255, 255, 16, 16, c.srcW,
-                   c.srcH, false, false);
+  game::DrawSprite(40, 30, c.scaleX, c.scaleY, 0.3f, 0, 255, 255, 255, 255, 16, 16, c.srcW, c.srcH,
+                   false, false);
   const std::vector<CapturedVertex> draw = TakeDraw();
   ASSERT_EQ(draw.size(), 6u);
   EXPECT_NEAR(QuadArea(draw), 0.0, 1e-9);
@@ -191,14 +248,14 @@ TEST_P(TintTest, ChannelsAreTakenModulo256) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TintTest,
-    ::testing::Values(TintCase{"White", 255, 255, 255, 255, 0xFFFFFFFFu},
-                      TintCase{"Small", 1, 2, 3, 4, 0x04010203u},
-                      TintCase{"Above255", 256, 257, 511, 300, 0x2C0001FFu},
-                      TintCase{"Negative", -1, -256, -255, 0, 0x00FF0001u},
-                      TintCase{"Extremes", INT32_MIN, INT32_MAX, 0, -1, 0xFF00FF00u}),
-    gfxtest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, TintTest,
+                         ::testing::Values(TintCase{"White", 255, 255, 255, 255, 0xFFFFFFFFu},
+                                           TintCase{"Small", 1, 2, 3, 4, 0x04010203u},
+                                           TintCase{"Above255", 256, 257, 511, 300, 0x2C0001FFu},
+                                           TintCase{"Negative", -1, -256, -255, 0, 0x00FF0001u},
+                                           TintCase{"Extremes", INT32_MIN, INT32_MAX, 0, -1,
+                                                    0xFF00FF00u}),
+                         gfxtest::CaseName());
 
 TEST_F(SpriteTest, DrawSpritePackedStoresTheColourUnchanged) {
   game::DrawSpritePacked(0, 0, 1, 1, 0, 0, 0x12345678u, 0, 0, 16, 16, false, false);
@@ -208,8 +265,7 @@ TEST_F(SpriteTest, DrawSpritePackedStoresTheColourUnchanged) {
 }
 
 TEST_F(SpriteTest, DrawQuadTakesItsCornersAsTheyAre) {
-  game::DrawQuad(1.5f, 2, 300, 3, 310, 400, -5, 390, 0, 0x80FF0000u, 16, 32, 32, 16, false,
-                 false);
+  game::DrawQuad(1.5f, 2, 300, 3, 310, 400, -5, 390, 0, 0x80FF0000u, 16, 32, 32, 16, false, false);
   ExpectQuad(TakeDraw(),
              {{{1.5f, 2}, {300, 3}, {310, 400}, {-5, 390}}, 16 * T, 32 * T, 48 * T, 48 * T},
              0x80FF0000u);
@@ -235,10 +291,10 @@ class DrawBeamTest : public SpriteTest, public ::testing::WithParamInterface<Bea
 TEST_P(DrawBeamTest, OffsetsTheEndsAQuarterTurnClockwise) {
   const BeamCase& c = GetParam();
   game::DrawBeam(c.x0, c.y0, c.x1, c.y1, c.halfWidth, 0xFF00FF00u, false, false);
-  ExpectQuad(TakeDraw(),
-             {{c.corner[0], c.corner[1], c.corner[2], c.corner[3]}, 112 * T, 48 * T, 128 * T,
-              64 * T},
-             0xFF00FF00u, 1e-4f);
+  ExpectQuad(
+      TakeDraw(),
+      {{c.corner[0], c.corner[1], c.corner[2], c.corner[3]}, 112 * T, 48 * T, 128 * T, 64 * T},
+      0xFF00FF00u, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -308,8 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"QuadPointAdditive",
                   [] { game::DrawQuad(0, 0, 1, 0, 1, 1, 0, 1, 0, 1, 0, 0, 16, 16, true, false); },
                   States(1, true, ATLAS)},
-        StateCase{"BeamLinearBlended",
-                  [] { game::DrawBeam(0, 0, 10, 10, 2, 1, false, true); },
+        StateCase{"BeamLinearBlended", [] { game::DrawBeam(0, 0, 10, 10, 2, 1, false, true); },
                   States(2, false, ATLAS)}),
     gfxtest::CaseName());
 
@@ -329,8 +384,7 @@ struct ResetCase {
 
 void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
 
-class SpriteStateResetTest : public SpriteTest,
-                             public ::testing::WithParamInterface<ResetCase> {};
+class SpriteStateResetTest : public SpriteTest, public ::testing::WithParamInterface<ResetCase> {};
 
 TEST_P(SpriteStateResetTest, HoldsItsResetValuesAfterTheDraw) {
   const ResetCase& c = GetParam();
@@ -348,17 +402,14 @@ TEST_P(SpriteStateResetTest, HoldsItsResetValuesAfterTheDraw) {
 INSTANTIATE_TEST_SUITE_P(
     Draws, SpriteStateResetTest,
     ::testing::Values(
-        ResetCase{"Sprite",
-                  [] {
-                    game::DrawSprite(3, 4, -2, 0.5f, 2, 0, 1, 2, 3, 4, 0, 0, 16, 16, true, true);
-                  },
-                  0x04010203u},
-        ResetCase{"Packed",
-                  [] {
-                    game::DrawSpritePacked(3, 4, 3, 3, -1, 0, 0x11223344u, 0, 0, 8, 8, true,
-                                           false);
-                  },
-                  0x11223344u},
+        ResetCase{
+            "Sprite",
+            [] { game::DrawSprite(3, 4, -2, 0.5f, 2, 0, 1, 2, 3, 4, 0, 0, 16, 16, true, true); },
+            0x04010203u},
+        ResetCase{
+            "Packed",
+            [] { game::DrawSpritePacked(3, 4, 3, 3, -1, 0, 0x11223344u, 0, 0, 8, 8, true, false); },
+            0x11223344u},
         ResetCase{"FillRect", [] { game::FillRect(1, 2, 3, 4, 9, 8, 7, 6, true); }, 0x06090807u},
         ResetCase{"Quad",
                   [] { game::DrawQuad(0, 0, 5, 0, 5, 5, 0, 5, 0, 0x0u, 0, 0, 4, 4, true, true); },

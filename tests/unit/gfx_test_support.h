@@ -62,8 +62,8 @@ inline std::string Num(double value) {
 // One sprite as DrawList writes it: the logical top-left of the unturned sprite, its scales,
 // its colour, its source rectangle in texels, then the angle when it is turned and the
 // filter and blend when they are not point sampling and alpha blending.
-inline std::string Sprite(double x, double y, double scaleX, double scaleY, uint32_t colour, int srcX,
-                          int srcY, int srcW = 16, int srcH = 16, double angle = 0.0,
+inline std::string Sprite(double x, double y, double scaleX, double scaleY, uint32_t colour,
+                          int srcX, int srcY, int srcW = 16, int srcH = 16, double angle = 0.0,
                           bool smooth = false, bool additive = false) {
   char buffer[160];
   std::snprintf(buffer, sizeof buffer, "sprite %s,%s %sx%s %08x %d,%d %dx%d", Num(x).c_str(),
@@ -112,7 +112,8 @@ inline std::vector<std::string> DrawList(const fakes::RecordingGraphics& graphic
         end = space;
       }
       const std::string text = rest.substr(heightEnd + 1, end - heightEnd - 1);
-      list.push_back(Text(std::stoi(rest.substr(0, heightEnd)), std::stoi(tail[0]), std::stoi(tail[1]),
+      list.push_back(Text(std::stoi(rest.substr(0, heightEnd)), std::stoi(tail[0]),
+                          std::stoi(tail[1]),
                           static_cast<uint32_t>(std::stoul(tail[3], nullptr, 16)), text));
     }
     if (!startsWith(line, "DrawTriangleList") || draw >= graphics.draws.size()) continue;
@@ -127,12 +128,11 @@ inline std::vector<std::string> DrawList(const fakes::RecordingGraphics& graphic
     const double centreX = (v[0].x + v[2].x) / 2.0, centreY = (v[0].y + v[2].y) / 2.0;
     const double angle = std::atan2(-(v[1].y - v[0].y), v[1].x - v[0].x);
     const double srcW = (v[1].u - v[0].u) * 256.0, srcH = (v[2].v - v[1].v) * 256.0;
-    list.push_back(Sprite((centreX - width / 2.0) / 2.0, (centreY - height / 2.0) / 2.0,
-                          width / 2.0 / srcW, height / 2.0 / srcH, v[0].diffuse,
-                          static_cast<int>(std::lround(v[0].u * 256.0)),
-                          static_cast<int>(std::lround(v[0].v * 256.0)),
-                          static_cast<int>(std::lround(srcW)), static_cast<int>(std::lround(srcH)),
-                          angle, smooth, additive));
+    list.push_back(
+        Sprite((centreX - width / 2.0) / 2.0, (centreY - height / 2.0) / 2.0, width / 2.0 / srcW,
+               height / 2.0 / srcH, v[0].diffuse, static_cast<int>(std::lround(v[0].u * 256.0)),
+               static_cast<int>(std::lround(v[0].v * 256.0)), static_cast<int>(std::lround(srcW)),
+               static_cast<int>(std::lround(srcH)), angle, smooth, additive));
   }
   return list;
 }

@@ -27,8 +27,8 @@ class FontsTest : public GfxTest {
 
 TEST_F(FontsTest, CreatesTheThreeHeightsOfOneFaceInOrder) {
   game::CreateFonts();
-  EXPECT_EQ(graphics.log, (Strings{"CreateFont device 12", "CreateFont device 16",
-                                   "CreateFont device 32"}));
+  EXPECT_EQ(graphics.log,
+            (Strings{"CreateFont device 12", "CreateFont device 16", "CreateFont device 32"}));
   ASSERT_EQ(graphics.fontRequests.size(), 3u);
   for (const RecordingGraphics::FontRequest& request : graphics.fontRequests) {
     const platform::FontDesc& d = request.desc;
@@ -72,8 +72,7 @@ TEST_F(FontsTest, ReleasingTwiceReleasesOnce) {
   graphics.log.clear();
   game::ReleaseFonts();
   game::ReleaseFonts();
-  EXPECT_EQ(graphics.log,
-            (Strings{"Release font 12", "Release font 16", "Release font 32"}));
+  EXPECT_EQ(graphics.log, (Strings{"Release font 12", "Release font 16", "Release font 32"}));
   for (platform::Font* font : game::Fonts) EXPECT_EQ(font, nullptr);
   EXPECT_EQ(graphics.misuses, 0);
 }
@@ -92,7 +91,8 @@ TEST_F(FontsTest, DrawTextWithAMissingFontOrAnIndexOutsideTheThreeDrawsNothing) 
   graphics.failingFontHeights = {16};
   game::CreateFonts();
   graphics.log.clear();
-  for (const int32_t font : {-1, 3, game::FONT_MEDIUM}) game::DrawText(1, 2, "x", 255, 255, 255, 255, font);
+  for (const int32_t font : {-1, 3, game::FONT_MEDIUM})
+    game::DrawText(1, 2, "x", 255, 255, 255, 255, font);
   EXPECT_TRUE(graphics.log.empty());
 }
 
@@ -170,8 +170,8 @@ class TextOnNullBackendTest : public ::testing::Test {
   }
 
   // One frame of a single text on black.
-  std::vector<uint32_t> Frame(int32_t x, int32_t y, const char* text, int32_t channel, int32_t alpha,
-                              int32_t font) {
+  std::vector<uint32_t> Frame(int32_t x, int32_t y, const char* text, int32_t channel,
+                              int32_t alpha, int32_t font) {
     game::ClearFrame();
     EXPECT_TRUE(game::BeginFrame());
     game::DrawText(x, y, text, channel, channel, channel, alpha, font);
@@ -248,7 +248,8 @@ TEST_F(TextOnNullBackendTest, FontsAreMadeAgainAfterEveryResetAndDrawAsBefore) {
   game::ResetDevice();
   for (platform::Font* font : game::Fonts) EXPECT_NE(font, nullptr);
   const std::vector<uint32_t> fullScreen = Frame(40, 300, TITLE, 255, 255, game::FONT_MEDIUM);
-  EXPECT_GT(std::count_if(fullScreen.begin(), fullScreen.end(), [](uint32_t p) { return !Dark(p); }), 50);
+  EXPECT_GT(
+      std::count_if(fullScreen.begin(), fullScreen.end(), [](uint32_t p) { return !Dark(p); }), 50);
   game::ScreenMode = 1;
   game::ResetDevice();
   for (platform::Font* font : game::Fonts) EXPECT_NE(font, nullptr);

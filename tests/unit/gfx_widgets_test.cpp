@@ -66,7 +66,11 @@ TEST_F(WidgetTest, FadeStepCoversTheScreenAtTheFadesAlphaAndCompletesPast255) {
       {"step 256 reversed", 256, true, {255, 255}, {1, 2}},
       {"step 0", 0, false, {0, 0, 0}, {}},
       {"step 0 reversed", 0, true, {255, 255, 255}, {}},
-      {"step 16", 16, false, {0, 16, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176, 192, 208, 224, 240, 0}, {16}},
+      {"step 16",
+       16,
+       false,
+       {0, 16, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176, 192, 208, 224, 240, 0},
+       {16}},
       {"step 100 reversed", 100, true, {255, 155, 55, 255}, {3}},
   };
   for (const Case& c : cases) {
@@ -75,7 +79,8 @@ TEST_F(WidgetTest, FadeStepCoversTheScreenAtTheFadesAlphaAndCompletesPast255) {
     for (size_t call = 1; call <= c.alphas.size(); ++call) {
       SCOPED_TRACE(testing::Message() << "call " << call);
       // Only the low 8 bits of each channel count.
-      const bool completes = std::find(c.completing.begin(), c.completing.end(), call) != c.completing.end();
+      const bool completes =
+          std::find(c.completing.begin(), c.completing.end(), call) != c.completing.end();
       EXPECT_EQ(game::FadeStep(300, -1, 7, c.step, c.reverse), completes);
       EXPECT_EQ(Drawn(), Strings{Fill(0, 0, 640, 480, c.alphas[call - 1] << 24 | 0x2CFF07u)});
     }
@@ -179,10 +184,14 @@ TEST_F(WidgetTest, YesNoBoxAt101By101PlacesItsRectanglesFrom50By50) {
   game::InputHeld.mouseX = 168;
   game::InputHeld.mouseY = 72;
   EXPECT_EQ(game::YesNoBox(101, 101, "a", "b"), 0);
-  const Strings expected = {Fill(51, 51, 183, 20, SHADE),  Fill(50, 50, 183, 20, SHADE),
-                            Text(16, 105, 105, WHITE, "a"), Text(16, 105, 123, WHITE, "b"),
-                            Fill(169, 73, 28, 11, SHADE),  Fill(168, 72, 28, 11, LIT),
-                            Fill(201, 73, 28, 11, SHADE),  Fill(200, 72, 28, 11, SHADE),
+  const Strings expected = {Fill(51, 51, 183, 20, SHADE),
+                            Fill(50, 50, 183, 20, SHADE),
+                            Text(16, 105, 105, WHITE, "a"),
+                            Text(16, 105, 123, WHITE, "b"),
+                            Fill(169, 73, 28, 11, SHADE),
+                            Fill(168, 72, 28, 11, LIT),
+                            Fill(201, 73, 28, 11, SHADE),
+                            Fill(200, 72, 28, 11, SHADE),
                             Text(16, 341, 149, WHITE, Sjis(" はい")),
                             Text(16, 405, 149, WHITE, Sjis("いいえ"))};
   EXPECT_EQ(Drawn(), expected);
@@ -226,9 +235,9 @@ TEST_F(WidgetTest, DrawPointerSquashesAStepACallAndOvershootsOnceBeforeSettling)
     int srcX;
   };
   const Step steps[] = {
-      {1, 0.4f, 0.6f, 208},  {1, 0.3f, 0.7f, 208},  {1, 0.2f, 0.7f, 208},  {1, 0.25f, 0.7f, 208},
-      {1, 0.25f, 0.7f, 208}, {0, 0.35f, 0.6f, 176}, {0, 0.45f, 0.5f, 176}, {0, 0.55f, 0.5f, 176},
-      {0, 0.5f, 0.5f, 176},
+      {1, 0.4f, 0.6f, 208},  {1, 0.3f, 0.7f, 208},  {1, 0.2f, 0.7f, 208},
+      {1, 0.25f, 0.7f, 208}, {1, 0.25f, 0.7f, 208}, {0, 0.35f, 0.6f, 176},
+      {0, 0.45f, 0.5f, 176}, {0, 0.55f, 0.5f, 176}, {0, 0.5f, 0.5f, 176},
   };
   int call = 0;
   for (const Step& step : steps) {
@@ -238,8 +247,8 @@ TEST_F(WidgetTest, DrawPointerSquashesAStepACallAndOvershootsOnceBeforeSettling)
     EXPECT_NEAR(game::Squash.squashX, step.squashX, 1e-6);
     EXPECT_NEAR(game::Squash.squashY, step.squashY, 1e-6);
     const double sx = game::Squash.squashX, sy = game::Squash.squashY;
-    EXPECT_EQ(Drawn(), Strings{Sprite(160 - 16 * sx, 100 - 32 * sy, sx, sy, WHITE, step.srcX, 32, 32,
-                                      64, 0.0, true)});
+    EXPECT_EQ(Drawn(), Strings{Sprite(160 - 16 * sx, 100 - 32 * sy, sx, sy, WHITE, step.srcX, 32,
+                                      32, 64, 0.0, true)});
     // The overshoots: just above 0.7 on the second held call, just below 0.5 on the second
     // released one; a bound reached exactly would have clamped a call early.
     if (call == 2) {
@@ -259,9 +268,9 @@ TEST_F(WidgetTest, RestoringResettableValuesPutsBackThePairsAndLeavesTheFirstTwo
   game::SetResettableValues({1, 2, 3, 4, 5});
   EXPECT_EQ(game::Resettables.first, 1);
   EXPECT_EQ(game::Resettables.second, 2);
-  for (const auto& [pair, value] : {std::pair{&game::Resettables.third, 3},
-                                    std::pair{&game::Resettables.fourth, 4},
-                                    std::pair{&game::Resettables.fifth, 5}}) {
+  for (const auto& [pair, value] :
+       {std::pair{&game::Resettables.third, 3}, std::pair{&game::Resettables.fourth, 4},
+        std::pair{&game::Resettables.fifth, 5}}) {
     EXPECT_EQ(pair->start, value);
     EXPECT_EQ(pair->current, value);
   }

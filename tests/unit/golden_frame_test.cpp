@@ -30,8 +30,8 @@ TEST(GoldenFrame, TheGardenSceneFromAFixedFieldMatchesItsPictureExactly) {
   for (size_t i = 0; i < frame.argb.size(); ++i) {
     if (frame.argb[i] == golden.argb[i]) continue;
     if (++differing <= DIFFERENCES_SHOWN) {
-      ADD_FAILURE() << "pixel (" << i % frame.width << ", " << i / frame.width << ") is " << std::hex
-                    << frame.argb[i] << ", the picture has " << golden.argb[i];
+      ADD_FAILURE() << "pixel (" << i % frame.width << ", " << i / frame.width << ") is "
+                    << std::hex << frame.argb[i] << ", the picture has " << golden.argb[i];
     }
   }
   if (differing > 0) {

@@ -69,7 +69,7 @@ TEST_F(InputTest, InitOpensTheKeyboardInTheBackgroundAndTheMouseInTheForegroundW
       "Acquire keyboard",
       "CreateDevice mouse",
       "SetDataFormat mouse mouse",
-      "SetCooperativeLevel mouse 6",  // non-exclusive, foreground
+      "SetCooperativeLevel mouse 6",                                  // non-exclusive, foreground
       "SetProperty mouse 2 size 20 header 16 object 0 how 0 data 1",  // axis mode: relative
       "Acquire mouse",
   };
@@ -91,23 +91,28 @@ TEST_F(InputTest, InitFailsOnlyWithoutAKeyboardAndTheReleaseTidiesUpAfterAnyFail
     bool mouse;
   };
   const Case cases[] = {
-      {"no input system", [](fakes::RecordingInput& f) { f.failSystem = true; }, false, 1, 0, false},
-      {"no keyboard", [](fakes::RecordingInput& f) { f.failingDevices = {InputDeviceKind::Keyboard}; },
-       false, 2, 1, false},
-      {"keyboard format refused",
-       [](fakes::RecordingInput& f) { f.failingFormats = {InputDeviceKind::Keyboard}; }, false, 3, 2, false},
-      {"keyboard level refused",
-       [](fakes::RecordingInput& f) { f.failingCooperativeLevels = {InputDeviceKind::Keyboard}; }, false, 4,
-       2, false},
-      {"keyboard not acquired",
-       [](fakes::RecordingInput& f) { f.keyboardAcquire = p::RESULT_OTHER_HAS_PRIORITY; }, true, 10, 3, true},
-      {"no mouse", [](fakes::RecordingInput& f) { f.failingDevices = {InputDeviceKind::Mouse}; }, true, 6, 2,
+      {"no input system", [](fakes::RecordingInput& f) { f.failSystem = true; }, false, 1, 0,
        false},
-      {"mouse format refused", [](fakes::RecordingInput& f) { f.failingFormats = {InputDeviceKind::Mouse}; },
-       true, 10, 3, true},
-      {"mouse level refused",
-       [](fakes::RecordingInput& f) { f.failingCooperativeLevels = {InputDeviceKind::Mouse}; }, true, 10, 3,
+      {"no keyboard",
+       [](fakes::RecordingInput& f) { f.failingDevices = {InputDeviceKind::Keyboard}; }, false, 2,
+       1, false},
+      {"keyboard format refused",
+       [](fakes::RecordingInput& f) { f.failingFormats = {InputDeviceKind::Keyboard}; }, false, 3,
+       2, false},
+      {"keyboard level refused",
+       [](fakes::RecordingInput& f) { f.failingCooperativeLevels = {InputDeviceKind::Keyboard}; },
+       false, 4, 2, false},
+      {"keyboard not acquired",
+       [](fakes::RecordingInput& f) { f.keyboardAcquire = p::RESULT_OTHER_HAS_PRIORITY; }, true, 10,
+       3, true},
+      {"no mouse", [](fakes::RecordingInput& f) { f.failingDevices = {InputDeviceKind::Mouse}; },
+       true, 6, 2, false},
+      {"mouse format refused",
+       [](fakes::RecordingInput& f) { f.failingFormats = {InputDeviceKind::Mouse}; }, true, 10, 3,
        true},
+      {"mouse level refused",
+       [](fakes::RecordingInput& f) { f.failingCooperativeLevels = {InputDeviceKind::Mouse}; },
+       true, 10, 3, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,7 +136,7 @@ TEST_F(InputTest, ReleaseUnacquiresAndReleasesKeyboardThenMouseThenTheSystem) {
   StartUp();
   game::ReleaseInput();
   const Strings expected = {"Unacquire keyboard", "Release keyboard", "Unacquire mouse",
-                            "Release mouse",      "Release input system"};
+                            "Release mouse", "Release input system"};
   EXPECT_EQ(input.log, expected);
 }
 
@@ -195,13 +200,23 @@ TEST_F(InputTest, EachButtonFollowsItsKeysAndOnlyItsKeys) {
   };
   using namespace platform;
   const Case cases[] = {
-      {KEYCODE_RETURN, 0x80, 0}, {KEYCODE_Z, 0x80, 0}, {KEYCODE_SPACE, 0xFF, 0}, {KEYCODE_X, 0x80, 1},
-      {KEYCODE_C, 0x80, 2},      {KEYCODE_V, 0x80, 3}, {KEYCODE_A, 0x80, 4},     {KEYCODE_S, 0x80, 5},
-      {KEYCODE_D, 0x80, 6},      {KEYCODE_F, 0x80, 7}, {KEYCODE_Z, 0x7F, -1},    {KEYCODE_B, 0x80, -1},
+      {KEYCODE_RETURN, 0x80, 0},
+      {KEYCODE_Z, 0x80, 0},
+      {KEYCODE_SPACE, 0xFF, 0},
+      {KEYCODE_X, 0x80, 1},
+      {KEYCODE_C, 0x80, 2},
+      {KEYCODE_V, 0x80, 3},
+      {KEYCODE_A, 0x80, 4},
+      {KEYCODE_S, 0x80, 5},
+      {KEYCODE_D, 0x80, 6},
+      {KEYCODE_F, 0x80, 7},
+      {KEYCODE_Z, 0x7F, -1},
+      {KEYCODE_B, 0x80, -1},
       {KEYCODE_NUMPAD_ENTER, 0x80, -1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << int{c.key} << ", byte 0x" << int{c.keyByte});
+    SCOPED_TRACE(testing::Message()
+                 << "key 0x" << std::hex << int{c.key} << ", byte 0x" << int{c.keyByte});
     HoldOnly({});
     Tick();  // all up, so the next tick's press is new
     input.keys[c.key] = c.keyByte;
@@ -313,12 +328,9 @@ TEST_F(InputTest, AFailedMouseReadInAHoldDropsTheButtonsKeepsTheWheelAndMakesASe
     int32_t wheel;
   };
   const Step steps[] = {
-      {false, 0x80, 0, 120, 1, 1, 0, 0, 120},
-      {false, 0x80, 0, 0, 1, 0, 0, 0, 0},
-      {false, 0x80, 1, -240, 1, 0, 1, 1, -240},
-      {true, 0x80, 1, 360, 0, 0, 0, 0, -240},
-      {false, 0x80, 1, 360, 1, 1, 1, 1, 360},
-      {false, 0x01, 0, 0, 1, 0, 0, 0, 0},
+      {false, 0x80, 0, 120, 1, 1, 0, 0, 120},   {false, 0x80, 0, 0, 1, 0, 0, 0, 0},
+      {false, 0x80, 1, -240, 1, 0, 1, 1, -240}, {true, 0x80, 1, 360, 0, 0, 0, 0, -240},
+      {false, 0x80, 1, 360, 1, 1, 1, 1, 360},   {false, 0x01, 0, 0, 1, 0, 0, 0, 0},
       {false, 0, 0, 0, 0, 0, 0, 0, 0},
   };
   int tick = 0;
@@ -411,8 +423,8 @@ TEST_F(InputTest, MouseInRectCountsBothEdges) {
     int32_t x, y;
     bool inside;
   };
-  const Case cases[] = {{10, 10, true},  {30, 30, true},  {31, 30, false}, {9, 10, false},
-                        {10, 9, false},  {30, 31, false}, {20, 20, true}};
+  const Case cases[] = {{10, 10, true}, {30, 30, true},  {31, 30, false}, {9, 10, false},
+                        {10, 9, false}, {30, 31, false}, {20, 20, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mouse at " << c.x << ", " << c.y);
     game::InputHeld.mouseX = c.x;

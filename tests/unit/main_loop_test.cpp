@@ -43,7 +43,9 @@ class MainLoopTest : public ::testing::Test {
           tickAccumulators.push_back(MainLoop.accumulator);
           if (onTick) onTick();
         },
-        [&](float frames) { reports.push_back({shell.now, frames}); });
+        [&](float frames) {
+          reports.push_back({shell.now, frames});
+        });
     shell.onPeek = nullptr;
     return exitCode;
   }

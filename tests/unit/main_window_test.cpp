@@ -153,7 +153,8 @@ TEST_F(MainWindowTest, F1OverAFolderShowsNoMessageAndLeavesTheGardenAndTheFolder
   const std::string output = testing::internal::GetCapturedStderr();
   EXPECT_EQ(shell.messageBoxes.size(), boxes);
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-  EXPECT_EQ(output.rfind(std::string("garden not saved to ") + game::SAVE_FILE + ": ", 0), 0u) << output;
+  EXPECT_EQ(output.rfind(std::string("garden not saved to ") + game::SAVE_FILE + ": ", 0), 0u)
+      << output;
   EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(game::SAVE_FILE) / "kept"));
   EXPECT_EQ(game::GardenGrid[3][4].stage, 2);
 }
@@ -197,7 +198,8 @@ TEST_F(MainWindowTest, ApplyScreenModeCentresTheWindowByItsOuterSizeAndIgnoresOt
   windows.frame = {1, 20, 1, 1};  // outer 642 x 501
   for (const int32_t mode : {2, -1, 1, 0, INT32_MIN}) game::ApplyScreenMode(mode);
   const Strings expected = {"SetScreenForm window 1 window", "WindowFrame window 1", "DesktopSize",
-                            "PlaceWindow window 1 at 191,134", "SetScreenForm window 1 full screen"};
+                            "PlaceWindow window 1 at 191,134",
+                            "SetScreenForm window 1 full screen"};
   EXPECT_EQ(windows.log, expected);
 }
 

@@ -93,28 +93,55 @@ TEST_P(InitMusicTest, KeepsWhatAFailedStepLeftForReleaseMusic) {
 }
 
 const Strings ALL_INIT = {"CreatePerformance", "Init performance none", "AddPort", "CreateLoader"};
-Strings FirstOf(const Strings& calls, size_t count) { return Strings(calls.begin(), calls.begin() + count); }
+Strings FirstOf(const Strings& calls, size_t count) {
+  return Strings(calls.begin(), calls.begin() + count);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, InitMusicTest,
     ::testing::Values(
         InitCase{"NoPerformance", true, {}, {}, false, false, FirstOf(ALL_INIT, 1), {}},
-        InitCase{"InitFails", false, platform::RESULT_FAIL, {}, false, false, FirstOf(ALL_INIT, 2),
+        InitCase{"InitFails",
+                 false,
+                 platform::RESULT_FAIL,
+                 {},
+                 false,
+                 false,
+                 FirstOf(ALL_INIT, 2),
                  {STOP, "Release performance"}},
         // Only a negative result is a failure.
-        InitCase{"InitSucceedsWithAPositiveResult", false, 1, {}, false, true, ALL_INIT,
+        InitCase{"InitSucceedsWithAPositiveResult",
+                 false,
+                 1,
+                 {},
+                 false,
+                 true,
+                 ALL_INIT,
                  {STOP, "Release loader", "Release performance"}},
-        InitCase{"AddPortFails", false, {}, platform::RESULT_NOT_AVAILABLE, false, false,
-                 FirstOf(ALL_INIT, 3), {STOP, "Release performance"}},
+        InitCase{"AddPortFails",
+                 false,
+                 {},
+                 platform::RESULT_NOT_AVAILABLE,
+                 false,
+                 false,
+                 FirstOf(ALL_INIT, 3),
+                 {STOP, "Release performance"}},
         InitCase{"NoLoader", false, {}, {}, true, false, ALL_INIT, {STOP, "Release performance"}},
-        InitCase{"AllSucceed", false, {}, {}, false, true, ALL_INIT,
+        InitCase{"AllSucceed",
+                 false,
+                 {},
+                 {},
+                 false,
+                 true,
+                 ALL_INIT,
                  {STOP, "Release loader", "Release performance"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(MusicTest, PlayingOnceLoadsThePieceAndStartsItAsLoaded) {
   Init();
   EXPECT_TRUE(game::PlayMusic("tune.mid", false));
-  EXPECT_EQ(log, (Strings{STOP} + Load("tune.mid") + Strings{"PlaySegment segment tune.mid 0x0 0"}));
+  EXPECT_EQ(log,
+            (Strings{STOP} + Load("tune.mid") + Strings{"PlaySegment segment tune.mid 0x0 0"}));
   EXPECT_STREQ(game::RememberedMusicName, "tune.mid");
   EXPECT_FALSE(game::RememberedMusicLoop);
   EXPECT_EQ(AudioRecorder::NameOf(game::CurrentPiece), "segment tune.mid");
@@ -123,8 +150,9 @@ TEST_F(MusicTest, PlayingOnceLoadsThePieceAndStartsItAsLoaded) {
 TEST_F(MusicTest, PlayingLoopedRepeatsThePieceAHundredTimes) {
   Init();
   EXPECT_TRUE(game::PlayMusic("loop.mid", true));
-  EXPECT_EQ(log, (Strings{STOP} + Load("loop.mid") +
-                     Strings{"SetRepeats segment loop.mid 100", "PlaySegment segment loop.mid 0x0 0"}));
+  EXPECT_EQ(log,
+            (Strings{STOP} + Load("loop.mid") +
+             Strings{"SetRepeats segment loop.mid 100", "PlaySegment segment loop.mid 0x0 0"}));
   EXPECT_TRUE(game::RememberedMusicLoop);
 }
 
@@ -134,7 +162,7 @@ TEST_F(MusicTest, ANewPieceStopsUnloadsAndReleasesTheOldOneFirst) {
   log.clear();
   EXPECT_TRUE(game::PlayMusic("second.mid", false));
   EXPECT_EQ(log, (Strings{STOP} + Discard("first.mid") + Load("second.mid") +
-                     Strings{"PlaySegment segment second.mid 0x0 0"}));
+                  Strings{"PlaySegment segment second.mid 0x0 0"}));
   EXPECT_EQ(music.Live("segment"), 1);
   EXPECT_EQ(music.misuses, 0);
 }
@@ -147,8 +175,9 @@ TEST_F(MusicTest, AFailedLoadEndsMusicForTheRestOfTheRun) {
   game::PlayMusic("before.mid", false);
   log.clear();
   EXPECT_FALSE(game::PlayMusic("missing.mid", true));
-  EXPECT_EQ(log, (Strings{STOP} + Discard("before.mid") +
-                     Strings{"GetObject 0x12 1 missing.mid", "Release performance", "Release loader"}));
+  EXPECT_EQ(log,
+            (Strings{STOP} + Discard("before.mid") +
+             Strings{"GetObject 0x12 1 missing.mid", "Release performance", "Release loader"}));
   EXPECT_EQ(game::Performance, nullptr);
   EXPECT_EQ(game::Loader, nullptr);
   EXPECT_EQ(game::CurrentPiece, nullptr);
@@ -192,8 +221,9 @@ TEST_F(MusicTest, ReplayAfterStopLoadsTheRememberedFileWithTheRememberedFlag) {
   game::StopMusic();
   log.clear();
   EXPECT_TRUE(game::ReplayMusic());
-  EXPECT_EQ(log, (Strings{STOP} + Load("again.mid") +
-                     Strings{"SetRepeats segment again.mid 100", "PlaySegment segment again.mid 0x0 0"}));
+  EXPECT_EQ(log,
+            (Strings{STOP} + Load("again.mid") +
+             Strings{"SetRepeats segment again.mid 100", "PlaySegment segment again.mid 0x0 0"}));
   EXPECT_STREQ(game::RememberedMusicName, "again.mid");
   EXPECT_TRUE(game::RememberedMusicLoop);
 }
@@ -227,8 +257,8 @@ TEST_F(MusicTest, ANameTooLongToRememberIsRefusedAndChangesNothing) {
 
   EXPECT_TRUE(game::ReplayMusic());
   EXPECT_EQ(log, (Strings{STOP} + Discard(longest) + Load(longest) +
-                     Strings{"SetRepeats segment " + longest + " 100",
-                             "PlaySegment segment " + longest + " 0x0 0"}));
+                  Strings{"SetRepeats segment " + longest + " 100",
+                          "PlaySegment segment " + longest + " 0x0 0"}));
 }
 
 // The loader's description holds 259 characters and the terminator; a longer name is not cut
@@ -250,7 +280,8 @@ TEST_F(MusicTest, ReleaseStopsThenReleasesPieceLoaderAndPerformanceWithoutUnload
   game::PlayMusic("tune.mid", true);
   log.clear();
   game::ReleaseMusic();
-  EXPECT_EQ(log, (Strings{STOP, "Release segment tune.mid", "Release loader", "Release performance"}));
+  EXPECT_EQ(log,
+            (Strings{STOP, "Release segment tune.mid", "Release loader", "Release performance"}));
   log.clear();
   game::ReleaseMusic();
   EXPECT_TRUE(log.empty());

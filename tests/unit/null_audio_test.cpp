@@ -43,8 +43,8 @@ TEST_F(NullAudioTest, SlotsTakePlayableSoundsAndPlayingCounts) {
                            Refused{"null-24bit.wav", {1, 1, 11025, 24}, 30},
                            Refused{"null-6ch.wav", {1, 6, 11025, 16}, 48},
                            Refused{"null-slow.wav", {1, 1, 99, 8}, 30}}) {
-    const std::string path =
-        audiotest::WriteScratchFile(r.name, audiotest::WaveFile(r.format, audiotest::Samples(r.bytes)));
+    const std::string path = audiotest::WriteScratchFile(
+        r.name, audiotest::WaveFile(r.format, audiotest::Samples(r.bytes)));
     game::LoadSoundSlot(path.c_str(), 1);
     EXPECT_EQ(game::SoundSlots[1].buffer, nullptr) << r.name;
   }

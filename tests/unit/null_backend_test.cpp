@@ -119,7 +119,8 @@ TEST_F(NullBackendTest, GraphicsReportTheDesktopFollowTheDeviceFormAndCountFrame
   backend.windows.desktopWidth = 1280;
   backend.windows.desktopHeight = 720;
   backend.graphics.desktopFormat = platform::PixelFormat::R5G6B5;
-  platform::GraphicsSystem* system = platform::GetGraphicsApi().CreateGraphicsSystem(platform::SDK_VERSION);
+  platform::GraphicsSystem* system =
+      platform::GetGraphicsApi().CreateGraphicsSystem(platform::SDK_VERSION);
   ASSERT_NE(system, nullptr);
   platform::DisplayMode mode;
   ASSERT_EQ(system->GetAdapterDisplayMode(0, mode), platform::RESULT_OK);
@@ -230,7 +231,8 @@ TEST_F(NullBackendTest, InputDevicesAnswerAsTheirAcquisitionAndFormatAllow) {
   EXPECT_EQ(keyboard->Acquire(), RESULT_INVALID_PARAMETER);  // no format yet
   EXPECT_EQ(keyboard->SetDataFormat(InputDataFormat::Mouse), RESULT_INVALID_PARAMETER);
   EXPECT_EQ(keyboard->SetDataFormat(InputDataFormat::Keyboard), RESULT_OK);
-  EXPECT_EQ(keyboard->SetCooperativeLevel(nullptr, INPUT_NONEXCLUSIVE | INPUT_BACKGROUND), RESULT_OK);
+  EXPECT_EQ(keyboard->SetCooperativeLevel(nullptr, INPUT_NONEXCLUSIVE | INPUT_BACKGROUND),
+            RESULT_OK);
   EXPECT_EQ(keyboard->GetDeviceState(sizeof keys, keys), RESULT_NOT_ACQUIRED);
   EXPECT_EQ(keyboard->Acquire(), RESULT_OK);
   EXPECT_EQ(keyboard->Acquire(), RESULT_ALREADY_ACQUIRED);

@@ -25,7 +25,8 @@ Bytes ReadBytes(const fs::path& path) {
 
 void WriteBytes(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 Image Filled(uint32_t width, uint32_t height, uint32_t argb) {
@@ -52,14 +53,17 @@ class PngTest : public testing::Test {
 };
 
 TEST_F(PngTest, WriteThenReadGivesTheExactTexels) {
-  // Not square and not a multiple of any row filter's step, so rows and columns cannot trade places.
-  for (const auto& [width, height] : {std::pair{37u, 5u}, std::pair{1u, 300u}, std::pair{640u, 480u}}) {
+  // Not square and not a multiple of any row filter's step, so rows and columns cannot trade
+  // places.
+  for (const auto& [width, height] :
+       {std::pair{37u, 5u}, std::pair{1u, 300u}, std::pair{640u, 480u}}) {
     SCOPED_TRACE(testing::Message() << width << "x" << height);
     const Image written = Noisy(width, height);
     ASSERT_TRUE(WritePng(PathOf("round.png").c_str(), written));
     Bytes file = ReadBytes(PathOf("round.png"));
     ASSERT_GE(file.size(), 8u);
-    EXPECT_EQ(Bytes(file.begin(), file.begin() + 8), (Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 8),
+              (Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
 
     Image read;
     std::string error;
@@ -75,12 +79,13 @@ TEST_F(PngTest, WriteThenReadGivesTheExactTexels) {
 TEST_F(PngTest, ReadsAFileWrittenByAnotherEncoder) {
   // 3x2 RGBA, 8 bits, maximum compression, no colour-space chunks.
   WriteBytes(PathOf("other.png"),
-             {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
-              0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x9D, 0x74, 0x66,
-              0x1A, 0x00, 0x00, 0x00, 0x23, 0x49, 0x44, 0x41, 0x54, 0x78, 0xDA, 0x63, 0x10, 0x54, 0x32, 0x76,
-              0xF9, 0xCF, 0xD0, 0xF0, 0x9F, 0x91, 0x89, 0x99, 0x81, 0x61, 0xC1, 0x86, 0x03, 0x17, 0x18, 0x18,
-              0x18, 0xFE, 0xFF, 0xBB, 0xB3, 0x6B, 0x06, 0x00, 0x6B, 0x8A, 0x0A, 0x3A, 0x74, 0x6D, 0xE8, 0x57,
-              0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82});
+             {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+              0x44, 0x52, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00,
+              0x00, 0x9D, 0x74, 0x66, 0x1A, 0x00, 0x00, 0x00, 0x23, 0x49, 0x44, 0x41, 0x54, 0x78,
+              0xDA, 0x63, 0x10, 0x54, 0x32, 0x76, 0xF9, 0xCF, 0xD0, 0xF0, 0x9F, 0x91, 0x89, 0x99,
+              0x81, 0x61, 0xC1, 0x86, 0x03, 0x17, 0x18, 0x18, 0x18, 0xFE, 0xFF, 0xBB, 0xB3, 0x6B,
+              0x06, 0x00, 0x6B, 0x8A, 0x0A, 0x3A, 0x74, 0x6D, 0xE8, 0x57, 0x00, 0x00, 0x00, 0x00,
+              0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82});
   Image read;
   std::string error;
   ASSERT_TRUE(ReadPng(PathOf("other.png").c_str(), read, &error)) << error;
@@ -113,15 +118,18 @@ TEST_F(PngTest, NothingIsWrittenForAnImageWithoutTexelsOrToAMissingFolder) {
 TEST_F(PngTest, ReadingFailsWithAReasonAndLeavesTheImageAlone) {
   ASSERT_TRUE(WritePng(PathOf("good.png").c_str(), Noisy(64, 64)));
   const Bytes good = ReadBytes(PathOf("good.png"));
-  WriteBytes(PathOf("truncated.png"), Bytes(good.begin(), good.begin() + ptrdiff_t(good.size() / 2)));
+  WriteBytes(PathOf("truncated.png"),
+             Bytes(good.begin(), good.begin() + ptrdiff_t(good.size() / 2)));
   Bytes corrupt = good;
-  corrupt[corrupt.size() / 2] ^= 0xFF;  // inside the compressed data: its checksum no longer matches
+  corrupt[corrupt.size() / 2] ^=
+      0xFF;  // inside the compressed data: its checksum no longer matches
   WriteBytes(PathOf("corrupt.png"), corrupt);
   WriteBytes(PathOf("text.png"), Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
   WriteBytes(PathOf("empty.png"), {});
   fs::create_directory(PathOf("folder.png"));
 
-  for (const char* name : {"missing.png", "truncated.png", "corrupt.png", "text.png", "empty.png", "folder.png"}) {
+  for (const char* name :
+       {"missing.png", "truncated.png", "corrupt.png", "text.png", "empty.png", "folder.png"}) {
     SCOPED_TRACE(name);
     Image image = Filled(1, 1, 0xDEADBEEFu);
     std::string error;

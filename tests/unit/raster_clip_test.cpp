@@ -66,7 +66,8 @@ TEST(RasterClip, TexturedQuadCutAtTheGuardBandShowsTheTexelsOfTheWholeQuad) {
       Texture* t = rig.MakeTexture(256, 256, texels);
       rig.Clear(BACKGROUND);
       rig.Begin();
-      Quad q = vertical ? Quad{0, -29999.5f, 640, 64000, 0, 0, 1, 256} : Quad{-29999.5f, 0, 64000, 480, 0, 0, 256, 1};
+      Quad q = vertical ? Quad{0, -29999.5f, 640, 64000, 0, 0, 1, 256}
+                        : Quad{-29999.5f, 0, 64000, 480, 0, 0, 256, 1};
       rig.Draw(t, q);
       rig.End();
       size_t wrong = 0;
@@ -78,7 +79,8 @@ TEST(RasterClip, TexturedQuadCutAtTheGuardBandShowsTheTexelsOfTheWholeQuad) {
           wrong += rig.At(x, y) != expected;
         }
       }
-      EXPECT_EQ(wrong, 0u) << (vertical ? "down" : "across") << (fast ? ", fast path" : ", triangle path");
+      EXPECT_EQ(wrong, 0u) << (vertical ? "down" : "across")
+                           << (fast ? ", fast path" : ", triangle path");
     }
   }
 }
@@ -109,7 +111,8 @@ TEST(RasterClip, TurnedQuadsReachingFarOffScreenKeepTheirEdges) {
         if (side == 0) continue;
         ++checked;
         inside += side > 0;
-        ASSERT_EQ(rig.At(x, y), side > 0 ? 0xFFFFFFFFu : 0xFF000000u) << c.name << " pixel " << x << "," << y;
+        ASSERT_EQ(rig.At(x, y), side > 0 ? 0xFFFFFFFFu : 0xFF000000u)
+            << c.name << " pixel " << x << "," << y;
       }
     }
     EXPECT_GT(checked, 640 * 480 - 2000) << c.name;
@@ -126,8 +129,8 @@ TEST(RasterClip, VertexColoursAreInterpolatedToTheCut) {
   rig.device()->SetTexture(0, nullptr);
   rig.device()->SetVertexFormat(FVF_SPRITE);
   const uint32_t red = 0xFFFF0000u, blue = 0xFF0000FFu;
-  const Vtx a{0, 0, 0, 1, red, 0, 0, 0}, b{18000, 0, 0, 1, blue, 0, 0, 0}, c{18000, 8, 0, 1, blue, 0, 0, 0},
-            d{0, 8, 0, 1, red, 0, 0, 0};
+  const Vtx a{0, 0, 0, 1, red, 0, 0, 0}, b{18000, 0, 0, 1, blue, 0, 0, 0},
+      c{18000, 8, 0, 1, blue, 0, 0, 0}, d{0, 8, 0, 1, red, 0, 0, 0};
   const Vtx list[6] = {a, b, c, a, c, d};
   rig.device()->DrawTriangleList(2, list, sizeof(Vtx));
   rig.End();
@@ -182,7 +185,8 @@ TEST(RasterClip, SpriteFarBeyondTheTextureShowsItsClampedEdgeTexels) {
       }
       EXPECT_EQ(wrong, 0u) << c.name << path;
       EXPECT_EQ(far, draw(c.nearX, c.nearY, false, fast)) << c.name << path;
-      EXPECT_EQ(draw(c.srcX, c.srcY, true, fast), draw(c.nearX, c.nearY, true, fast)) << c.name << ", bilinear" << path;
+      EXPECT_EQ(draw(c.srcX, c.srcY, true, fast), draw(c.nearX, c.nearY, true, fast))
+          << c.name << ", bilinear" << path;
     }
   }
 }

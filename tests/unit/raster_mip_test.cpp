@@ -13,7 +13,9 @@ using namespace rastertest;
 
 // A 4x4 texture of distinct texels whose box averages are easy to check by hand:
 // red 64x, green 64y, blue 16(x + y).
-uint32_t Pattern(uint32_t x, uint32_t y) { return 0xFF000000u | (64 * x) << 16 | (64 * y) << 8 | 16 * (x + y); }
+uint32_t Pattern(uint32_t x, uint32_t y) {
+  return 0xFF000000u | (64 * x) << 16 | (64 * y) << 8 | 16 * (x + y);
+}
 
 std::vector<uint32_t> PatternTexels() {
   std::vector<uint32_t> t;
@@ -24,7 +26,8 @@ std::vector<uint32_t> PatternTexels() {
 
 // Level 1 of the pattern: red and green 32 or 160, blue 32(X + Y) + 16. Level 2: the
 // average of those, 96 96 48.
-constexpr uint32_t L1_00 = 0xFF202010u, L1_10 = 0xFFA02030u, L1_01 = 0xFF20A030u, L1_11 = 0xFFA0A050u;
+constexpr uint32_t L1_00 = 0xFF202010u, L1_10 = 0xFFA02030u, L1_01 = 0xFF20A030u,
+                   L1_11 = 0xFFA0A050u;
 constexpr uint32_t L2 = 0xFF606030u;
 
 // Pixels of a square quad at the origin, row-major.
@@ -46,24 +49,50 @@ TEST(RasterMip, DrawSelectsTheLevelItsFootprintAsksFor) {
   // Pixel centre x samples texel coordinate x * src / size.
   const Case cases[] = {
       {"quarter size, nearest level", 0, 1, 4, {TEXF_POINT, TEXF_POINT, TEXF_POINT}, {L2}},
-      {"quarter size, two levels blended", 0, 1, 4, {TEXF_POINT, TEXF_POINT, TEXF_LINEAR}, {L2}},  // log2 4 = 2: level 2 alone
-      {"half size, nearest level", 0, 2, 4, {TEXF_POINT, TEXF_POINT, TEXF_POINT}, {L1_00, L1_10, L1_01, L1_11}},
-      {"half size, no mip filter", 0, 2, 4, {TEXF_POINT, TEXF_POINT, TEXF_NONE},
+      {"quarter size, two levels blended",
+       0,
+       1,
+       4,
+       {TEXF_POINT, TEXF_POINT, TEXF_LINEAR},
+       {L2}},  // log2 4 = 2: level 2 alone
+      {"half size, nearest level",
+       0,
+       2,
+       4,
+       {TEXF_POINT, TEXF_POINT, TEXF_POINT},
+       {L1_00, L1_10, L1_01, L1_11}},
+      {"half size, no mip filter",
+       0,
+       2,
+       4,
+       {TEXF_POINT, TEXF_POINT, TEXF_NONE},
        {Pattern(0, 0), Pattern(2, 0), Pattern(0, 2), Pattern(2, 2)}},
-      {"half size, texture without a chain", 1, 2, 4, {TEXF_POINT, TEXF_POINT, TEXF_POINT},
+      {"half size, texture without a chain",
+       1,
+       2,
+       4,
+       {TEXF_POINT, TEXF_POINT, TEXF_POINT},
        {Pattern(0, 0), Pattern(2, 0), Pattern(0, 2), Pattern(2, 2)}},
       {"quarter size, chain of two levels", 2, 1, 4, {TEXF_POINT, TEXF_POINT, TEXF_POINT}, {L1_00}},
       // Three texels a pixel: log2 3 = 1.585, level 1 blended with level 2 by 150/256;
       // red of pixel (0, 0) is (32 * 106 + 96 * 150 + 128) / 256 = 70.
-      {"a third of the size, two levels blended", 0, 4, 12, {TEXF_POINT, TEXF_POINT, TEXF_LINEAR},
+      {"a third of the size, two levels blended",
+       0,
+       4,
+       12,
+       {TEXF_POINT, TEXF_POINT, TEXF_LINEAR},
        {0xFF464623u, 0xFF7B4630u, 0xFF7B4630u, 0xFF7B4630u,  //
         0xFF467B30u, 0xFF7B7B3Du, 0xFF7B7B3Du, 0xFF7B7B3Du,  //
         0xFF467B30u, 0xFF7B7B3Du, 0xFF7B7B3Du, 0xFF7B7B3Du,  //
         0xFF467B30u, 0xFF7B7B3Du, 0xFF7B7B3Du, 0xFF7B7B3Du}},
       // 4/3 texel a pixel: log2 is below 1/2, so level 0, with the minification filter.
-      {"slightly minified, nearest level", 0, 3, 4, {TEXF_LINEAR, TEXF_POINT, TEXF_POINT},
-       {Pattern(0, 0), Pattern(1, 0), Pattern(2, 0), Pattern(0, 1), Pattern(1, 1), Pattern(2, 1), Pattern(0, 2),
-        Pattern(1, 2), Pattern(2, 2)}},
+      {"slightly minified, nearest level",
+       0,
+       3,
+       4,
+       {TEXF_LINEAR, TEXF_POINT, TEXF_POINT},
+       {Pattern(0, 0), Pattern(1, 0), Pattern(2, 0), Pattern(0, 1), Pattern(1, 1), Pattern(2, 1),
+        Pattern(0, 2), Pattern(1, 2), Pattern(2, 2)}},
       // One texel a pixel is magnification: level 0 with the magnification filter.
       {"one texel a pixel", 0, 4, 4, {TEXF_POINT, TEXF_LINEAR, TEXF_LINEAR}, PatternTexels()},
   };
@@ -76,7 +105,8 @@ TEST(RasterMip, DrawSelectsTheLevelItsFootprintAsksFor) {
       rig.Begin();
       rig.DrawFiltered(t, {0, 0, c.size, c.size, 0, 0, c.src, c.src}, c.filters);
       rig.End();
-      EXPECT_EQ(Drawn(rig, int(c.size)), c.expected) << c.name << (fast ? ", fast path" : ", triangle path");
+      EXPECT_EQ(Drawn(rig, int(c.size)), c.expected)
+          << c.name << (fast ? ", fast path" : ", triangle path");
       // Nothing beyond the quad.
       EXPECT_EQ(rig.At(int(c.size), 0), 0xFF000000u) << c.name;
       EXPECT_EQ(rig.At(0, int(c.size)), 0xFF000000u) << c.name;
@@ -98,7 +128,7 @@ TEST(RasterMip, OddSidesKeepTheirLastColumnAndRowInTexelsOfTheirOwn) {
   };
   const Case cases[] = {
       {2, 4, {0xFF0C1020u, 0xFF411020u, 0xFF821020u, 0xFFC71020u}},  // level 1
-      {1, 4, {0xFF661020u}},                                         // level 2: (12 + 65 + 130 + 199 + 2) / 4
+      {1, 4, {0xFF661020u}},  // level 2: (12 + 65 + 130 + 199 + 2) / 4
   };
   for (const Case& c : cases) {
     for (bool fast : {true, false}) {
@@ -109,7 +139,8 @@ TEST(RasterMip, OddSidesKeepTheirLastColumnAndRowInTexelsOfTheirOwn) {
       rig.Begin();
       rig.Draw(t, {0, 0, c.size, c.size, 0, 0, c.src, c.src});
       rig.End();
-      EXPECT_EQ(Drawn(rig, int(c.size)), c.expected) << "size " << c.size << (fast ? ", fast path" : ", triangle path");
+      EXPECT_EQ(Drawn(rig, int(c.size)), c.expected)
+          << "size " << c.size << (fast ? ", fast path" : ", triangle path");
     }
   }
 }
@@ -117,7 +148,8 @@ TEST(RasterMip, OddSidesKeepTheirLastColumnAndRowInTexelsOfTheirOwn) {
 TEST(RasterMip, LongAndNarrowTexturesHalveEachSideDownToOneTexel) {
   // 5x1 red 0x10 0x30 0x50 0x70 0xF1: level 1 (3x1) 0x20 0x60 0xF1, level 2 (2x1) 0x40 0xF1,
   // level 3 (1x1) (0x40 + 0xF1 + 1) / 2 = 0x99. Likewise 1x5 down the rows.
-  const std::vector<uint32_t> texels = {0xFF100000u, 0xFF300000u, 0xFF500000u, 0xFF700000u, 0xFFF10000u};
+  const std::vector<uint32_t> texels = {0xFF100000u, 0xFF300000u, 0xFF500000u, 0xFF700000u,
+                                        0xFFF10000u};
   struct Case {
     bool tall;
     float length, src;  // pixels and texels along the long side; one of each across
@@ -196,8 +228,10 @@ TEST(RasterMip, MagnifiedDrawsIgnoreTheChain) {
         rig.End();
         result[m] = rig.Pixels();
       }
-      EXPECT_EQ(result[1], result[0]) << "scale " << c.scale << " linear " << c.linear << " fast " << fast;
-      EXPECT_EQ(result[2], result[0]) << "scale " << c.scale << " linear " << c.linear << " fast " << fast;
+      EXPECT_EQ(result[1], result[0])
+          << "scale " << c.scale << " linear " << c.linear << " fast " << fast;
+      EXPECT_EQ(result[2], result[0])
+          << "scale " << c.scale << " linear " << c.linear << " fast " << fast;
     }
   }
 }

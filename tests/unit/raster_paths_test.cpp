@@ -43,9 +43,9 @@ std::vector<uint32_t> SpriteTexels(uint32_t w, uint32_t h, uint32_t clearColumns
 }
 
 enum class Shape {
-  Sprite,        // as the sprite renderer builds it
-  TurnedCoords,  // axis-aligned, texture coordinates a quarter turn round the corners
-  VertexColours, // a different colour at every corner
+  Sprite,         // as the sprite renderer builds it
+  TurnedCoords,   // axis-aligned, texture coordinates a quarter turn round the corners
+  VertexColours,  // a different colour at every corner
 };
 
 struct PathCase {
@@ -54,7 +54,7 @@ struct PathCase {
   bool additive = false;
   uint32_t clearColumns = 0;
   Shape shape = Shape::Sprite;
-  bool offScreen = false;  // draws nothing
+  bool offScreen = false;               // draws nothing
   uint32_t srcBlend = 0, dstBlend = 0;  // other blend factors than the renderer's two
 };
 
@@ -94,15 +94,31 @@ std::vector<PathCase> PathCases() {
       {"vertex colours", {6, 4, 40, 32, 0, 0, 16, 16}, false, 0, Shape::VertexColours},
       {"vertex colours, additive", {-5, 10, 50, 20, 1, 1, 12, 12}, true, 0, Shape::VertexColours},
       // Blend factors of no kernel of their own, blended pixel by pixel.
-      {"modulating blend", {3, 4, 30, 20, 0, 0, 15, 10, tint}, false, 0, Shape::Sprite, false, DEST_COLOUR, BLEND_ZERO},
-      {"blend weighted by the source colour", {9, 7, 19, 23, 1, 1, 13, 9}, false, 0, Shape::Sprite, false, SRC_COLOUR, INV_SRC_COLOUR},
+      {"modulating blend",
+       {3, 4, 30, 20, 0, 0, 15, 10, tint},
+       false,
+       0,
+       Shape::Sprite,
+       false,
+       DEST_COLOUR,
+       BLEND_ZERO},
+      {"blend weighted by the source colour",
+       {9, 7, 19, 23, 1, 1, 13, 9},
+       false,
+       0,
+       Shape::Sprite,
+       false,
+       SRC_COLOUR,
+       INV_SRC_COLOUR},
   };
   // Sprites with 0 to 6 transparent leading columns, at one, two and four pixels a texel.
   for (uint32_t clear = 0; clear <= 6; ++clear) {
     for (int scale : {1, 2, 4}) {
       float size = float(scale) * 12;
       cases.push_back({std::to_string(clear) + " clear columns at " + std::to_string(scale) + "x",
-                       {float(clear % 3), 3, size, size, 0, 0, 12, 12}, false, clear});
+                       {float(clear % 3), 3, size, size, 0, 0, 12, 12},
+                       false,
+                       clear});
     }
   }
   return cases;
@@ -114,7 +130,8 @@ std::array<Vtx, 6> ShapeVertices(const PathCase& c, float texW, float texH) {
   std::array<Vtx, 4> corner = {v[0], v[1], v[2], v[5]};
   if (c.shape == Shape::TurnedCoords) {
     const std::array<Vtx, 4> unturned = corner;
-    for (int k = 0; k < 4; ++k) corner[k].u = unturned[(k + 1) % 4].u, corner[k].v = unturned[(k + 1) % 4].v;
+    for (int k = 0; k < 4; ++k)
+      corner[k].u = unturned[(k + 1) % 4].u, corner[k].v = unturned[(k + 1) % 4].v;
   }
   if (c.shape == Shape::VertexColours) {
     const uint32_t colours[4] = {0xFFFF2010u, 0xC020FF40u, 0x804080FFu, 0xFFFFFFFFu};
@@ -136,16 +153,22 @@ std::vector<uint32_t> DrawOverNoise(const PathCase& c, PixelFormat format, bool 
   d->SetRenderState(RenderState::AlphaBlendEnable, 0);
   d->SetTexture(0, noise);
   d->SetVertexFormat(FVF_SPRITE);
-  std::array<Vtx, 6> bg = Vertices({0, 0, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H}, SCREEN_W, SCREEN_H);
+  std::array<Vtx, 6> bg =
+      Vertices({0, 0, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H}, SCREEN_W, SCREEN_H);
   d->DrawTriangleList(2, bg.data(), sizeof(Vtx));
 
   SetRasterFastPath(d, fast);
   uint32_t filter = linear ? TEXF_LINEAR : TEXF_POINT;
-  for (TextureStageState s : {TextureStageState::MagFilter, TextureStageState::MinFilter, TextureStageState::MipFilter})
+  for (TextureStageState s :
+       {TextureStageState::MagFilter, TextureStageState::MinFilter, TextureStageState::MipFilter})
     d->SetTextureStageState(0, s, filter);
   d->SetRenderState(RenderState::AlphaBlendEnable, 1);
-  d->SetRenderState(RenderState::SrcBlend, c.srcBlend ? c.srcBlend : c.additive ? BLEND_ONE : BLEND_SRC_ALPHA);
-  d->SetRenderState(RenderState::DestBlend, c.dstBlend ? c.dstBlend : c.additive ? BLEND_ONE : BLEND_INV_SRC_ALPHA);
+  d->SetRenderState(RenderState::SrcBlend, c.srcBlend   ? c.srcBlend
+                                           : c.additive ? BLEND_ONE
+                                                        : BLEND_SRC_ALPHA);
+  d->SetRenderState(RenderState::DestBlend, c.dstBlend   ? c.dstBlend
+                                            : c.additive ? BLEND_ONE
+                                                         : BLEND_INV_SRC_ALPHA);
   d->SetTexture(0, sprite);
   std::array<Vtx, 6> v = ShapeVertices(c, 16, 16);
   d->DrawTriangleList(2, v.data(), sizeof(Vtx));
@@ -167,7 +190,8 @@ TEST(RasterPaths, FastPathMatchesTrianglePathOverANoisyBackground) {
           ++differ;
           first = std::min(first, i);
         }
-        EXPECT_EQ(differ, 0u) << what << ": first at " << first % SCREEN_W << "," << first / SCREEN_W;
+        EXPECT_EQ(differ, 0u) << what << ": first at " << first % SCREEN_W << ","
+                              << first / SCREEN_W;
 
         // Against the bare background: drawn somewhere, or (off screen) nowhere.
         PathCase none = c;
@@ -194,12 +218,12 @@ TEST(RasterPaths, BilinearFilterWeighsBothAxesAsWorkedOut) {
   const uint32_t red[8] = {0, 0, 0, 64, 128, 191, 255, 255};
   const uint32_t green[16] = {0, 0, 0, 0, 0, 32, 64, 96, 128, 159, 191, 223, 255, 255, 255, 255};
   const uint32_t blue[16][8] = {
-      {0, 0, 0, 0, 0, 0, 0, 0},        {0, 0, 0, 0, 0, 0, 0, 0},
-      {0, 0, 0, 0, 0, 0, 0, 0},        {0, 0, 0, 0, 0, 0, 0, 0},
-      {0, 0, 0, 0, 0, 0, 0, 0},        {0, 0, 0, 8, 16, 24, 32, 32},
-      {0, 0, 0, 16, 32, 48, 64, 64},   {0, 0, 0, 24, 48, 72, 96, 96},
-      {0, 0, 0, 32, 64, 96, 128, 128}, {0, 0, 0, 40, 80, 120, 159, 159},
-      {0, 0, 0, 48, 96, 143, 191, 191}, {0, 0, 0, 56, 112, 167, 223, 223},
+      {0, 0, 0, 0, 0, 0, 0, 0},          {0, 0, 0, 0, 0, 0, 0, 0},
+      {0, 0, 0, 0, 0, 0, 0, 0},          {0, 0, 0, 0, 0, 0, 0, 0},
+      {0, 0, 0, 0, 0, 0, 0, 0},          {0, 0, 0, 8, 16, 24, 32, 32},
+      {0, 0, 0, 16, 32, 48, 64, 64},     {0, 0, 0, 24, 48, 72, 96, 96},
+      {0, 0, 0, 32, 64, 96, 128, 128},   {0, 0, 0, 40, 80, 120, 159, 159},
+      {0, 0, 0, 48, 96, 143, 191, 191},  {0, 0, 0, 56, 112, 167, 223, 223},
       {0, 0, 0, 64, 128, 191, 255, 255}, {0, 0, 0, 64, 128, 191, 255, 255},
       {0, 0, 0, 64, 128, 191, 255, 255}, {0, 0, 0, 64, 128, 191, 255, 255},
   };
@@ -214,8 +238,8 @@ TEST(RasterPaths, BilinearFilterWeighsBothAxesAsWorkedOut) {
     for (int y = 0; y < 16; ++y) {
       for (int x = 0; x < 8; ++x) {
         uint32_t expected = 0xFF000000u | red[x] << 16 | green[y] << 8 | blue[y][x];
-        ASSERT_EQ(rig.At(x, y), expected) << std::hex << (fast ? "fast path" : "triangle path") << std::dec
-                                          << " pixel " << x << "," << y;
+        ASSERT_EQ(rig.At(x, y), expected) << std::hex << (fast ? "fast path" : "triangle path")
+                                          << std::dec << " pixel " << x << "," << y;
       }
     }
   }

@@ -68,7 +68,8 @@ std::vector<uint32_t> Texels(std::mt19937& rng, size_t count) {
   return t;
 }
 
-// Source values prepared for the over kernel: colour never above alpha, as premultiplying leaves it.
+// Source values prepared for the over kernel: colour never above alpha, as premultiplying leaves
+// it.
 std::vector<uint32_t> Prepared(std::mt19937& rng, size_t count) {
   std::vector<uint32_t> s = Texels(rng, count);
   for (uint32_t& v : s) v = ExpectedModulate(v, 0xFFFFFFFFu, true);
@@ -79,7 +80,8 @@ class SpanKernelsTest : public testing::TestWithParam<SpanKernels> {
  protected:
   void SetUp() override {
     saved_ = platform::cpu::CurrentSpanKernels();
-    if (!platform::cpu::UseSpanKernels(GetParam())) GTEST_SKIP() << "not in this build or on this machine";
+    if (!platform::cpu::UseSpanKernels(GetParam()))
+      GTEST_SKIP() << "not in this build or on this machine";
   }
   void TearDown() override { platform::cpu::UseSpanKernels(saved_); }
 
@@ -113,8 +115,8 @@ TEST_P(SpanKernelsTest, BlendingRowsFollowsTheFormulasAndStaysInTheSpan) {
             uint32_t s = src[column - offset];
             expected = add ? ExpectedAdd(before[i], s) : ExpectedOver(before[i], s);
           }
-          ASSERT_EQ(dst[i], expected) << (add ? "add" : "over") << " count " << count << " offset " << offset
-                                      << " pixel " << i;
+          ASSERT_EQ(dst[i], expected) << (add ? "add" : "over") << " count " << count << " offset "
+                                      << offset << " pixel " << i;
         }
       }
     }
@@ -136,7 +138,8 @@ TEST_P(SpanKernelsTest, SingleRowBlendsAgreeWithTheirRowsForms) {
 }
 
 TEST_P(SpanKernelsTest, ModulateFollowsTheFormula) {
-  const uint32_t tints[] = {0xFFFFFFFFu, 0xFF808080u, 0xFFFF0000u, 0x80FFFFFFu, 0xC0408020u, 0x00FFFFFFu, 0xFF000000u};
+  const uint32_t tints[] = {0xFFFFFFFFu, 0xFF808080u, 0xFFFF0000u, 0x80FFFFFFu,
+                            0xC0408020u, 0x00FFFFFFu, 0xFF000000u};
   for (uint32_t tint : tints) {
     for (bool premultiply : {false, true}) {
       for (size_t count = 0; count <= MAX_COUNT; ++count) {
@@ -145,9 +148,10 @@ TEST_P(SpanKernelsTest, ModulateFollowsTheFormula) {
         platform::cpu::ModulateSpan(texels.data(), out.data(), count, tint, premultiply);
         for (size_t i = 0; i < count; ++i)
           ASSERT_EQ(out[i], ExpectedModulate(texels[i], tint, premultiply))
-              << std::hex << "tint " << tint << " texel " << texels[i] << std::dec << " premultiply " << premultiply
-              << " count " << count << " at " << i;
-        for (size_t i = count; i < out.size(); ++i) ASSERT_EQ(out[i], 0x5A5A5A5Au) << "written past the span";
+              << std::hex << "tint " << tint << " texel " << texels[i] << std::dec
+              << " premultiply " << premultiply << " count " << count << " at " << i;
+        for (size_t i = count; i < out.size(); ++i)
+          ASSERT_EQ(out[i], 0x5A5A5A5Au) << "written past the span";
       }
     }
   }
@@ -167,12 +171,14 @@ TEST_P(SpanKernelsTest, RepeatAndFillWriteExactlyTheirPixels) {
   for (size_t count = 0; count <= MAX_COUNT; ++count) {
     std::vector<uint32_t> out(count + MARGIN, 0x5A5A5A5Au);
     platform::cpu::FillSpan(out.data(), count, 0xFF123456u);
-    for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], i < count ? 0xFF123456u : 0x5A5A5A5Au) << count;
+    for (size_t i = 0; i < out.size(); ++i)
+      ASSERT_EQ(out[i], i < count ? 0xFF123456u : 0x5A5A5A5Au) << count;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, SpanKernelsTest,
-                         testing::Values(SpanKernels::Portable, SpanKernels::Sse2, SpanKernels::Avx2),
+                         testing::Values(SpanKernels::Portable, SpanKernels::Sse2,
+                                         SpanKernels::Avx2),
                          [](const testing::TestParamInfo<SpanKernels>& info) {
                            return std::string(platform::cpu::KernelsName(info.param));
                          });
@@ -183,7 +189,8 @@ TEST(SpanKernels, TheFastestAvailableRunsUnlessTold) {
   EXPECT_TRUE(platform::cpu::UseSpanKernels(current));
   for (SpanKernels better : {SpanKernels::Avx2, SpanKernels::Sse2}) {
     if (better == current) break;
-    EXPECT_FALSE(platform::cpu::UseSpanKernels(better)) << platform::cpu::KernelsName(better) << " is available but unused";
+    EXPECT_FALSE(platform::cpu::UseSpanKernels(better))
+        << platform::cpu::KernelsName(better) << " is available but unused";
   }
   platform::cpu::UseSpanKernels(current);
   EXPECT_EQ(platform::cpu::CurrentSpanKernels(), current);

@@ -25,7 +25,8 @@ TEST(RasterDevice, WhiteTexelTakesExactlyTheTint) {
       rig.Draw(t, {4, 4, 10, 6, 0, 0, 1, 1, tint});
       rig.End();
       for (int y = 4; y < 10; ++y)
-        for (int x = 4; x < 14; ++x) ASSERT_EQ(rig.At(x, y), tint) << std::hex << tint << " at " << x << "," << y;
+        for (int x = 4; x < 14; ++x)
+          ASSERT_EQ(rig.At(x, y), tint) << std::hex << tint << " at " << x << "," << y;
       EXPECT_EQ(rig.At(3, 4), 0xFF336699u);
       EXPECT_EQ(rig.At(14, 9), 0xFF336699u);
       EXPECT_EQ(rig.At(4, 10), 0xFF336699u);
@@ -57,7 +58,8 @@ TEST(RasterDevice, AlphaBlendFollowsTheFormula) {
         double s = (Ch(c.texel, shift) / 255.0) * (Ch(c.tint, shift) / 255.0);
         double expected = 255.0 * (s * a + Ch(c.background, shift) / 255.0 * (1 - a));
         EXPECT_NEAR(static_cast<double>(Ch(got, shift)), expected, 1.0)
-            << std::hex << c.background << " " << c.texel << " " << c.tint << " channel " << std::dec << shift;
+            << std::hex << c.background << " " << c.texel << " " << c.tint << " channel "
+            << std::dec << shift;
       }
       EXPECT_EQ(got >> 24, 0xFFu);
     }
@@ -96,7 +98,7 @@ TEST(RasterDevice, PointSampledScaledSpriteMapsEveryTexelToAFullBlock) {
     bool mirror;
   };
   const Case cases[] = {{10, 6, 2, false}, {0, 0, 2, false}, {3, 5, 4, false},
-                        {7, 1, 1, false},  {10, 6, 2, true},  {20, 4, 3, false}};
+                        {7, 1, 1, false},  {10, 6, 2, true}, {20, 4, 3, false}};
   const uint32_t texW = 8, texH = 4;
   const std::vector<uint32_t> texels = Numbered(texW, texH);
   for (bool fast : {true, false}) {
@@ -108,7 +110,8 @@ TEST(RasterDevice, PointSampledScaledSpriteMapsEveryTexelToAFullBlock) {
       rig.Begin();
       float w = static_cast<float>(texW * c.scale), h = static_cast<float>(texH * c.scale);
       // A mirrored sprite keeps its source's left edge at the right.
-      Quad q = c.mirror ? Quad{c.x + w, c.y, -w, h, 0, 0, texW, texH} : Quad{c.x, c.y, w, h, 0, 0, texW, texH};
+      Quad q = c.mirror ? Quad{c.x + w, c.y, -w, h, 0, 0, texW, texH}
+                        : Quad{c.x, c.y, w, h, 0, 0, texW, texH};
       rig.Draw(t, q);
       rig.End();
       for (int y = -1; y <= int(h); ++y) {
@@ -123,8 +126,9 @@ TEST(RasterDevice, PointSampledScaledSpriteMapsEveryTexelToAFullBlock) {
             if (c.mirror) tx = std::min(int(texW) - 1, (int(w) - x) / c.scale);
             expected = texels[size_t(ty) * texW + size_t(tx)];
           }
-          ASSERT_EQ(rig.At(px, py), expected) << "fast " << fast << " case " << c.x << "," << c.y << " scale "
-                                              << c.scale << " mirror " << c.mirror << " pixel " << x << "," << y;
+          ASSERT_EQ(rig.At(px, py), expected)
+              << "fast " << fast << " case " << c.x << "," << c.y << " scale " << c.scale
+              << " mirror " << c.mirror << " pixel " << x << "," << y;
         }
       }
     }
@@ -178,7 +182,8 @@ TEST(RasterDevice, AbuttingTilesNeitherOverlapNorLeaveGaps) {
     float origin, size;
     float angle;
   };
-  const Case cases[] = {{0, 8, 0}, {0.5f, 7.25f, 0}, {1.3f, 5.6f, 0}, {-3.75f, 9.5f, 0}, {2, 8, 0.4f}, {0.7f, 6.3f, -1.1f}};
+  const Case cases[] = {{0, 8, 0},         {0.5f, 7.25f, 0}, {1.3f, 5.6f, 0},
+                        {-3.75f, 9.5f, 0}, {2, 8, 0.4f},     {0.7f, 6.3f, -1.1f}};
   for (bool fast : {true, false}) {
     for (const Case& c : cases) {
       Rig rig(64, 48);
@@ -187,7 +192,8 @@ TEST(RasterDevice, AbuttingTilesNeitherOverlapNorLeaveGaps) {
       rig.Clear(0xFF000000u);
       rig.Begin();
       // Rotated tiles are built from shared corner positions so that neighbours meet exactly.
-      const double cs = std::cos(static_cast<double>(c.angle)), sn = std::sin(static_cast<double>(c.angle));
+      const double cs = std::cos(static_cast<double>(c.angle)),
+                   sn = std::sin(static_cast<double>(c.angle));
       auto corner = [&](int i, int j) {
         double dx = i * static_cast<double>(c.size), dy = j * static_cast<double>(c.size);
         return std::array<float, 2>{static_cast<float>(c.origin + 20 + cs * dx + sn * dy - 20 * cs),
@@ -195,7 +201,8 @@ TEST(RasterDevice, AbuttingTilesNeitherOverlapNorLeaveGaps) {
       };
       for (int j = -6; j < 14; ++j) {
         for (int i = -6; i < 14; ++i) {
-          std::array<float, 2> p[4] = {corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1)};
+          std::array<float, 2> p[4] = {corner(i, j), corner(i + 1, j), corner(i + 1, j + 1),
+                                       corner(i, j + 1)};
           Vtx v[4];
           for (int k = 0; k < 4; ++k) v[k] = {p[k][0], p[k][1], 0, 1, 0x80FFFFFFu, 0, 0, 0};
           Vtx list[6] = {v[0], v[1], v[2], v[0], v[2], v[3]};
@@ -211,8 +218,9 @@ TEST(RasterDevice, AbuttingTilesNeitherOverlapNorLeaveGaps) {
       // The middle of the screen lies well inside the tiled area for every case.
       for (int y = 16; y < 32; ++y)
         for (int x = 24; x < 40; ++x)
-          ASSERT_EQ(rig.At(x, y), 0xFF808080u) << "fast " << fast << " origin " << c.origin << " size " << c.size
-                                               << " angle " << c.angle << " pixel " << x << "," << y;
+          ASSERT_EQ(rig.At(x, y), 0xFF808080u)
+              << "fast " << fast << " origin " << c.origin << " size " << c.size << " angle "
+              << c.angle << " pixel " << x << "," << y;
     }
   }
 }
@@ -241,7 +249,8 @@ TEST(RasterDevice, RotatedQuadCoversTheExpectedPixels) {
         int side = Side(v, x, y, 0.01);
         if (side == 0) continue;
         ++checked;
-        ASSERT_EQ(rig.At(x, y), side > 0 ? 0xFFFFFFFFu : 0xFF000000u) << "angle " << c.q.angle << " pixel " << x << "," << y;
+        ASSERT_EQ(rig.At(x, y), side > 0 ? 0xFFFFFFFFu : 0xFF000000u)
+            << "angle " << c.q.angle << " pixel " << x << "," << y;
       }
     }
     EXPECT_GT(checked, 64 * 48 - 200);
@@ -249,8 +258,10 @@ TEST(RasterDevice, RotatedQuadCoversTheExpectedPixels) {
     double cx = (v[0].x + v[2].x) / 2, cy = (v[0].y + v[2].y) / 2;
     for (int k : {0, 1, 2, 5}) {
       double dx = cx - v[k].x, dy = cy - v[k].y, len = std::hypot(dx, dy);
-      int ix = int(std::lround(v[k].x + 2.5 * dx / len)), iy = int(std::lround(v[k].y + 2.5 * dy / len));
-      int ox = int(std::lround(v[k].x - 1.5 * dx / len)), oy = int(std::lround(v[k].y - 1.5 * dy / len));
+      int ix = int(std::lround(v[k].x + 2.5 * dx / len)),
+          iy = int(std::lround(v[k].y + 2.5 * dy / len));
+      int ox = int(std::lround(v[k].x - 1.5 * dx / len)),
+          oy = int(std::lround(v[k].y - 1.5 * dy / len));
       EXPECT_EQ(rig.At(ix, iy), 0xFFFFFFFFu) << "inside corner " << k;
       EXPECT_EQ(rig.At(ox, oy), 0xFF000000u) << "outside corner " << k;
     }
@@ -265,15 +276,15 @@ TEST(RasterDevice, FastAndGeneralPathsAgreePixelForPixel) {
   const Case cases[] = {
       {{4, 4, 32, 32, 0, 0, 16, 16, 0xFFFFFFFFu}, false},
       {{3.5f, 2.25f, 27.3f, 19.9f, 1, 2, 13, 11, 0xC0FF8040u}, false},
-      {{40, 30, -24, 14, 0, 0, 16, 16, 0xFF80FFFFu}, false},   // mirrored
-      {{10, 40, 20, -30, 2, 3, 12, 10, 0x80FFFFFFu}, true},    // flipped, additive
-      {{-5, -7, 50, 40, 0, 0, 16, 16, 0xFFFFFFFFu}, false},    // clipped at the edges
-      {{5, 5, 7, 5, 0, 0, 16, 16, 0xFFFFFFFFu}, false},        // minified
-      {{2, 2, 60, 44, -4, -4, 24, 24, 0xFFFFFFFFu}, false},    // beyond the edges: clamped
-      {{8, 4, 32, 32, 4, 4, 8, 8, 0xC080FF40u}, false},        // four pixels a texel
-      {{3, 1, 48, 44, 2, 0, 12, 11, 0xFFFFFFFFu}, false},      // four pixels a texel, untinted
-      {{5, 7, 24, 20, 1, 1, 12, 10, 0xFF4080C0u}, true},       // two pixels a texel, additive
-      {{6, 3, 14, 10, 1, 2, 7, 5, 0xE0FFC080u}, false},        // two pixels a texel, odd count
+      {{40, 30, -24, 14, 0, 0, 16, 16, 0xFF80FFFFu}, false},  // mirrored
+      {{10, 40, 20, -30, 2, 3, 12, 10, 0x80FFFFFFu}, true},   // flipped, additive
+      {{-5, -7, 50, 40, 0, 0, 16, 16, 0xFFFFFFFFu}, false},   // clipped at the edges
+      {{5, 5, 7, 5, 0, 0, 16, 16, 0xFFFFFFFFu}, false},       // minified
+      {{2, 2, 60, 44, -4, -4, 24, 24, 0xFFFFFFFFu}, false},   // beyond the edges: clamped
+      {{8, 4, 32, 32, 4, 4, 8, 8, 0xC080FF40u}, false},       // four pixels a texel
+      {{3, 1, 48, 44, 2, 0, 12, 11, 0xFFFFFFFFu}, false},     // four pixels a texel, untinted
+      {{5, 7, 24, 20, 1, 1, 12, 10, 0xFF4080C0u}, true},      // two pixels a texel, additive
+      {{6, 3, 14, 10, 1, 2, 7, 5, 0xE0FFC080u}, false},       // two pixels a texel, odd count
   };
   const std::vector<uint32_t> texels = [] {
     std::vector<uint32_t> t = Numbered(16, 16);
@@ -322,17 +333,17 @@ TEST(RasterDevice, EveryKernelSetDrawsTheSamePixels) {
     bool additive, linear;
   };
   const Case cases[] = {
-      {{0, 0, 96, 64, 0, 0, 16, 16, 0xFF8090A0u}, false, false},       // background, opaque texels
-      {{3, 2, 16, 16, 0, 0, 16, 16, 0xFFFFFFFFu}, false, false},       // one pixel a texel, untinted
-      {{20, 1, 32, 32, 0, 0, 16, 16, 0xFF40C080u}, false, false},      // two
-      {{50, 4, 36, 30, 2, 1, 12, 10, 0xFFFFFFFFu}, false, false},      // three
-      {{1, 20, 64, 40, 0, 3, 16, 10, 0xC0FF8040u}, false, false},      // four, translucent tint
-      {{60, 30, 48, 40, 4, 4, 6, 5, 0xFFFFFFFFu}, false, false},       // eight, clipped
-      {{70, 2, -20, 30, 1, 0, 10, 15, 0xFF80FFFFu}, false, false},     // mirrored
+      {{0, 0, 96, 64, 0, 0, 16, 16, 0xFF8090A0u}, false, false},    // background, opaque texels
+      {{3, 2, 16, 16, 0, 0, 16, 16, 0xFFFFFFFFu}, false, false},    // one pixel a texel, untinted
+      {{20, 1, 32, 32, 0, 0, 16, 16, 0xFF40C080u}, false, false},   // two
+      {{50, 4, 36, 30, 2, 1, 12, 10, 0xFFFFFFFFu}, false, false},   // three
+      {{1, 20, 64, 40, 0, 3, 16, 10, 0xC0FF8040u}, false, false},   // four, translucent tint
+      {{60, 30, 48, 40, 4, 4, 6, 5, 0xFFFFFFFFu}, false, false},    // eight, clipped
+      {{70, 2, -20, 30, 1, 0, 10, 15, 0xFF80FFFFu}, false, false},  // mirrored
       {{5.5f, 33.25f, 27.3f, 19.9f, 1, 2, 13, 11, 0xE0FFC080u}, false, false},
-      {{40, 40, 9, 7, 0, 0, 16, 16, 0xFFFFFFFFu}, false, false},       // minified
-      {{10, 10, 40, 24, 2, 2, 10, 6, 0xFF4080C0u}, true, false},       // additive, four a texel
-      {{30, 20, 30, 30, 0, 0, 16, 16, 0x80FFFFFFu}, false, true},      // bilinear
+      {{40, 40, 9, 7, 0, 0, 16, 16, 0xFFFFFFFFu}, false, false},   // minified
+      {{10, 10, 40, 24, 2, 2, 10, 6, 0xFF4080C0u}, true, false},   // additive, four a texel
+      {{30, 20, 30, 30, 0, 0, 16, 16, 0x80FFFFFFu}, false, true},  // bilinear
   };
   const std::vector<uint32_t> texels = [] {
     std::vector<uint32_t> t = Numbered(16, 16);
@@ -343,7 +354,8 @@ TEST(RasterDevice, EveryKernelSetDrawsTheSamePixels) {
   const cpu::SpanKernels saved = cpu::CurrentSpanKernels();
   for (PixelFormat format : {PixelFormat::X8R8G8B8, PixelFormat::R5G6B5}) {
     std::vector<uint32_t> reference;
-    for (cpu::SpanKernels kernels : {cpu::SpanKernels::Portable, cpu::SpanKernels::Sse2, cpu::SpanKernels::Avx2}) {
+    for (cpu::SpanKernels kernels :
+         {cpu::SpanKernels::Portable, cpu::SpanKernels::Sse2, cpu::SpanKernels::Avx2}) {
       if (!cpu::UseSpanKernels(kernels)) continue;
       Rig rig(96, 64, format);
       Texture* t = rig.MakeTexture(16, 16, texels);
@@ -362,7 +374,8 @@ TEST(RasterDevice, EveryKernelSetDrawsTheSamePixels) {
       }
       size_t differ = 0;
       for (size_t i = 0; i < pixels.size(); ++i) differ += pixels[i] != reference[i];
-      EXPECT_EQ(differ, 0u) << "kernels " << static_cast<int>(kernels) << " format " << static_cast<int>(format);
+      EXPECT_EQ(differ, 0u) << "kernels " << static_cast<int>(kernels) << " format "
+                            << static_cast<int>(format);
     }
   }
   cpu::UseSpanKernels(saved);
@@ -383,7 +396,8 @@ TEST(RasterDevice, BilinearFilterBlendsNeighbouringTexels) {
     for (int x = 0; x < 16; ++x) {
       double coord = x / 8.0 - 0.5;
       double weight = std::clamp(coord, 0.0, 1.0);
-      EXPECT_NEAR(static_cast<double>(Ch(rig.At(x, 1), 0)), 255 * weight, 1.0) << "fast " << fast << " x " << x;
+      EXPECT_NEAR(static_cast<double>(Ch(rig.At(x, 1), 0)), 255 * weight, 1.0)
+          << "fast " << fast << " x " << x;
     }
   }
 }
@@ -453,24 +467,24 @@ TEST(RasterDevice, SixteenAndFifteenBitBackBuffersQuantiseEveryPixel) {
     int rBits, gBits, bBits;
   };
   const Case cases[] = {
-      {PixelFormat::R5G6B5, 5, 6, 5},
-      {PixelFormat::X1R5G5B5, 5, 5, 5},
-      {PixelFormat::A1R5G5B5, 5, 5, 5},
-      {PixelFormat::X8R8G8B8, 8, 8, 8},  // keeps every bit
+      {PixelFormat::R5G6B5, 5, 6, 5},   {PixelFormat::X1R5G5B5, 5, 5, 5},
+      {PixelFormat::A1R5G5B5, 5, 5, 5}, {PixelFormat::X8R8G8B8, 8, 8, 8},  // keeps every bit
       {PixelFormat::A8R8G8B8, 8, 8, 8},
   };
   // By hand: 0x123456 keeps 0x10 0x34 0x50 in 5/6/5 (0x10 0x30 0x50 in 5/5/5), widened to
   // 0x10 0x34 0x52 (0x10 0x31 0x52).
   EXPECT_EQ(Expand(0xFF123456u, 5, 6, 5), 0xFF103452u);
   EXPECT_EQ(Expand(0xFF123456u, 5, 5, 5), 0xFF103152u);
-  const uint32_t colours[] = {0xFF123456u, 0x00FFFFFFu, 0xFF070307u, 0xFF080408u, 0xFFF8FCF8u, 0xFF7F7F7Fu, 0xFF0C0C0Cu};
+  const uint32_t colours[] = {0xFF123456u, 0x00FFFFFFu, 0xFF070307u, 0xFF080408u,
+                              0xFFF8FCF8u, 0xFF7F7F7Fu, 0xFF0C0C0Cu};
   for (const Case& c : cases) {
     auto expand = [&](uint32_t argb) { return Expand(argb, c.rBits, c.gBits, c.bBits); };
     const int format = static_cast<int>(c.format);
     for (uint32_t colour : colours) {
       Rig rig(16, 16, c.format);
       rig.Clear(colour);
-      EXPECT_EQ(rig.At(5, 5), expand(colour)) << std::hex << colour << " format " << std::dec << format;
+      EXPECT_EQ(rig.At(5, 5), expand(colour))
+          << std::hex << colour << " format " << std::dec << format;
     }
     // Blending reads the stored colour and stores the quantised result again, on both paths.
     for (bool fast : {true, false}) {
@@ -492,7 +506,8 @@ TEST(RasterDevice, SixteenAndFifteenBitBackBuffersQuantiseEveryPixel) {
       for (int shift : {0, 8, 16}) {
         EXPECT_NEAR(double(Ch(blended, shift)), double(Ch(over, shift)), c.rBits == 8 ? 1.0 : 8.0)
             << "format " << format << " channel " << shift;
-        EXPECT_EQ(Ch(added, shift), Ch(expand(std::min(0xFFu, Ch(blended, shift) + 0x0Cu) << shift), shift))
+        EXPECT_EQ(Ch(added, shift),
+                  Ch(expand(std::min(0xFFu, Ch(blended, shift) + 0x0Cu) << shift), shift))
             << "format " << format << " channel " << shift;
       }
     }
@@ -533,16 +548,19 @@ TEST(RasterDevice, FrameBracketSetsTheFrameStateAndRestoresTheOldOne) {
       {0, TextureStageState::ColorArg2, TA_DIFFUSE, TA_TEXTURE},
       {0, TextureStageState::AlphaOp, TOP_MODULATE, TOP_SELECT_ARG1},
       {0, TextureStageState::AlphaArg1, TA_TEXTURE, TA_TEXTURE},
-      {0, TextureStageState::AlphaArg2, TA_DIFFUSE, RasterTextureStageState(d, 0, TextureStageState::AlphaArg2)},
+      {0, TextureStageState::AlphaArg2, TA_DIFFUSE,
+       RasterTextureStageState(d, 0, TextureStageState::AlphaArg2)},
       {1, TextureStageState::ColorOp, TOP_DISABLE, TOP_MODULATE},
-      {1, TextureStageState::AlphaOp, TOP_DISABLE, RasterTextureStageState(d, 1, TextureStageState::AlphaOp)},
+      {1, TextureStageState::AlphaOp, TOP_DISABLE,
+       RasterTextureStageState(d, 1, TextureStageState::AlphaOp)},
       {0, TextureStageState::MagFilter, TEXF_POINT, TEXF_LINEAR},  // changed by the draw inside
   };
 
   ASSERT_EQ(rig.bracket()->Begin(), RESULT_OK);
   for (const ExpectStage& e : stages) {
     if (e.state != TextureStageState::MagFilter) {
-      EXPECT_EQ(RasterTextureStageState(d, e.stage, e.state), e.inside) << static_cast<uint32_t>(e.state);
+      EXPECT_EQ(RasterTextureStageState(d, e.stage, e.state), e.inside)
+          << static_cast<uint32_t>(e.state);
     }
   }
   EXPECT_EQ(RasterRenderState(d, RenderState::ZEnable), 0u);
@@ -550,13 +568,16 @@ TEST(RasterDevice, FrameBracketSetsTheFrameStateAndRestoresTheOldOne) {
   // A draw inside changes states for itself.
   Texture* t = rig.MakeTexture(1, 1, WHITE);
   rig.Draw(t, {0, 0, 4, 4, 0, 0, 1, 1});
-  for (const Expect& e : render) EXPECT_EQ(RasterRenderState(d, e.state), e.inside) << static_cast<uint32_t>(e.state);
+  for (const Expect& e : render)
+    EXPECT_EQ(RasterRenderState(d, e.state), e.inside) << static_cast<uint32_t>(e.state);
   EXPECT_EQ(RasterTextureStageState(d, 0, TextureStageState::MagFilter), TEXF_POINT);
   ASSERT_EQ(rig.bracket()->End(), RESULT_OK);
 
-  for (const Expect& e : render) EXPECT_EQ(RasterRenderState(d, e.state), e.after) << static_cast<uint32_t>(e.state);
+  for (const Expect& e : render)
+    EXPECT_EQ(RasterRenderState(d, e.state), e.after) << static_cast<uint32_t>(e.state);
   for (const ExpectStage& e : stages)
-    EXPECT_EQ(RasterTextureStageState(d, e.stage, e.state), e.after) << static_cast<uint32_t>(e.state);
+    EXPECT_EQ(RasterTextureStageState(d, e.stage, e.state), e.after)
+        << static_cast<uint32_t>(e.state);
   // Unbalanced calls are refused rather than saving or restoring twice.
   EXPECT_NE(rig.bracket()->End(), RESULT_OK);
   EXPECT_EQ(rig.bracket()->Begin(), RESULT_OK);

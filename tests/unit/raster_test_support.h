@@ -100,7 +100,8 @@ class Rig {
   GraphicsDevice* device() { return device_; }
   FrameBracket* bracket() { return bracket_; }
 
-  Texture* MakeTexture(uint32_t w, uint32_t h, const std::vector<uint32_t>& texels, uint32_t mipLevels = 0) {
+  Texture* MakeTexture(uint32_t w, uint32_t h, const std::vector<uint32_t>& texels,
+                       uint32_t mipLevels = 0) {
     Texture* t = CreateRasterTexture(w, h, texels.data(), mipLevels);
     textures_.push_back(t);
     texW_ = static_cast<float>(w), texH_ = static_cast<float>(h);

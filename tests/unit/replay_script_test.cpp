@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 using game::ReplayAction;
@@ -16,7 +15,9 @@ using Lines = std::vector<std::string>;
 std::string Describe(const ReplayEvent& event) {
   std::string text = std::to_string(event.tick) + " ";
   switch (event.action) {
-    case ReplayAction::Move: text += "move " + std::to_string(event.x) + " " + std::to_string(event.y); break;
+    case ReplayAction::Move:
+      text += "move " + std::to_string(event.x) + " " + std::to_string(event.y);
+      break;
     case ReplayAction::Press: text += "press " + std::to_string(event.code); break;
     case ReplayAction::Release: text += "release " + std::to_string(event.code); break;
     case ReplayAction::Hold: text += "hold " + std::to_string(event.code); break;
@@ -42,10 +43,14 @@ const Valid VALID[] = {
     {"Empty", "", {}, 0},
     {"OnlyCommentsAndBlanks", "# nothing\n\n   \t\n  # still nothing\n", {}, 0},
     {"Move", "3 move 10 -20", {"3 move 10 -20 @1"}, 3},
-    {"MoveAtTheInt32Limits", "1 move -2147483648 2147483647",
-     {"1 move -2147483648 2147483647 @1"}, 1},
-    {"Buttons", "1 press left\n1 press right\n2 release left\n2 release right",
-     {"1 press 0 @1", "1 press 1 @2", "2 release 0 @3", "2 release 1 @4"}, 2},
+    {"MoveAtTheInt32Limits",
+     "1 move -2147483648 2147483647",
+     {"1 move -2147483648 2147483647 @1"},
+     1},
+    {"Buttons",
+     "1 press left\n1 press right\n2 release left\n2 release right",
+     {"1 press 0 @1", "1 press 1 @2", "2 release 0 @3", "2 release 1 @4"},
+     2},
     {"EveryGameKey",
      "1 hold Return\n1 hold Z\n1 hold Space\n1 hold X\n1 hold C\n1 hold V\n1 hold A\n"
      "1 hold S\n1 hold D\n1 hold F\n1 hold Up\n1 hold Down\n1 hold Left\n2 lift Right",
@@ -53,23 +58,34 @@ const Valid VALID[] = {
       "1 hold 47 @6", "1 hold 30 @7", "1 hold 31 @8", "1 hold 32 @9", "1 hold 33 @10",
       "1 hold 200 @11", "1 hold 208 @12", "1 hold 203 @13", "2 lift 205 @14"},
      2},
-    {"EveryWindowKey", "4 key Esc\n4 key F\n4 key F1\n4 key F2\n4 key F5",
-     {"4 key 27 @1", "4 key 70 @2", "4 key 112 @3", "4 key 113 @4", "4 key 116 @5"}, 4},
+    {"EveryWindowKey",
+     "4 key Esc\n4 key F\n4 key F1\n4 key F2\n4 key F5",
+     {"4 key 27 @1", "4 key 70 @2", "4 key 112 @3", "4 key 113 @4", "4 key 116 @5"},
+     4},
     // The rest of the line is the file name, inner spaces and all, up to a comment.
-    {"ShotTakesTheRestOfTheLine", "9 shot  out/my frame.png  # the end",
-     {"9 shot [out/my frame.png] @1"}, 9},
+    {"ShotTakesTheRestOfTheLine",
+     "9 shot  out/my frame.png  # the end",
+     {"9 shot [out/my frame.png] @1"},
+     9},
     {"ShotOfAnAbsolutePathAndDots", "9 shot /tmp/../x.png", {"9 shot [/tmp/../x.png] @1"}, 9},
     // Comments, tabs, CRLF line ends, blank lines and leading zeros; numbers keep their lines.
-    {"LayoutAroundTheEvents", "# a script\r\n\r\n\t007\tmove\t1\t2 # here\r\n8 quit\r\n",
-     {"7 move 1 2 @3", "8 quit @4"}, 8},
+    {"LayoutAroundTheEvents",
+     "# a script\r\n\r\n\t007\tmove\t1\t2 # here\r\n8 quit\r\n",
+     {"7 move 1 2 @3", "8 quit @4"},
+     8},
     {"NoNewlineAtTheEnd", "1 move 0 0\n2 quit", {"1 move 0 0 @1", "2 quit @2"}, 2},
     {"MemoryAfterTicks", "60 memory\n120 memory # again", {"60 memory @1", "120 memory @2"}, 120},
     {"TheLargestTick", "4294967295 quit", {"4294967295 quit @1"}, 4294967295u},
     // Same-tick events keep their order; events at the quit's own tick still count.
-    {"QuitThenMoreOfItsTick", "5 quit\n5 shot last.png\n5 quit",
-     {"5 quit @1", "5 shot [last.png] @2", "5 quit @3"}, 5},
+    {"QuitThenMoreOfItsTick",
+     "5 quit\n5 shot last.png\n5 quit",
+     {"5 quit @1", "5 shot [last.png] @2", "5 quit @3"},
+     5},
     // Without a quit the run ends after the last event's tick.
-    {"EndsAtTheLastEvent", "2 press left\n30 release left", {"2 press 0 @1", "30 release 0 @2"}, 30},
+    {"EndsAtTheLastEvent",
+     "2 press left\n30 release left",
+     {"2 press 0 @1", "30 release 0 @2"},
+     30},
 };
 
 class ReplayScriptValid : public ::testing::TestWithParam<Valid> {};
@@ -78,7 +94,8 @@ TEST_P(ReplayScriptValid, ReadsEveryEventInOrderWithItsLine) {
   const Valid& c = GetParam();
   game::ReplayScript script;
   game::ReplayError error;
-  ASSERT_TRUE(game::ParseReplayScript(c.text, script, error)) << "line " << error.line << ": " << error.message;
+  ASSERT_TRUE(game::ParseReplayScript(c.text, script, error))
+      << "line " << error.line << ": " << error.message;
   Lines events;
   for (const ReplayEvent& event : script.events) events.push_back(Describe(event));
   EXPECT_EQ(events, c.events);

@@ -36,22 +36,27 @@ Bytes ReadBytes(const fs::path& path) {
 
 void WriteBytes(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 int32_t FieldOf(const Bytes& file, size_t record, size_t field) {
   const size_t at = record * GARDEN_RECORD_BYTES + field * 4;
-  const uint32_t value = file[at] | file[at + 1] << 8 | file[at + 2] << 16 | static_cast<uint32_t>(file[at + 3]) << 24;
+  const uint32_t value =
+      file[at] | file[at + 1] << 8 | file[at + 2] << 16 | static_cast<uint32_t>(file[at + 3]) << 24;
   return static_cast<int32_t>(value);
 }
 
-GardenCell& CellAt(size_t record) { return GardenGrid[record / GARDEN_COLUMNS][record % GARDEN_COLUMNS]; }
+GardenCell& CellAt(size_t record) {
+  return GardenGrid[record / GARDEN_COLUMNS][record % GARDEN_COLUMNS];
+}
 
 // Every field of every cell different, with negatives, extremes and places that don't match.
 void FillDistinct(int32_t salt) {
   for (size_t k = 0; k < GARDEN_CELL_COUNT; ++k) {
     const int32_t base = static_cast<int32_t>(k) * 8 + salt;
-    CellAt(k) = GardenCell{base - 1000, base + 1, base + 2, -base, base * 7, base + 5, base + 6, base + 7};
+    CellAt(k) =
+        GardenCell{base - 1000, base + 1, base + 2, -base, base * 7, base + 5, base + 6, base + 7};
   }
   CellAt(17).red = std::numeric_limits<int32_t>::max();
   CellAt(18).blue = std::numeric_limits<int32_t>::min();
@@ -84,7 +89,8 @@ class SaveFileTest : public testing::Test {
   // Names in the folder, to catch temporary files left behind.
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder_))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -118,7 +124,8 @@ TEST_F(SaveFileTest, RecordsAreLittleEndianFieldsInGridOrder) {
   EXPECT_EQ(head, (Bytes{0xFE, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01}));
   // Record 16 is row 1, column 1.
   const GardenCell& cell = GardenGrid[1][1];
-  const int32_t fields[] = {cell.column, cell.row, cell.timer, cell.stage, cell.red, cell.green, cell.blue, cell.wobble};
+  const int32_t fields[] = {cell.column, cell.row,   cell.timer, cell.stage,
+                            cell.red,    cell.green, cell.blue,  cell.wobble};
   for (size_t f = 0; f < 8; ++f) EXPECT_EQ(FieldOf(file, 16, f), fields[f]) << "field " << f;
   EXPECT_EQ(FieldOf(file, 17, 4), std::numeric_limits<int32_t>::max());
   EXPECT_EQ(FieldOf(file, 18, 6), std::numeric_limits<int32_t>::min());
@@ -166,7 +173,8 @@ TEST_F(SaveFileTest, ShortMissingOrUnreadableFilesLeaveTheGridAlone) {
   WriteBytes(folder_ / "short.dat", Bytes(GARDEN_FILE_BYTES - 1, 0x11));
   WriteBytes(folder_ / "one-record.dat", Bytes(GARDEN_RECORD_BYTES, 0x22));
   fs::create_directory(folder_ / "folder.dat");
-  for (const char* name : {"empty.dat", "short.dat", "one-record.dat", "missing.dat", "folder.dat"}) {
+  for (const char* name :
+       {"empty.dat", "short.dat", "one-record.dat", "missing.dat", "folder.dat"}) {
     SCOPED_TRACE(name);
     FillDistinct(8);
     const std::vector<GardenCell> before = CopyGrid();
@@ -224,7 +232,8 @@ TEST_F(SaveFileTest, FailedSavesKeepWhatWasThereAndLeaveNoTemporaryFile) {
 
   // The parent is a regular file: no folder can be made there.
   WriteBytes(folder_ / "plain", {4, 5});
-  EXPECT_EQ(FailedSaveOutput(folder_ / "plain" / "sf.dat"), FailureLine(folder_ / "plain" / "sf.dat", ENOTDIR));
+  EXPECT_EQ(FailedSaveOutput(folder_ / "plain" / "sf.dat"),
+            FailureLine(folder_ / "plain" / "sf.dat", ENOTDIR));
   EXPECT_EQ(ReadBytes(folder_ / "plain"), (Bytes{4, 5}));
 
   EXPECT_EQ(Entries(), (std::vector<std::string>{"empty", "plain", "taken"}));
@@ -302,7 +311,8 @@ TEST_F(SaveFileTest, AFullDiskKeepsThePreviousSave) {
   EXPECT_EQ(ReadBytes(path), old);
   ExpectGridEquals(grid);
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(files)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(files))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"filler", "sf.dat"}));
 }
@@ -316,7 +326,8 @@ TEST_F(SaveFileTest, AReadOnlyFolderKeepsThePreviousSave) {
   int expected = EACCES;
   if (::geteuid() == 0) {
     disk = std::make_unique<ScopedTmpfs>(files, "size=64k");
-    if (!disk->Mounted()) GTEST_SKIP() << "cannot mount a read-only file system here: " << disk->Why();
+    if (!disk->Mounted())
+      GTEST_SKIP() << "cannot mount a read-only file system here: " << disk->Why();
     ASSERT_TRUE(SaveGarden(path));
     ASSERT_TRUE(disk->RemountReadOnly());
     expected = EROFS;
@@ -457,7 +468,8 @@ TEST_F(SaveFileTest, OnlyTemporaryFilesOfEndedSavesAreCleared) {
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(Entries(), kept);
   for (const auto& name : kept) {
-    if (name == "sf.dat" || name == folderName || name == linkName || name == "link-target") continue;
+    if (name == "sf.dat" || name == folderName || name == linkName || name == "link-target")
+      continue;
     EXPECT_EQ(ReadBytes(folder_ / name), stale) << name;
   }
   EXPECT_EQ(ReadBytes(folder_ / folderName / "inside"), Bytes{1});
@@ -504,7 +516,8 @@ TEST_F(SaveFileTest, ASaveThroughASymbolicLinkReplacesTheFileItPointsTo) {
   EXPECT_TRUE(fs::is_symlink(folder_ / "loop-a"));
   EXPECT_TRUE(fs::is_symlink(folder_ / "loop-b"));
   std::vector<std::string> real_entries;
-  for (const auto& entry : fs::directory_iterator(folder_ / "real")) real_entries.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder_ / "real"))
+    real_entries.push_back(entry.path().filename().string());
   std::sort(real_entries.begin(), real_entries.end());
   EXPECT_EQ(real_entries, (std::vector<std::string>{"garden.dat", "new.dat"}));
 }
@@ -528,9 +541,10 @@ TEST_F(SaveFileTest, ANewFileGetsWhatTheUmaskAllowsAReplacedOneKeepsItsMode) {
   const Case cases[] = {
       {022, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read},
       {077, perms::owner_read | perms::owner_write},
-      {002, perms::owner_read | perms::owner_write | perms::group_read | perms::group_write | perms::others_read},
-      {0, perms::owner_read | perms::owner_write | perms::group_read | perms::group_write | perms::others_read |
-              perms::others_write},
+      {002, perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+                perms::others_read},
+      {0, perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+              perms::others_read | perms::others_write},
   };
   const fs::path path = folder_ / "sf.dat";
   for (const Case& c : cases) {
@@ -546,7 +560,8 @@ TEST_F(SaveFileTest, ANewFileGetsWhatTheUmaskAllowsAReplacedOneKeepsItsMode) {
   const perms kept[] = {
       perms::owner_read | perms::group_read | perms::others_read,
       perms::owner_read | perms::owner_write | perms::group_read,
-      perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec,
+      perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+          perms::others_exec,
       perms::owner_read | perms::owner_write | perms::others_read | perms::others_write,
   };
   for (const perms mode : kept) {

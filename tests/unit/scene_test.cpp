@@ -83,9 +83,11 @@ class SceneTest : public gfxtest::GfxTest {
   }
 
   // The stage-s plant's two layers at cell (column, row), as the field places them.
-  static Strings PlantAt(int32_t column, int32_t row, int32_t stage, uint32_t tint, int32_t drop = 0) {
+  static Strings PlantAt(int32_t column, int32_t row, int32_t stage, uint32_t tint,
+                         int32_t drop = 0) {
     const double x = 16 * column, y = 16 * row + (column % 2 == 0 ? 2 : -2);
-    return {Sprite(x, y, 2, 2, 0xFFFFFFFFu, 16 * stage, 16), Sprite(x, y + drop, 2, 2, tint, 16 * stage, 0)};
+    return {Sprite(x, y, 2, 2, 0xFFFFFFFFu, 16 * stage, 16),
+            Sprite(x, y + drop, 2, 2, tint, 16 * stage, 0)};
   }
 
   // Corner 0 of a draw: its back-buffer top-left, its colour and its source's top-left texel.
@@ -113,11 +115,11 @@ TEST_F(SceneTest, BackgroundTilesRunRowByRowWithTheirTints) {
     float srcX;
   };
   const Case cases[] = {
-      {0, 0, Argb(255, 255, 200, 40), 0},       // top-left soil
-      {0, 15, Argb(255, 225, 200, 40), 0},      // last soil column
-      {0, 16, Argb(255, 223, 200, 40), 64},     // first palette-strip column
-      {3, 5, Argb(255, 245, 170, 47), 0},       // (3 * 5) / 2 truncates to 7
-      {15, 19, Argb(255, 217, 50, 182), 64},    // the row below the screen
+      {0, 0, Argb(255, 255, 200, 40), 0},     // top-left soil
+      {0, 15, Argb(255, 225, 200, 40), 0},    // last soil column
+      {0, 16, Argb(255, 223, 200, 40), 64},   // first palette-strip column
+      {3, 5, Argb(255, 245, 170, 47), 0},     // (3 * 5) / 2 truncates to 7
+      {15, 19, Argb(255, 217, 50, 182), 64},  // the row below the screen
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "row " << c.i << ", column " << c.j);
@@ -142,7 +144,7 @@ TEST_F(SceneTest, PlantsStandHigherInOddColumnsAndDrawBaseThenTintedColourLayer)
   const Case cases[] = {
       {0, 3, 4, 0, 255, 0, 0, 2 * (16 * 3 + 2), Argb(255, 255, 0, 0)},
       {1, 3, 4, 2, 0, 255, 0, 2 * (16 * 3 - 2), Argb(255, 0, 255, 0)},
-      {14, 0, 9, 1, 10, 20, 30, 2 * (0 + 2), Argb(255, 10, 20, 30)},  // spent: stage-9 pictures
+      {14, 0, 9, 1, 10, 20, 30, 2 * (0 + 2), Argb(255, 10, 20, 30)},    // spent: stage-9 pictures
       {1, 0, 0, 0, -1, 256, 511, 2 * (0 - 2), Argb(255, 255, 0, 255)},  // low 8 bits only
   };
   for (const Case& c : cases) {
@@ -174,8 +176,9 @@ TEST_F(SceneTest, PlantsStandHigherInOddColumnsAndDrawBaseThenTintedColourLayer)
 // that set it before the draw.
 std::vector<std::vector<std::string>> StatesAtEachDraw(const std::vector<std::string>& log) {
   static const std::vector<std::string> WATCHED = {
-      "SetTextureStageState 0 MagFilter", "SetTextureStageState 0 MinFilter", "SetTextureStageState 0 MipFilter",
-      "SetRenderState AlphaBlendEnable",  "SetRenderState SrcBlend",          "SetRenderState DestBlend"};
+      "SetTextureStageState 0 MagFilter", "SetTextureStageState 0 MinFilter",
+      "SetTextureStageState 0 MipFilter", "SetRenderState AlphaBlendEnable",
+      "SetRenderState SrcBlend",          "SetRenderState DestBlend"};
   std::map<std::string, std::string> current;
   std::vector<std::vector<std::string>> draws;
   for (const std::string& line : log) {
@@ -184,7 +187,8 @@ std::vector<std::vector<std::string>> StatesAtEachDraw(const std::vector<std::st
     }
     if (line.rfind("DrawTriangleList", 0) != 0) continue;
     std::vector<std::string>& at = draws.emplace_back();
-    for (const std::string& state : WATCHED) at.push_back(current.count(state) ? current[state] : state + " unset");
+    for (const std::string& state : WATCHED)
+      at.push_back(current.count(state) ? current[state] : state + " unset");
   }
   return draws;
 }
@@ -219,11 +223,14 @@ TEST_F(SceneTest, EveryFieldDrawIsPointSampledAndAlphaBlended) {
   ASSERT_EQ(states.size(), 1u + 320u + 1u + 2u + 1u + 2u);
   size_t draw = 0;
   EXPECT_EQ(states[draw++], smoothedAdditive);
-  for (int tile = 0; tile < 320; ++tile) EXPECT_EQ(states[draw++], expected) << "background tile " << tile;
+  for (int tile = 0; tile < 320; ++tile)
+    EXPECT_EQ(states[draw++], expected) << "background tile " << tile;
   EXPECT_EQ(states[draw++], smoothedAdditive);
-  for (int layer = 0; layer < 2; ++layer) EXPECT_EQ(states[draw++], expected) << "plant layer " << layer;
+  for (int layer = 0; layer < 2; ++layer)
+    EXPECT_EQ(states[draw++], expected) << "plant layer " << layer;
   EXPECT_EQ(states[draw++], smoothedAdditive);
-  for (int layer = 0; layer < 2; ++layer) EXPECT_EQ(states[draw++], expected) << "spent plant layer " << layer;
+  for (int layer = 0; layer < 2; ++layer)
+    EXPECT_EQ(states[draw++], expected) << "spent plant layer " << layer;
 }
 
 }  // namespace
@@ -240,15 +247,18 @@ Strings Concat(std::initializer_list<Strings> parts) {
 
 // The palette's icons, then the highlight over the tool at the blink counter's tint.
 Strings Palette(int32_t tool, int32_t blink) {
-  return {Sprite(256, 0, 4, 4, 0xFFFF0000u, 48, 32),
-          Sprite(256, 48, 4, 4, 0xFF00FF00u, 48, 32),
-          Sprite(256, 96, 4, 4, 0xFF0000FFu, 48, 32),
-          Sprite(256, 144, 4, 4, WHITE, 80, 32),
-          Sprite(256, 192, 4, 4, WHITE, 96, 32),
-          Sprite(256, 48 * tool, 4, 4, 0xFFFFFF00u | static_cast<uint32_t>(255 - 10 * blink), 16, 32)};
+  return {
+      Sprite(256, 0, 4, 4, 0xFFFF0000u, 48, 32),
+      Sprite(256, 48, 4, 4, 0xFF00FF00u, 48, 32),
+      Sprite(256, 96, 4, 4, 0xFF0000FFu, 48, 32),
+      Sprite(256, 144, 4, 4, WHITE, 80, 32),
+      Sprite(256, 192, 4, 4, WHITE, 96, 32),
+      Sprite(256, 48 * tool, 4, 4, 0xFFFFFF00u | static_cast<uint32_t>(255 - 10 * blink), 16, 32)};
 }
 
-Strings SeedCursor(int32_t x, int32_t y, bool held) { return {Sprite(x, y, 1, 1, WHITE, 32, held ? 48 : 32)}; }
+Strings SeedCursor(int32_t x, int32_t y, bool held) {
+  return {Sprite(x, y, 1, 1, WHITE, 32, held ? 48 : 32)};
+}
 
 // The title's texts as they read; the game holds them in Shift-JIS.
 Strings TitleTexts() {
@@ -286,15 +296,16 @@ TEST_F(SceneTest, TheTitleShowsItsTextsOverTheBackgroundAndTheSeedCursor) {
 // button still held over the soil sows a seed of the red tool.
 TEST_F(SceneTest, AClickOnTheTitleEmptiesTheGardenAndShowsItFromTheNextTick) {
   const Strings background = Background();
-  EXPECT_EQ(Frame(100, 100, true, true), Concat({background, TitleTexts(), SeedCursor(100, 100, true)}));
+  EXPECT_EQ(Frame(100, 100, true, true),
+            Concat({background, TitleTexts(), SeedCursor(100, 100, true)}));
   EXPECT_EQ(game::Scene, game::SCENE_GARDEN);
   for (const auto& row : game::GardenGrid) {
     for (const game::GardenCell& cell : row) ASSERT_EQ(cell.stage, game::STAGE_EMPTY);
   }
 
   // (100, 100) is over cell (5, 5).
-  EXPECT_EQ(Frame(100, 100, true),
-            Concat({background, PlantAt(5, 5, 0, 0xFFFF0000u), Palette(0, 1), SeedCursor(100, 100, true)}));
+  EXPECT_EQ(Frame(100, 100, true), Concat({background, PlantAt(5, 5, 0, 0xFFFF0000u), Palette(0, 1),
+                                           SeedCursor(100, 100, true)}));
   EXPECT_EQ(game::GardenGrid[5][5].stage, 0);
 }
 
@@ -321,9 +332,10 @@ TEST_F(SceneTest, TheGardenDrawsTheFieldThenThePaletteThenTheCursor) {
   game::GardenGrid[0][14] = {14, 0, 10, 6, -1, 256, 7, 0};  // low 8 bits of each channel
   game::Tool = game::TOOL_BLUE_SEED;
   game::PaletteBlinkCounter = 14;
-  EXPECT_EQ(Frame(300, 230, false),
-            Concat({background, PlantAt(14, 0, 6, 0xFFFF0007u), PlantAt(0, 3, 2, 0xFF0A141Eu),
-                    PlantAt(1, 3, 4, 0xFFC86432u, 2), Palette(2, 15), SeedCursor(300, 230, false)}));
+  EXPECT_EQ(
+      Frame(300, 230, false),
+      Concat({background, PlantAt(14, 0, 6, 0xFFFF0007u), PlantAt(0, 3, 2, 0xFF0A141Eu),
+              PlantAt(1, 3, 4, 0xFFC86432u, 2), Palette(2, 15), SeedCursor(300, 230, false)}));
   EXPECT_EQ(Frame(300, 230, false),
             Concat({background, PlantAt(14, 0, 6, 0xFFFF0007u), PlantAt(0, 3, 2, 0xFF0A141Eu),
                     PlantAt(1, 3, 4, 0xFFC86432u, 1), Palette(2, 0), SeedCursor(300, 230, false)}));
@@ -337,9 +349,9 @@ TEST_F(SceneTest, AClickOnThePaletteSelectsTheToolOfItsBand) {
     int32_t tool;  // after the click, from the blue seed
   };
   const Case cases[] = {
-      {256, 100, 2}, {257, 100, 1}, {319, 0, 0},   {257, 15, 0},   {257, 63, 0},  {257, 64, 1},
-      {257, 111, 1}, {257, 112, 2}, {257, 159, 2}, {257, 160, 3},  {300, 207, 3}, {257, 256, 2},
-      {640, 480, 2}, {100, 100, 2},
+      {256, 100, 2}, {257, 100, 1}, {319, 0, 0},   {257, 15, 0},  {257, 63, 0},
+      {257, 64, 1},  {257, 111, 1}, {257, 112, 2}, {257, 159, 2}, {257, 160, 3},
+      {300, 207, 3}, {257, 256, 2}, {640, 480, 2}, {100, 100, 2},
   };
   game::Scene = game::SCENE_GARDEN;
   for (const Case& c : cases) {
@@ -390,7 +402,9 @@ TEST_F(SceneTest, HoldingTheButtonAndSlidingOntoThePaletteSelectsNothing) {
 // scenes and is never reset: not by leaving the title, changing the tool or letting go.
 TEST_F(SceneTest, ThePouringCanAlternatesEveryFiveTicksOfACounterNeverReset) {
   const auto can = [](const Strings& frame) { return frame.back(); };
-  const auto pouring = [](int32_t srcY) { return Sprite(150, 84, 1, 1, WHITE, 80, srcY, 16, 16, 0.5235988); };
+  const auto pouring = [](int32_t srcY) {
+    return Sprite(150, 84, 1, 1, WHITE, 80, srcY, 16, 16, 0.5235988);
+  };
   const std::string resting = Sprite(150, 84, 1, 1, WHITE, 80, 32);
 
   for (int tick = 0; tick < 3; ++tick) Frame(150, 100, false);  // title: counter 1, 2, 3

@@ -72,7 +72,8 @@ struct Case {
 };
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
-class ScreenModeDialogCases : public ScreenModeDialogTest, public ::testing::WithParamInterface<Case> {};
+class ScreenModeDialogCases : public ScreenModeDialogTest,
+                              public ::testing::WithParamInterface<Case> {};
 
 DialogMessage Click(int32_t id) { return FakeDialogs::Clicked(id); }
 
@@ -87,8 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ExitAfterFullScreen", {Click(1003), Click(1005), Click(1006)}, 1005, 0, 2},
         Case{"CancelAndCloseDoNothing", {Click(2), Click(2), Click(1006)}, 1006, 1, 3},
         Case{"OtherNotificationsAndIdsDoNothing",
-             {FakeDialogs::Clicked(1003, 5), FakeDialogs::Clicked(1006, 1), Click(1), Click(1004), Click(1005)},
-             1005, 1, 5}),
+             {FakeDialogs::Clicked(1003, 5), FakeDialogs::Clicked(1006, 1), Click(1), Click(1004),
+              Click(1005)},
+             1005,
+             1,
+             5}),
     gfxtest::CaseName());
 
 TEST_P(ScreenModeDialogCases, EndsAsClickedWithTheModeOfTheLastRadioButton) {
@@ -97,12 +101,14 @@ TEST_P(ScreenModeDialogCases, EndsAsClickedWithTheModeOfTheLastRadioButton) {
   EXPECT_EQ(game::ShowScreenModeDialog(), c.result);
   EXPECT_EQ(game::ScreenMode, c.screenMode);
   // InitDialog checked the window button; every command was handled, up to the one that ended it.
-  const std::vector<std::string> expectedStart = {"ShowDialog 101", "CheckButton 1002 on", "InitDialog handled"};
+  const std::vector<std::string> expectedStart = {"ShowDialog 101", "CheckButton 1002 on",
+                                                  "InitDialog handled"};
   ASSERT_GE(dialogs.log.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(dialogs.log.begin(), dialogs.log.begin() + 3), expectedStart);
   EXPECT_TRUE(dialogs.checked[1002]);
   size_t handled = 0;
-  for (const std::string& line : dialogs.log) handled += line.rfind("Command ", 0) == 0 && line.ends_with(" handled");
+  for (const std::string& line : dialogs.log)
+    handled += line.rfind("Command ", 0) == 0 && line.ends_with(" handled");
   EXPECT_EQ(handled, c.sent);
   // Destroy, after the end, asks for EXIT and changes nothing.
   const std::vector<std::string> tail = {"EndDialog 1005", "Destroy handled"};

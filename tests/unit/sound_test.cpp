@@ -31,7 +31,8 @@ class SoundTest : public AudioTest {
   }
   // A valid file of `count` sample bytes.
   std::string ValidFile(const std::string& name, size_t count, uint8_t seed = 1) {
-    return audiotest::WriteScratchFile(name, audiotest::WaveFile(STEREO16, audiotest::Samples(count, seed)));
+    return audiotest::WriteScratchFile(
+        name, audiotest::WaveFile(STEREO16, audiotest::Samples(count, seed)));
   }
   static std::string NameOf(platform::SoundBuffer* buffer) { return AudioRecorder::NameOf(buffer); }
 };
@@ -69,7 +70,8 @@ TEST_F(SoundTest, InitSoundFailsWhenTheLevelIsNotSetButKeepsTheDevice) {
 TEST_F(SoundTest, ALoadMakesAStaticBufferOfTheFilesFormatAndFillsItWithItsSamples) {
   Init();
   const Bytes samples = audiotest::Samples(64);
-  const std::string path = audiotest::WriteScratchFile("stereo.wav", audiotest::WaveFile(STEREO16, samples));
+  const std::string path =
+      audiotest::WriteScratchFile("stereo.wav", audiotest::WaveFile(STEREO16, samples));
   game::SoundSlots[3].cooldown = 5;
   game::LoadSoundSlot(path.c_str(), 3);
 
@@ -88,7 +90,8 @@ TEST_F(SoundTest, ALoadMakesAStaticBufferOfTheFilesFormatAndFillsItWithItsSample
 TEST_F(SoundTest, AFillCopiesIntoBothRegionsOfAWrappedLock) {
   Init();
   const Bytes samples = audiotest::Samples(64);
-  const std::string path = audiotest::WriteScratchFile("wrapped.wav", audiotest::WaveFile(STEREO16, samples));
+  const std::string path =
+      audiotest::WriteScratchFile("wrapped.wav", audiotest::WaveFile(STEREO16, samples));
   for (const uint32_t cursor : {1u, 10u, 63u}) {
     sound.writeCursor = cursor;
     game::LoadSoundSlot(path.c_str(), 0);
@@ -119,9 +122,10 @@ TEST_F(SoundTest, AReloadReleasesTheOldSoundFirst) {
 TEST_F(SoundTest, AFailedLoadLeavesTheSlotEmptyWithCooldownZero) {
   Init();
   const std::string valid = ValidFile("valid.wav", 8);
-  const std::string adpcm =
-      audiotest::WriteScratchFile("adpcm.wav", audiotest::WaveFile({2, 1, 22050, 4}, audiotest::Samples(8)));
-  const std::string notWave = audiotest::WriteScratchFile("text.wav", Bytes{'h', 'e', 'l', 'l', 'o'});
+  const std::string adpcm = audiotest::WriteScratchFile(
+      "adpcm.wav", audiotest::WaveFile({2, 1, 22050, 4}, audiotest::Samples(8)));
+  const std::string notWave =
+      audiotest::WriteScratchFile("text.wav", Bytes{'h', 'e', 'l', 'l', 'o'});
   const std::string folder = audiotest::ScratchPath("folder.wav");
   std::filesystem::create_directories(folder);
   for (const std::string& bad : {audiotest::ScratchPath("missing.wav"), adpcm, notWave, folder}) {
@@ -157,7 +161,8 @@ TEST_F(SoundTest, AFileOfTheLargestSizeLoadsOneByteMoreIsRefused) {
 
 size_t OpenDescriptors() {
   size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++count;
   return count;
 }
 
@@ -214,7 +219,8 @@ TEST_P(FillTest, RestoresALostBufferOnce) {
   sound.lockResults = c.locks;
   sound.unlockResult = c.unlock;
   const Bytes samples = audiotest::Samples(16);
-  const std::string path = audiotest::WriteScratchFile("fill.wav", audiotest::WaveFile(STEREO16, samples));
+  const std::string path =
+      audiotest::WriteScratchFile("fill.wav", audiotest::WaveFile(STEREO16, samples));
   platform::SoundBuffer* buffer = nullptr;
   EXPECT_EQ(game::LoadWaveFile(path.c_str(), &buffer), c.filled && c.unlock == platform::RESULT_OK);
   Strings expected = {"CreateSoundBuffer 36 0xe2 16 0, format 1 2 44100 176400 4 16"};
@@ -238,7 +244,8 @@ const std::string LOCK = "Lock buffer 1 0 16 0x1";
 INSTANTIATE_TEST_SUITE_P(
     Faults, FillTest,
     ::testing::Values(
-        FillCase{"LostOnce", {LOST}, OK, true, {LOCK, "Restore buffer 1", LOCK, "Unlock buffer 1 16 0"}},
+        FillCase{
+            "LostOnce", {LOST}, OK, true, {LOCK, "Restore buffer 1", LOCK, "Unlock buffer 1 16 0"}},
         FillCase{"LostTwice", {LOST, LOST}, OK, false, {LOCK, "Restore buffer 1", LOCK}},
         FillCase{"LostThenFailed", {LOST, FAIL}, OK, false, {LOCK, "Restore buffer 1", LOCK}},
         FillCase{"Failed", {FAIL}, OK, false, {LOCK}},
@@ -249,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SoundTest, SlotsOutsideTheTableChangeNothing) {
   Init();
   const std::string path = ValidFile("outside.wav", 8);
-  for (int32_t slot = 0; slot < game::SOUND_SLOT_COUNT; ++slot) game::SoundSlots[slot].cooldown = slot + 1;
+  for (int32_t slot = 0; slot < game::SOUND_SLOT_COUNT; ++slot)
+    game::SoundSlots[slot].cooldown = slot + 1;
   game::LoadSoundSlot(path.c_str(), 4);
   game::SoundSlots[4].cooldown = 0;
   log.clear();

@@ -44,11 +44,11 @@ class StartupAudioTest : public gfxtest::GfxTest {
 // After sound and music, the fonts and the hidden cursor end the start-up.
 TEST_F(StartupAudioTest, SoundThenMusicComeUpAfterTheAtlasAndTheMusicPlaysOnTheSoundDevice) {
   ASSERT_TRUE(game::StartUp());
-  EXPECT_EQ(From("CreateSoundDevice"),
-            (Strings{"CreateSoundDevice", "SetCooperativeLevel 1", "CreatePerformance",
-                     "Init performance sound device", "AddPort", "CreateLoader",
-                     "CreateFont device 12", "CreateFont device 16", "CreateFont device 32",
-                     "ShowSystemCursor false"}));
+  EXPECT_EQ(
+      From("CreateSoundDevice"),
+      (Strings{"CreateSoundDevice", "SetCooperativeLevel 1", "CreatePerformance",
+               "Init performance sound device", "AddPort", "CreateLoader", "CreateFont device 12",
+               "CreateFont device 16", "CreateFont device 32", "ShowSystemCursor false"}));
   EXPECT_LT(IndexOf("CreateTextureFromFile device files/system.dds"), IndexOf("CreateSoundDevice"));
   EXPECT_EQ(sound.cooperativeWindow, game::MainWindow);
   EXPECT_EQ(music.initWindow, game::MainWindow);

@@ -8,13 +8,13 @@
 
 #include "app/main_window.h"
 #include "app/screen_mode_dialog.h"
+#include "audio_test_support.h"
 #include "core/shell_state.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_windows.h"
 #include "fakes/recording_input.h"
 #include "garden/garden.h"
 #include "garden/scene.h"
-#include "audio_test_support.h"
 #include "gfx/text.h"
 #include "gfx_test_support.h"
 #include "input/input.h"
@@ -50,7 +50,8 @@ class StartUpTest : public gfxtest::GfxTest {
 
   // Where each line stands in the log; the log's size for one not there.
   size_t At(const std::string& line) const {
-    return static_cast<size_t>(std::find(graphics.log.begin(), graphics.log.end(), line) - graphics.log.begin());
+    return static_cast<size_t>(std::find(graphics.log.begin(), graphics.log.end(), line) -
+                               graphics.log.begin());
   }
   bool Logged(const std::string& line) const { return At(line) < graphics.log.size(); }
 
@@ -77,7 +78,8 @@ class StartUpTest : public gfxtest::GfxTest {
         activated = true;
       }
       if (!escaped && graphics.Calls("Present").size() >= frames) {
-        shell.queue.push_back({game::MainWindow, platform::MessageKind::KeyDown, game::KEY_ESCAPE, 0});
+        shell.queue.push_back(
+            {game::MainWindow, platform::MessageKind::KeyDown, game::KEY_ESCAPE, 0});
         escaped = true;
       }
     };
@@ -96,12 +98,18 @@ class StartUpTest : public gfxtest::GfxTest {
 TEST_F(StartUpTest, TheProgramRunsTheDialogThenStartsUpLoopsAndShutsDownInOrder) {
   dialogs.script = {fakes::FakeDialogs::Clicked(game::ID_START)};
   EXPECT_EQ(RunProgram(3), 0);
-  const Strings order = {"ShowDialog 101",         "EndDialog 1006",
-                         "CreateWindow  ポロネミカ at 640,300", "CreateGraphicsSystem 220",
-                         "CreateTextureFromFile device files/system.dds", "CreateInputSystem 0x800",
-                         "ShowSystemCursor false", "Present",
-                         "ShowSystemCursor true",  "Release input system",
-                         "Release device",         "DestroyWindow window 1"};
+  const Strings order = {"ShowDialog 101",
+                         "EndDialog 1006",
+                         "CreateWindow  ポロネミカ at 640,300",
+                         "CreateGraphicsSystem 220",
+                         "CreateTextureFromFile device files/system.dds",
+                         "CreateInputSystem 0x800",
+                         "ShowSystemCursor false",
+                         "Present",
+                         "ShowSystemCursor true",
+                         "Release input system",
+                         "Release device",
+                         "DestroyWindow window 1"};
   ExpectInOrder(order);
   // The fonts come last of start-up, after input.
   const std::vector<std::string> fonts = graphics.Calls("CreateFont");
@@ -117,7 +125,8 @@ TEST_F(StartUpTest, TheProgramRunsTheDialogThenStartsUpLoopsAndShutsDownInOrder)
 
 // The dialog's choice reaches the device: full screen is asked of InitGraphics.
 TEST_F(StartUpTest, TheScreenModeChosenInTheDialogIsTheDevicesForm) {
-  dialogs.script = {fakes::FakeDialogs::Clicked(game::ID_FULL_SCREEN), fakes::FakeDialogs::Clicked(game::ID_START)};
+  dialogs.script = {fakes::FakeDialogs::Clicked(game::ID_FULL_SCREEN),
+                    fakes::FakeDialogs::Clicked(game::ID_START)};
   EXPECT_EQ(RunProgram(1), 0);
   EXPECT_EQ(game::ScreenMode, 0);
   ASSERT_FALSE(graphics.deviceRequests.empty());
@@ -128,7 +137,8 @@ TEST_F(StartUpTest, TheScreenModeChosenInTheDialogIsTheDevicesForm) {
 // before them, with nothing released and the system cursor left alone. A dialog that cannot
 // be shown is no end: the game starts in window mode.
 TEST_F(StartUpTest, EveryEarlyEndReturnsZeroWithoutTheShutdown) {
-  dialogs.script = {fakes::FakeDialogs::Clicked(game::ID_FULL_SCREEN), fakes::FakeDialogs::Clicked(game::ID_EXIT)};
+  dialogs.script = {fakes::FakeDialogs::Clicked(game::ID_FULL_SCREEN),
+                    fakes::FakeDialogs::Clicked(game::ID_EXIT)};
   EXPECT_EQ(RunProgram(1), 0);
   EXPECT_EQ(graphics.log.back(), "Destroy handled");
   EXPECT_TRUE(windows.windows.empty());
@@ -207,7 +217,8 @@ TEST_F(StartUpTest, OpensTheWindowThenGraphicsThenTheAtlasThenInputAndHidesTheSy
   EXPECT_EQ(graphics.log.back(), "ShowSystemCursor false");
   EXPECT_FALSE(windows.systemCursorShown);
   // The cooperative levels are the main window's.
-  EXPECT_EQ(input.windows, (std::vector<platform::WindowHandle>{game::MainWindow, game::MainWindow}));
+  EXPECT_EQ(input.windows,
+            (std::vector<platform::WindowHandle>{game::MainWindow, game::MainWindow}));
 }
 
 // Without a keyboard the program ends after the window and the device were made, leaving the
@@ -240,9 +251,9 @@ TEST_F(StartUpTest, ATickReadsInputAtTheClientOriginThenClearsDrawsPresentsAndEn
   graphics.draws.clear();
   game::RunTick();
 
-  const Strings order = {"ClientOrigin window 1", "Acquire keyboard", "GetDeviceState mouse 20",
-                         "CursorPosition", "Clear 0x1 0x0 1 0", "BeginScene", "DrawTriangleList 2 32",
-                         "EndScene", "Present"};
+  const Strings order = {"ClientOrigin window 1", "Acquire keyboard",  "GetDeviceState mouse 20",
+                         "CursorPosition",        "Clear 0x1 0x0 1 0", "BeginScene",
+                         "DrawTriangleList 2 32", "EndScene",          "Present"};
   ExpectInOrder(order);
   EXPECT_EQ(game::InputHeld.mouseX, 100);
   EXPECT_EQ(game::InputHeld.mouseY, 50);

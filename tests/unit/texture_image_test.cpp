@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/cpu/image.h"
 
@@ -23,8 +23,8 @@ class TextureImage : public ::testing::Test {
 
   std::string Write(const char* name, const std::vector<uint8_t>& bytes) {
     const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
   }
 
@@ -69,7 +69,8 @@ TEST_F(TextureImage, ReadsNoFurtherThanTheLargestFirstLevel) {
   one.width = one.height = 1;
   one.argb = {0xFF123456};
   std::vector<uint8_t> bytes = platform::cpu::EncodeDdsArgb(one);
-  bytes.resize(platform::cpu::DDS_HEADER_BYTES + platform::cpu::MAX_DDS_FIRST_LEVEL_BYTES + 4096, 0xAB);
+  bytes.resize(platform::cpu::DDS_HEADER_BYTES + platform::cpu::MAX_DDS_FIRST_LEVEL_BYTES + 4096,
+               0xAB);
   Image image;
   std::string error;
   ASSERT_TRUE(LoadTextureImage(Write("long.dds", bytes).c_str(), 0, image, &error)) << error;
@@ -82,7 +83,8 @@ TEST_F(TextureImage, ReadsNoFurtherThanTheLargestFirstLevel) {
   largest.argb.assign(size_t{largest.width} * largest.height, 0xFF00FF00u);
   largest.argb.back() = 0x80112233u;
   bytes = platform::cpu::EncodeDdsArgb(largest);
-  ASSERT_EQ(bytes.size(), platform::cpu::DDS_HEADER_BYTES + platform::cpu::MAX_DDS_FIRST_LEVEL_BYTES);
+  ASSERT_EQ(bytes.size(),
+            platform::cpu::DDS_HEADER_BYTES + platform::cpu::MAX_DDS_FIRST_LEVEL_BYTES);
   bytes.insert(bytes.end(), 64, 0xCD);
   ASSERT_TRUE(LoadTextureImage(Write("largest.dds", bytes).c_str(), 0, image, &error)) << error;
   EXPECT_EQ(image.width, platform::cpu::MAX_TEXTURE_SIZE);

@@ -63,8 +63,13 @@ std::vector<WalkCase> WalkCases() {
       audiotest::ExpectedFormat(MONO16, audiotest::EXTRA_SIZE_AFTER_16_BYTE_FMT);
   const Bytes mono16Body = FmtBody(MONO16);
   const platform::WaveFormat readAcross = {
-      1, 1, 22050, (44100u & 0xFFFFu) | static_cast<uint32_t>('d' | 'a' << 8) << 16,
-      static_cast<uint16_t>('t' | 'a' << 8), 0, 0};
+      1,
+      1,
+      22050,
+      (44100u & 0xFFFFu) | static_cast<uint32_t>('d' | 'a' << 8) << 16,
+      static_cast<uint16_t>('t' | 'a' << 8),
+      0,
+      0};
   std::vector<WalkCase> cases = {
       Accepted("Mono8Bit11025", {1, 1, 11025, 8}, Samples(11)),
       Accepted("Stereo8Bit48000", {1, 2, 48000, 8}, Samples(24)),
@@ -82,21 +87,25 @@ std::vector<WalkCase> WalkCases() {
       // The two bytes read past a 16-byte "fmt " are whatever follows it.
       {"ChunkBetweenFmtAndDataSkipped", Riff(Concat({fmt, Chunk("fact", Samples(4)), data})), true,
        audiotest::ExpectedFormat(MONO16, 'f' | 'a' << 8), samples},
-      {"OnlyTheDataAfterFmtCounts",
-       Riff(Concat({Chunk("data", Samples(8, 99)), fmt, data})), true, mono16, samples},
-      {"FormFoundAfterAChunkBeforeIt", Concat({Chunk("JUNK", Samples(5)), WaveFile(MONO16, samples)}),
-       true, mono16, samples},
+      {"OnlyTheDataAfterFmtCounts", Riff(Concat({Chunk("data", Samples(8, 99)), fmt, data})), true,
+       mono16, samples},
+      {"FormFoundAfterAChunkBeforeIt",
+       Concat({Chunk("JUNK", Samples(5)), WaveFile(MONO16, samples)}), true, mono16, samples},
       // A form claiming more than the file holds is searched as far as the file goes.
       {"FormSizePastTheEnd", Riff(Concat({fmt, data}), "WAVE", 100000), true, mono16, samples},
       // The format record may end with the file: after a 10-byte "fmt ", its last eight bytes
       // are the header of an empty "data" chunk at the file's end.
       {"FormatRecordEndingWithTheFile",
-       Riff(Concat({ChunkDeclaring("fmt ", 10, Bytes(mono16Body.begin(), mono16Body.begin() + 10), false),
-                    Chunk("data", {})})),
-       true, readAcross, {}},
+       Riff(Concat(
+           {ChunkDeclaring("fmt ", 10, Bytes(mono16Body.begin(), mono16Body.begin() + 10), false),
+            Chunk("data", {})})),
+       true,
+       readAcross,
+       {}},
       // The same with an 8-byte "fmt ": the record would need two bytes past the file's end.
       Refused("FormatRecordPastTheFilesEnd",
-              Riff(Concat({ChunkDeclaring("fmt ", 8, Bytes(mono16Body.begin(), mono16Body.begin() + 8), false),
+              Riff(Concat({ChunkDeclaring("fmt ", 8,
+                                          Bytes(mono16Body.begin(), mono16Body.begin() + 8), false),
                            Chunk("data", {})}))),
       Refused("EmptyFile", {}),
       Refused("RiffHeaderWithoutItsForm", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0}),
@@ -146,8 +155,9 @@ INSTANTIATE_TEST_SUITE_P(Files, WaveWalkTest, ::testing::ValuesIn(WalkCases()),
 // are all there, whatever else is cut.
 TEST(WaveWalk, EveryPrefixIsFoundExactlyWhenItHoldsAllTheSamples) {
   const Bytes samples = Samples(9);
-  const Bytes file = Riff(Concat({Chunk("LIST", Samples(5)), Chunk("fmt ", FmtBody({1, 1, 8000, 8})),
-                                  Chunk("data", samples), Chunk("JUNK", Samples(3))}));
+  const Bytes file =
+      Riff(Concat({Chunk("LIST", Samples(5)), Chunk("fmt ", FmtBody({1, 1, 8000, 8})),
+                   Chunk("data", samples), Chunk("JUNK", Samples(3))}));
   const size_t dataEnd = 12 + 14 + 24 + 8 + samples.size();
   for (size_t length = 0; length <= file.size(); ++length) {
     game::WaveData found;
@@ -163,11 +173,14 @@ TEST(WaveWalk, EveryPrefixIsFoundExactlyWhenItHoldsAllTheSamples) {
 // bytes at random after a RIFF header. Whatever is found lies inside the file (Walk checks),
 // and the sanitizers see no read past it.
 TEST(WaveWalk, AnySizesAndAnyBytesStayInsideTheFile) {
-  const Bytes file = Riff(Concat({Chunk("LIST", Samples(3)), Chunk("fmt ", FmtBody(MONO16)),
-                                  Chunk("data", Samples(10))}));
+  const Bytes file = Riff(Concat(
+      {Chunk("LIST", Samples(3)), Chunk("fmt ", FmtBody(MONO16)), Chunk("data", Samples(10))}));
   const size_t sizeFields[] = {4, 16, 28, 52};
-  const uint32_t values[] = {0, 1, 2, 3, 15, 16, 17, 18, static_cast<uint32_t>(file.size()),
-                             0x7FFFFFFFu, 0x80000000u, 0xFFFFFFF7u, 0xFFFFFFF8u, 0xFFFFFFFFu};
+  const uint32_t values[] = {0,           1,           2,
+                             3,           15,          16,
+                             17,          18,          static_cast<uint32_t>(file.size()),
+                             0x7FFFFFFFu, 0x80000000u, 0xFFFFFFF7u,
+                             0xFFFFFFF8u, 0xFFFFFFFFu};
   int found = 0;
   for (const size_t field : sizeFields) {
     for (const uint32_t value : values) {
@@ -189,7 +202,8 @@ TEST(WaveWalk, AnySizesAndAnyBytesStayInsideTheFile) {
     for (int c = 0; c < chunks; ++c) {
       const char* id = ids[random() % 4];
       bytes.insert(bytes.end(), id, id + 4);
-      audiotest::Append32(bytes, random() % 3 == 0 ? static_cast<uint32_t>(random()) : random() % 40);
+      audiotest::Append32(bytes,
+                          random() % 3 == 0 ? static_cast<uint32_t>(random()) : random() % 40);
       const size_t body = random() % 24;
       for (size_t i = 0; i < body; ++i) bytes.push_back(static_cast<uint8_t>(random()));
     }

@@ -55,12 +55,14 @@ bool ParseArt(const std::string& text, const std::string& source, std::vector<Sp
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (open && rowsLeft > 0) {
       if (line.size() != open->width)
-        return Fail(error, source, number, "row of " + std::to_string(line.size()) +
-                                               " texels, sprite is " + std::to_string(open->width) + " wide");
+        return Fail(error, source, number,
+                    "row of " + std::to_string(line.size()) + " texels, sprite is " +
+                        std::to_string(open->width) + " wide");
       for (char c : line) {
         const auto entry = palette.find(c);
         if (entry == palette.end())
-          return Fail(error, source, number, std::string("character '") + c + "' not in the palette");
+          return Fail(error, source, number,
+                      std::string("character '") + c + "' not in the palette");
         open->argb.push_back(entry->second);
       }
       --rowsLeft;
@@ -75,7 +77,8 @@ bool ParseArt(const std::string& text, const std::string& source, std::vector<Sp
       uint32_t argb = 0;
       if (!(words >> key >> value) || key.size() != 1 || key[0] == '#' || (words >> extra) ||
           !ParseColour(value, argb))
-        return Fail(error, source, number, "expected: colour <character> <RRGGBB|AARRGGBB|transparent>");
+        return Fail(error, source, number,
+                    "expected: colour <character> <RRGGBB|AARRGGBB|transparent>");
       if (!palette.emplace(key[0], argb).second)
         return Fail(error, source, number, "character '" + key + "' declared twice");
     } else if (keyword == "sprite") {
@@ -93,7 +96,8 @@ bool ParseArt(const std::string& text, const std::string& source, std::vector<Sp
     }
   }
   if (rowsLeft > 0)
-    return Fail(error, source, number, "sprite " + open->name + " misses " + std::to_string(rowsLeft) + " rows");
+    return Fail(error, source, number,
+                "sprite " + open->name + " misses " + std::to_string(rowsLeft) + " rows");
   return true;
 }
 
@@ -101,7 +105,8 @@ bool ReadArtFolder(const std::string& folder, std::vector<Sprite>& sprites, std:
   std::vector<std::filesystem::path> files;
   std::error_code code;
   for (const auto& entry : std::filesystem::directory_iterator(folder, code))
-    if (entry.is_regular_file() && entry.path().extension() == ".txt") files.push_back(entry.path());
+    if (entry.is_regular_file() && entry.path().extension() == ".txt")
+      files.push_back(entry.path());
   if (code) {
     error = folder + ": " + code.message();
     return false;
@@ -179,7 +184,8 @@ platform::cpu::Image PreviewImage(const platform::cpu::Image& image, uint32_t sc
 bool BuildAtlas(const std::string& folder, platform::cpu::Image& atlas, std::string& error) {
   std::vector<Sprite> sprites;
   platform::cpu::Image image;
-  if (!ReadArtFolder(folder, sprites, error) || !ComposeSprites(sprites, ATLAS_SIZE, ATLAS_SIZE, image, error))
+  if (!ReadArtFolder(folder, sprites, error) ||
+      !ComposeSprites(sprites, ATLAS_SIZE, ATLAS_SIZE, image, error))
     return false;
   if (image.argb[WHITE_TEXEL_Y * ATLAS_SIZE + WHITE_TEXEL_X] != 0xFFFFFFFFu) {
     error = "texel (" + std::to_string(WHITE_TEXEL_X) + ", " + std::to_string(WHITE_TEXEL_Y) +
@@ -195,8 +201,8 @@ namespace {
 // A tinted, alpha-blended copy of an atlas rectangle, enlarged by a whole factor, as the
 // game's sprites at angle 0 with point filtering look (rounded once, so a channel may differ
 // from the renderer's by one).
-void Stamp(platform::cpu::Image& target, const platform::cpu::Image& atlas, uint32_t srcX, uint32_t srcY,
-           uint32_t size, int32_t left, int32_t top, uint32_t scale, uint32_t tint) {
+void Stamp(platform::cpu::Image& target, const platform::cpu::Image& atlas, uint32_t srcX,
+           uint32_t srcY, uint32_t size, int32_t left, int32_t top, uint32_t scale, uint32_t tint) {
   for (uint32_t y = 0; y < size * scale; ++y) {
     for (uint32_t x = 0; x < size * scale; ++x) {
       const int64_t px = int64_t(left) + x, py = int64_t(top) + y;

@@ -30,7 +30,8 @@ int Usage() {
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  const bool written = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool written =
+      !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && written;
 }
 
@@ -51,7 +52,8 @@ int Preview(const std::string& folder, const std::string& png) {
   Image atlas;
   std::string error;
   if (!game::art::BuildAtlas(folder, atlas, error)) return Complain(error);
-  if (!platform::cpu::WritePng(png.c_str(), game::art::AtlasPreview(atlas))) return Complain("cannot write " + png);
+  if (!platform::cpu::WritePng(png.c_str(), game::art::AtlasPreview(atlas)))
+    return Complain("cannot write " + png);
   return 0;
 }
 
@@ -65,7 +67,8 @@ int BuildIcons(const std::string& folder, const std::string& outFolder, bool png
     if (!game::art::ComposeSprites({icon}, icon.width, icon.height, image, error))
       return Complain("icon " + icon.name + ": " + error);
     const std::string base = outFolder + "/" + icon.name;
-    if (!WriteFile(base + ".dds", platform::cpu::EncodeDdsArgb(image))) return Complain("cannot write " + base + ".dds");
+    if (!WriteFile(base + ".dds", platform::cpu::EncodeDdsArgb(image)))
+      return Complain("cannot write " + base + ".dds");
     if (png && !platform::cpu::WritePng((base + ".png").c_str(), game::art::PreviewImage(image, 8)))
       return Complain("cannot write " + base + ".png");
   }
@@ -77,7 +80,8 @@ int BuildIcons(const std::string& folder, const std::string& outFolder, bool png
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 3 && args[0] == "--icons") return BuildIcons(args[1], args[2], false);
-  if (args.size() == 4 && args[0] == "--icons" && args[3] == "--png") return BuildIcons(args[1], args[2], true);
+  if (args.size() == 4 && args[0] == "--icons" && args[3] == "--png")
+    return BuildIcons(args[1], args[2], true);
   if (args.size() == 3 && args[0] == "--preview") return Preview(args[1], args[2]);
   if (args.size() == 2 && args[0].rfind("--", 0) != 0) return BuildAtlas(args[0], args[1]);
   return Usage();

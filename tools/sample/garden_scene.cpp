@@ -5,12 +5,12 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "core/handle.h"
 #include "core/random.h"
 #include "core/shell_state.h"
 #include "garden/garden.h"
 #include "garden/scene.h"
 #include "gfx/device.h"
-#include "core/handle.h"
 #include "gfx/texture.h"
 #include "input/input.h"
 #include "platform/cpu/raster_device.h"

@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
 
   uint32_t width = 0, height = 0;
   const uint32_t* pixels = platform::cpu::RasterBackBuffer(game::RenderDevice, &width, &height);
-  const platform::cpu::Image image{width, height, std::vector<uint32_t>(pixels, pixels + width * height)};
+  const platform::cpu::Image image{width, height,
+                                   std::vector<uint32_t>(pixels, pixels + width * height)};
   const bool written = platform::cpu::WritePng(out, image);
   game::ShutDown();
   if (!written) {

@@ -62,7 +62,8 @@ void DrawSampleFrame() {
   for (int32_t row = 0; row < game::GARDEN_ROWS; ++row) {
     for (int32_t column = 0; column < game::GARDEN_COLUMNS; ++column) {
       const game::GardenCell& cell = game::GardenGrid[row][column];
-      if (cell.stage != game::STAGE_EMPTY) game::DrawGardenCell(column, row, cell, (row + column) % 3);
+      if (cell.stage != game::STAGE_EMPTY)
+        game::DrawGardenCell(column, row, cell, (row + column) % 3);
     }
   }
   for (int32_t k = 0; k < 5; ++k) {
@@ -70,8 +71,8 @@ void DrawSampleFrame() {
     DrawIcon(ICON_STEP * k, icon.srcX, 32, icon.red, icon.green, icon.blue);
   }
   DrawIcon(ICON_STEP * game::TOOL_WATERING_CAN, 16, 32, 255, 255, 155);
-  game::DrawSprite(150, 104, 1, 1, static_cast<float>(game::GEOM_PI / 6), 0, 255, 255, 255, 255,
-                   80, 48, 16, 16, false, false);
+  game::DrawSprite(150, 104, 1, 1, static_cast<float>(game::GEOM_PI / 6), 0, 255, 255, 255, 255, 80,
+                   48, 16, 16, false, false);
 }
 
 }  // namespace sample

@@ -4,8 +4,8 @@
 
 namespace sample {
 
-// Plants every cell, in patches of one seed colour, at a random stage, then lets the garden grow and
-// mix for a while at fast speed, with seeds resown where plants were spent. Seeds the C
+// Plants every cell, in patches of one seed colour, at a random stage, then lets the garden grow
+// and mix for a while at fast speed, with seeds resown where plants were spent. Seeds the C
 // library's generator, so the same seed gives the same garden.
 void PlantSampleGarden(unsigned seed);
 
