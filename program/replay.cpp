@@ -207,7 +207,11 @@ class Player {
     for (platform::Font* font : game::Fonts) {
       const platform::cpu::FontCacheStats stats =
           font != nullptr ? platform::cpu::FontCache(font) : platform::cpu::FontCacheStats{};
-      caches += " " + std::to_string(stats.strings) + "/" + std::to_string(stats.texels);
+      // Appended piece by piece: GCC 12's Release build takes " " + string for an overlapping copy.
+      caches += ' ';
+      caches += std::to_string(stats.strings);
+      caches += '/';
+      caches += std::to_string(stats.texels);
     }
     std::fprintf(stderr,
                  "garden: memory after tick %u: resident %ld kB; font caches (strings/texels)%s\n",

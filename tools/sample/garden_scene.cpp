@@ -11,6 +11,7 @@
 #include "garden/garden.h"
 #include "garden/scene.h"
 #include "gfx/device.h"
+#include "gfx/text.h"
 #include "gfx/texture.h"
 #include "input/input.h"
 #include "platform/cpu/raster_device.h"
@@ -69,6 +70,17 @@ void ForgetGame() {
   game::InputHeld = game::InputPressed = game::InputPrevious = {};
 }
 
+platform::cpu::Image BackBuffer() {
+  platform::cpu::Image frame;
+  uint32_t width = 0, height = 0;
+  const uint32_t* pixels = platform::cpu::RasterBackBuffer(game::RenderDevice, &width, &height);
+  frame.width = width;
+  frame.height = height;
+  frame.argb.assign(pixels, pixels + size_t{width} * height);
+  for (uint32_t& pixel : frame.argb) pixel |= 0xFF000000u;
+  return frame;
+}
+
 }  // namespace
 
 platform::cpu::Image RenderGardenScene(const std::string& atlasFile) {
@@ -89,13 +101,28 @@ platform::cpu::Image RenderGardenScene(const std::string& atlasFile) {
     backend.windows.Find(game::MainWindow)->cursorY = 340;
     backend.input.mouseButtons[0] = 1;
     game::RunTick();
+    frame = BackBuffer();
+  }
+  game::ReleaseHandle(game::TextureSlots[0].texture);
+  game::ShutDown();
+  ForgetGame();
+  return frame;
+}
 
-    uint32_t width = 0, height = 0;
-    const uint32_t* pixels = platform::cpu::RasterBackBuffer(game::RenderDevice, &width, &height);
-    frame.width = width;
-    frame.height = height;
-    frame.argb.assign(pixels, pixels + size_t{width} * height);
-    for (uint32_t& pixel : frame.argb) pixel |= 0xFF000000u;
+platform::cpu::Image RenderTitleScene(const std::string& atlasFile) {
+  platform::null::NullBackend backend;
+  platform::cpu::Image frame;
+  game::CreateMainWindow();
+  game::SeedRandom(1);
+  if (!game::InitGraphics()) return frame;
+  game::LoadTexture(atlasFile.c_str(), 0);
+  if (game::TextureSlots[0].texture != nullptr && game::InitInput()) {
+    game::CreateFonts();
+    // The seed cursor at logical (60, 200), clear of the texts.
+    backend.windows.Find(game::MainWindow)->cursorX = 120;
+    backend.windows.Find(game::MainWindow)->cursorY = 400;
+    game::RunTick();
+    frame = BackBuffer();
   }
   game::ReleaseHandle(game::TextureSlots[0].texture);
   game::ShutDown();

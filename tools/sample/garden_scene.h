@@ -16,4 +16,8 @@ namespace sample {
 // empty image when the atlas cannot be loaded.
 platform::cpu::Image RenderGardenScene(const std::string& atlasFile);
 
+// The title scene of a fresh program, its texts drawn in the fonts the machine resolves, the
+// seed cursor below them, rendered the same way.
+platform::cpu::Image RenderTitleScene(const std::string& atlasFile);
+
 }  // namespace sample

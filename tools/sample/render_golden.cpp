@@ -1,27 +1,38 @@
-// Writes the garden scene's golden frame, which the unit tests compare with exactly. Run it
+// Writes the golden frames of the garden scene and the title scene, which the unit tests
+// compare with. Run it
 // only when a change to the scene, the art or the renderer is meant to change the picture,
 // and look at the new picture before committing it:
 //   cmake --build build --target golden_frames
-//   render_golden <atlas.dds> <out.png>
+//   render_golden <atlas.dds> <garden.png> <title.png>
 #include <cstdio>
 
 #include "platform/cpu/png.h"
 #include "tools/sample/garden_scene.h"
 
+namespace {
+
+bool Write(const platform::cpu::Image& frame, const char* scene, const char* atlas,
+           const char* out) {
+  if (frame.argb.empty()) {
+    std::fprintf(stderr, "render_golden: cannot render the %s scene with %s\n", scene, atlas);
+    return false;
+  }
+  if (!platform::cpu::WritePng(out, frame)) {
+    std::fprintf(stderr, "render_golden: cannot write %s\n", out);
+    return false;
+  }
+  std::printf("%s: %ux%u\n", out, frame.width, frame.height);
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: render_golden <atlas.dds> <out.png>\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: render_golden <atlas.dds> <garden.png> <title.png>\n");
     return 2;
   }
-  const platform::cpu::Image frame = sample::RenderGardenScene(argv[1]);
-  if (frame.argb.empty()) {
-    std::fprintf(stderr, "render_golden: cannot render the garden scene with %s\n", argv[1]);
-    return 1;
-  }
-  if (!platform::cpu::WritePng(argv[2], frame)) {
-    std::fprintf(stderr, "render_golden: cannot write %s\n", argv[2]);
-    return 1;
-  }
-  std::printf("%s: %ux%u\n", argv[2], frame.width, frame.height);
-  return 0;
+  const bool garden = Write(sample::RenderGardenScene(argv[1]), "garden", argv[1], argv[2]);
+  const bool title = Write(sample::RenderTitleScene(argv[1]), "title", argv[1], argv[3]);
+  return garden && title ? 0 : 1;
 }
