@@ -9,6 +9,7 @@
 #              cursor sows and waters, drawn through the rasteriser, saved and loaded again
 #   dds        the DDS reader, then the texture load (colour key, raster texture) and a draw
 #   wave       the RIFF/WAV walk, then a sound slot's load and play on the null device
+#   replay_script  the replay script reader: a script read in tick order, or refused at a line
 #
 # The corpus grows in build-fuzz/fuzz/TARGET/corpus and is kept for the next run. An input that
 # found a fault is written to build-fuzz/fuzz/TARGET/artifacts (crash-*, timeout-*, oom-*,
@@ -19,7 +20,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: $0 save_file|dds|wave SECONDS [WORKERS]" >&2
+  echo "usage: $0 save_file|dds|wave|replay_script SECONDS [WORKERS]" >&2
   exit 2
 }
 [ $# -ge 2 ] || usage
@@ -32,6 +33,7 @@ case "$target" in
   # Room for the atlas, the largest seed.
   dds) max_len=270000 ;;
   wave) max_len=4096 ;;
+  replay_script) max_len=8192 ;;
   *) usage ;;
 esac
 
@@ -40,8 +42,9 @@ build=${FUZZ_BUILD_DIR:-build-fuzz}
 mkdir -p "$build"
 (
   flock 9
+  # The kernels choose their instruction set by GCC pragmas; the readers are what is fuzzed.
   cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DGARDEN_FUZZ=ON -DGARDEN_SDL=OFF -DGARDEN_BENCHMARKS=OFF >/dev/null
+    -DGARDEN_FUZZ=ON -DGARDEN_SDL=OFF -DGARDEN_BENCHMARKS=OFF -DGARDEN_PORTABLE_KERNELS=ON >/dev/null
   cmake --build "$build" -j "$(nproc)" --target "fuzz_$target" fuzz_seeds
 ) 9>"$build/.build-lock"
 

@@ -207,8 +207,8 @@ void WriteSounds(const fs::path& folder) {
 
 int main(int argc, char** argv) {
   const std::string kind = argc > 2 ? argv[1] : "";
-  if (kind != "save_file" && kind != "dds" && kind != "wave") {
-    std::fprintf(stderr, "usage: fuzz_seeds save_file|dds|wave FOLDER [ATLAS]\n");
+  if (kind != "save_file" && kind != "dds" && kind != "wave" && kind != "replay_script") {
+    std::fprintf(stderr, "usage: fuzz_seeds save_file|dds|wave|replay_script FOLDER [ATLAS]\n");
     return 2;
   }
   const fs::path folder = argv[2];
@@ -222,5 +222,13 @@ int main(int argc, char** argv) {
     WriteTextures(folder, argv[3]);
   }
   if (kind == "wave") WriteSounds(folder);
+  if (kind == "replay_script") {
+    // The golden replays' scripts, the project's own examples of the language.
+    for (const fs::directory_entry& entry : fs::directory_iterator(GARDEN_REPLAYS_DIR)) {
+      if (entry.path().extension() == ".replay")
+        fs::copy_file(entry.path(), folder / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
+    }
+  }
   return 0;
 }
