@@ -1,7 +1,8 @@
 // The rectangle fast path: a quad that is an axis-aligned rectangle with one colour and
 // texture coordinates following the axes is filled by spans, a texel row prepared once and
-// blended onto every pixel row that shows it.
+// blended onto all the pixel rows that show it at once.
 #include <algorithm>
+#include <utility>
 
 #include "platform/cpu/raster_internal.h"
 #include "platform/cpu/raster_span.h"
@@ -11,8 +12,8 @@ namespace {
 
 // Which texel column every pixel column of a rectangle shows.
 struct TexelColumns {
-  // 4, 2 or 1: pixel i shows texel column first + i / repeat. 0: the scratch columns hold each
-  // pixel's column, relative to first.
+  // A power of two: pixel i shows texel column first + i / repeat. 0: the scratch columns hold
+  // each pixel's column, relative to first.
   size_t repeat;
   uint32_t first, last;  // the texel columns shown, inclusive
 };
@@ -101,14 +102,12 @@ void FillRectangleSampled(const DrawSetup& ds, const Canvas& canvas, RectangleSc
 // Any other gets the texel column of each pixel in columns.
 TexelColumns MapTexelColumns(const DrawSetup& ds, const TextureView& tex, Stepper sx, size_t n,
                              std::vector<uint32_t>& columns) {
-  for (unsigned shift : {2u, 1u, 0u}) {
-    int64_t r = int64_t{1} << shift;
-    if (sx.dr != 0 || sx.quotientStep * r != TEXEL_ONE) continue;
+  if (sx.dr == 0 && sx.quotientStep > 0 && TEXEL_ONE % sx.quotientStep == 0) {
+    int64_t r = static_cast<int64_t>(TEXEL_ONE / sx.quotientStep);
     int64_t first = sx.Value() >> 16, last = first + int64_t(n) / r - 1;
     if (int64_t(n) % r == 0 && (sx.Value() & (TEXEL_ONE - 1)) < sx.quotientStep && first >= 0 &&
         last < int64_t{tex.width})
       return {size_t(r), uint32_t(first), uint32_t(last)};
-    break;
   }
   columns.resize(n);
   uint32_t minColumn = UINT32_MAX, maxColumn = 0;
@@ -122,11 +121,9 @@ TexelColumns MapTexelColumns(const DrawSetup& ds, const TextureView& tex, Steppe
   return {0, minColumn, maxColumn};
 }
 
-// Prepares the texels of one texture row that a rectangle shows into values and returns
-// the range of them that changes the destination.
-std::pair<size_t, size_t> PrepareTexels(const DrawSetup& ds, const uint32_t* texels,
-                                        uint32_t diffuse, bool modulate,
-                                        std::vector<uint32_t>& values) {
+// Prepares the texels of one texture row that a rectangle shows into values.
+void PrepareTexels(const DrawSetup& ds, const uint32_t* texels, uint32_t diffuse, bool modulate,
+                   std::vector<uint32_t>& values) {
   size_t count = values.size();
   bool over = ds.mode == BlendMode::Over;
   uint32_t* out = values.data();
@@ -137,18 +134,55 @@ std::pair<size_t, size_t> PrepareTexels(const DrawSetup& ds, const uint32_t* tex
   } else {
     for (size_t i = 0; i < count; ++i) out[i] = Prepare<false>(ds.stage, texels[i], diffuse);
   }
-  // Transparent (Over) or black (Add) texels at either end change nothing: the texels
-  // [first, last) are the ones to draw.
-  size_t first = 0, last = count;
-  if (ds.mode == BlendMode::Over) {
-    while (first < last && (out[first] >> 24) == 255) ++first;
-    while (last > first && (out[last - 1] >> 24) == 255) --last;
-  } else if (ds.mode == BlendMode::Add) {
-    while (first < last && (out[first] & 0xFFFFFF) == 0) ++first;
-    while (last > first && (out[last - 1] & 0xFFFFFF) == 0) --last;
+}
+
+// Transparent (Over) or black (Add) texels at either end change nothing: the prepared texels
+// [first, last) are the ones to draw.
+std::pair<size_t, size_t> VisibleTexels(BlendMode mode, const std::vector<uint32_t>& values) {
+  size_t first = 0, last = values.size();
+  if (mode == BlendMode::Over) {
+    while (first < last && (values[first] >> 24) == 255) ++first;
+    while (last > first && (values[last - 1] >> 24) == 255) --last;
+  } else if (mode == BlendMode::Add) {
+    while (first < last && (values[first] & 0xFFFFFF) == 0) ++first;
+    while (last > first && (values[last - 1] & 0xFFFFFF) == 0) --last;
   }
   return {first, last};
 }
+
+// Steps a rectangle's row coordinate t over the rows that show one texel row. When t moves by
+// an exact number of 1/65536 texels a row (no remainder to carry), the rows left in the texel
+// are counted, not stepped one by one.
+class RowRuns {
+ public:
+  explicit RowRuns(const Stepper& ty)
+      : exact_(ty.dr == 0 && ty.quotientStep != 0), step_(static_cast<int64_t>(ty.dq)) {
+    int64_t magnitude = step_ < 0 ? -step_ : step_;
+    if (exact_ && (magnitude & (magnitude - 1)) == 0)
+      shift_ = __builtin_ctzll(static_cast<uint64_t>(magnitude));
+  }
+
+  // Steps ty to the next texel row, or at most left rows; returns the rows stepped.
+  int64_t Advance(Stepper& ty, int64_t left) const {
+    if (!exact_) {
+      ty.Step();
+      return 1;
+    }
+    const int64_t inTexel = ty.Value() & (TEXEL_ONE - 1), dq = step_;
+    // dq > 0: rows k with inTexel + k dq < TEXEL_ONE; dq < 0: rows k with inTexel + k dq >= 0.
+    const int64_t room = dq > 0 ? TEXEL_ONE - inTexel + dq - 1 : inTexel;
+    const int64_t magnitude = dq > 0 ? dq : -dq;
+    int64_t rows = (shift_ >= 0 ? room >> shift_ : room / magnitude) + (dq > 0 ? 0 : 1);
+    rows = std::min(rows, left);
+    ty.q += static_cast<uint64_t>(rows) * ty.dq;
+    return rows;
+  }
+
+ private:
+  bool exact_;
+  int64_t step_;    // t's change a row, exactly when exact_
+  int shift_ = -1;  // step_ is plus or minus 1 << shift_
+};
 
 // How a rectangle's rows are drawn, decided once per rectangle.
 struct RowPlan {
@@ -160,15 +194,17 @@ struct RowPlan {
   uint32_t diffuse;
 };
 
-// One texel row of the rectangle made ready: prepared texels in scratch.values and, unless
-// the row blends straight from them, one prepared value per pixel in scratch.row.
-RowSpan PrepareRow(const DrawSetup& ds, const RowPlan& plan, uint32_t texRow,
+// One texel row of the rectangle (its texels shown, from the leftmost on) made ready: prepared
+// texels in scratch.values and, unless the row blends straight from them, one prepared value
+// per pixel in scratch.row.
+RowSpan PrepareRow(const DrawSetup& ds, const RowPlan& plan, const uint32_t* texels,
                    RectangleScratch& scratch) {
-  const uint32_t* src = plan.tex.texels + size_t{texRow} * plan.tex.width + plan.columns.first;
-  auto [first, last] = PrepareTexels(ds, src, plan.diffuse, plan.modulate, scratch.values);
-  if (first >= last) return {0, 0};
   const size_t repeat = plan.columns.repeat, n = plan.n;
-  if (plan.direct) return {first * repeat, last * repeat};
+  PrepareTexels(ds, texels, plan.diffuse, plan.modulate, scratch.values);
+  // Blending straight from the texels, the kernel skips clear ones itself: no trimming.
+  if (plan.direct) return {0, n};
+  auto [first, last] = VisibleTexels(ds.mode, scratch.values);
+  if (first >= last) return {0, 0};
   ExpandTexels(scratch.row.data(), scratch.values.data(), scratch.columns.data(), n, repeat);
   if (repeat) return {first * repeat, last * repeat};
   size_t lo = 0, hi = n;
@@ -177,34 +213,61 @@ RowSpan PrepareRow(const DrawSetup& ds, const RowPlan& plan, uint32_t texRow,
   return {lo, hi};
 }
 
-// Blends a prepared row onto the pixels dst[span.lo, span.hi).
-void BlendRow(const DrawSetup& ds, const RowPlan& plan, const RectangleScratch& scratch,
-              const RowSpan& span, uint32_t* dst) {
-  const auto [lo, hi] = span;
-  const uint32_t* values = scratch.values.data();
-  const uint32_t* row = scratch.row.data();
-  if (plan.direct) {
-    if (plan.columns.repeat == 4)
-      BlendSpanOverRepeat4(dst + lo, values + lo / 4, (hi - lo) / 4);
-    else
-      BlendSpanOverRepeat2(dst + lo, values + lo / 2, (hi - lo) / 2);
-    return;
-  }
-  switch (ds.mode) {
-    case BlendMode::Over: BlendSpanOver(dst + lo, row + lo, hi - lo); break;
-    case BlendMode::Add: BlendSpanAdd(dst + lo, row + lo, hi - lo); break;
-    case BlendMode::Copy:
-      for (size_t i = lo; i < hi; ++i) dst[i] = row[i] | OPAQUE;
-      break;
-    default:
-      for (size_t i = lo; i < hi; ++i) dst[i] = BlendPixel(ds, row[i], dst[i]);
-  }
-  if (ds.depth != Depth::Full)
+// Stores what a back buffer of fewer bits keeps of the pixels [lo, hi) of rows rows.
+void QuantiseRows(const DrawSetup& ds, uint32_t* dst, size_t stride, size_t rows, size_t lo,
+                  size_t hi) {
+  if (ds.depth == Depth::Full) return;
+  for (size_t r = 0; r < rows; ++r, dst += stride)
     for (size_t i = lo; i < hi; ++i) dst[i] = Quantise(ds.depth, dst[i]);
 }
 
-// Point-sampled rectangles in one mip level: map the columns once, then per texel row
-// prepare the span and blend it onto every pixel row that shows that texel row.
+// Blends a prepared row onto the pixels [span.lo, span.hi) of rows rows from dst on.
+void BlendRows(const DrawSetup& ds, const RowPlan& plan, const RectangleScratch& scratch,
+               const RowSpan& span, uint32_t* dst, size_t stride, size_t rows) {
+  const auto [lo, hi] = span;
+  const uint32_t* row = scratch.row.data();
+  if (plan.direct) {
+    BlendTexelsOverRows(dst, stride, scratch.values.data(), scratch.values.size(),
+                        plan.columns.repeat, rows);
+  } else if (ds.mode == BlendMode::Over) {
+    BlendSpanOverRows(dst + lo, stride, row + lo, hi - lo, rows);
+  } else if (ds.mode == BlendMode::Add) {
+    BlendSpanAddRows(dst + lo, stride, row + lo, hi - lo, rows);
+  } else {
+    for (size_t r = 0; r < rows; ++r) {
+      uint32_t* out = dst + r * stride;
+      if (ds.mode == BlendMode::Copy)
+        for (size_t i = lo; i < hi; ++i) out[i] = row[i] | OPAQUE;
+      else
+        for (size_t i = lo; i < hi; ++i) out[i] = BlendPixel(ds, row[i], out[i]);
+    }
+  }
+  QuantiseRows(ds, dst, stride, rows, lo, hi);
+}
+
+// Calls draw(texels, row, rows) for each texel row a rectangle shows, from its leftmost texel
+// shown on, with the first of the pixel rows showing it (counted from the rectangle's top) and
+// how many they are. ty is the row coordinate at the top row; height the rectangle's rows.
+template <typename Draw>
+void ForEachTexelRow(const DrawSetup& ds, const RowPlan& plan, Stepper ty, int64_t height,
+                     Draw draw) {
+  const RowRuns runs(ty);
+  for (int64_t y = 0; y < height;) {
+    // The pixel rows showing one texel row follow each other, as t moves one way only (beyond
+    // the texture's edge several texel rows clamp to the same one).
+    const uint32_t texRow = Address(ty.Value() >> 16, plan.tex.height, ds.addressV);
+    int64_t end = y;
+    do {
+      end += runs.Advance(ty, height - end);
+    } while (end < height && Address(ty.Value() >> 16, plan.tex.height, ds.addressV) == texRow);
+    draw(plan.tex.texels + size_t{texRow} * plan.tex.width + plan.columns.first, y,
+         size_t(end - y));
+    y = end;
+  }
+}
+
+// Point-sampled rectangles in one mip level: map the columns once, then per texel row prepare
+// the span and blend it onto all the pixel rows that show that texel row at once.
 void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch,
                    const Sampling& sm, const Vertex& a, const Vertex& b, const Vertex& d) {
   const auto [x0, y0, x1, y1] = RectanglePixels(ds.clip, a, b, d);
@@ -215,24 +278,20 @@ void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& 
   plan.columns =
       MapTexelColumns(ds, plan.tex, ColumnCoordinates(a, b, x0, sm.shift), plan.n, scratch.columns);
   plan.modulate = ModulatesTextureByDiffuse(ds.stage);
-  // Sprites at two or four pixels a texel, the bulk of a frame, blend straight from the texels.
-  plan.direct = (plan.columns.repeat == 4 || plan.columns.repeat == 2) &&
-                ds.mode == BlendMode::Over && ds.depth == Depth::Full;
+  // Sprites at a whole multiple of their size, the bulk of a frame, blend straight from the texels.
+  plan.direct = plan.columns.repeat != 0 && ds.mode == BlendMode::Over;
   plan.diffuse = a.colour;
   scratch.values.resize(plan.columns.last - plan.columns.first + 1);
   scratch.row.resize(plan.n);
 
-  Stepper ty = RowCoordinates(a, d, y0, sm.shift);
-  uint32_t builtRow = UINT32_MAX;
-  RowSpan span{0, 0};
-  for (int64_t y = y0; y < y1; ++y, ty.Step()) {
-    uint32_t texRow = Address(ty.Value() >> 16, plan.tex.height, ds.addressV);
-    if (texRow != builtRow) {
-      builtRow = texRow;
-      span = PrepareRow(ds, plan, texRow, scratch);
-    }
-    if (span.lo < span.hi) BlendRow(ds, plan, scratch, span, canvas.Row(y) + x0);
-  }
+  uint32_t* const origin = canvas.Row(y0) + x0;
+  ForEachTexelRow(ds, plan, RowCoordinates(a, d, y0, sm.shift), y1 - y0,
+                  [&](const uint32_t* texels, int64_t row, size_t rows) {
+                    const RowSpan span = PrepareRow(ds, plan, texels, scratch);
+                    if (span.lo < span.hi)
+                      BlendRows(ds, plan, scratch, span, origin + size_t(row) * canvas.width,
+                                canvas.width, rows);
+                  });
 }
 
 }  // namespace

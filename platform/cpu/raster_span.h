@@ -8,24 +8,21 @@
 namespace platform::cpu {
 
 // src holds (255 - alpha) << 24 | colour premultiplied by alpha (Mul8 per channel);
-// dst.c = src.c + Mul8(dst.c, 255 - alpha), alpha opaque.
-void BlendSpanOver(uint32_t* dst, const uint32_t* src, size_t count);
-// The same span onto each of rows rows of dst, stride pixels apart.
+// dst.c = src.c + Mul8(dst.c, 255 - alpha), alpha opaque; onto each of rows rows of dst,
+// stride pixels apart.
 void BlendSpanOverRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count,
                        size_t rows);
+// The same for count prepared texels each covering repeat (at least 1) pixels of a row:
+// sprites at a whole multiple of their size blend straight from their texels.
+void BlendTexelsOverRows(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
+                         size_t repeat, size_t rows);
 
 // out = texel times diffuse per channel, alpha included (Mul8). With premultiply the
-// result is made ready for BlendSpanOver: (255 - alpha) << 24 | colour premultiplied.
+// result is made ready for the over kernels: (255 - alpha) << 24 | colour premultiplied.
 void ModulateSpan(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse,
                   bool premultiply);
 
-// BlendSpanOver of count prepared texels each covering four (two) pixels: dst holds
-// 4 * count (2 * count) pixels.
-void BlendSpanOverRepeat4(uint32_t* dst, const uint32_t* texels, size_t count);
-void BlendSpanOverRepeat2(uint32_t* dst, const uint32_t* texels, size_t count);
-
-// dst.c = min(255, dst.c + src.c), alpha opaque.
-void BlendSpanAdd(uint32_t* dst, const uint32_t* src, size_t count);
+// dst.c = min(255, dst.c + src.c), alpha opaque; onto each of rows rows.
 void BlendSpanAddRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows);
 
 // Each of count texels repeat (at least 1) times over: out holds repeat * count pixels.

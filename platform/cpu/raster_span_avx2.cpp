@@ -32,30 +32,155 @@ inline __m256i SpreadAlpha(__m256i pixels16) {
                                 _MM_SHUFFLE(3, 3, 3, 3));
 }
 
-void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {
+// Eight pixels of source s over the same eight pixels of each row; clear and solid vectors
+// take no arithmetic.
+inline void OverRows(uint32_t* out, size_t stride, size_t rows, __m256i s) {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
   const __m256i zero = _mm256_setzero_si256();
-  size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    __m256i s = Load(src + i);
-    __m256i ia = _mm256_and_si256(s, alpha);
-    if (All(_mm256_cmpeq_epi32(ia, alpha))) continue;
-    uint32_t* out = dst + i;
-    if (_mm256_testz_si256(ia, ia)) {
-      const __m256i opaque = _mm256_or_si256(s, alpha);
-      for (size_t r = 0; r < rows; ++r, out += stride) Store(out, opaque);
-      continue;
+  const __m256i ia = _mm256_and_si256(s, alpha);
+  if (All(_mm256_cmpeq_epi32(ia, alpha))) return;
+  if (_mm256_testz_si256(ia, ia)) {
+    const __m256i opaque = _mm256_or_si256(s, alpha);
+    for (size_t r = 0; r < rows; ++r, out += stride) Store(out, opaque);
+    return;
+  }
+  const __m256i iaLo = SpreadAlpha(_mm256_unpacklo_epi8(s, zero));
+  const __m256i iaHi = SpreadAlpha(_mm256_unpackhi_epi8(s, zero));
+  for (size_t r = 0; r < rows; ++r, out += stride) {
+    __m256i d = Load(out);
+    __m256i lo = Mul8x16(_mm256_unpacklo_epi8(d, zero), iaLo);
+    __m256i hi = Mul8x16(_mm256_unpackhi_epi8(d, zero), iaHi);
+    Store(out, _mm256_or_si256(_mm256_add_epi8(_mm256_packus_epi16(lo, hi), s), alpha));
+  }
+}
+
+// Texel times diffuse for eight texels, and premultiplied for the over kernel if asked.
+template <bool WHITE, bool PREMULTIPLY>
+class Modulator {
+ public:
+  explicit Modulator(uint32_t diffuse)
+      : tint_(_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(diffuse)),
+                                   _mm256_setzero_si256())) {}
+
+  __m256i operator()(__m256i t) const {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
+    __m256i m = t, lo = zero, hi = zero;
+    if constexpr (!WHITE) {
+      lo = Mul8x16(_mm256_unpacklo_epi8(t, zero), tint_);
+      hi = Mul8x16(_mm256_unpackhi_epi8(t, zero), tint_);
+      m = _mm256_packus_epi16(lo, hi);
     }
-    const __m256i iaLo = SpreadAlpha(_mm256_unpacklo_epi8(s, zero));
-    const __m256i iaHi = SpreadAlpha(_mm256_unpackhi_epi8(s, zero));
-    for (size_t r = 0; r < rows; ++r, out += stride) {
-      __m256i d = Load(out);
-      __m256i lo = Mul8x16(_mm256_unpacklo_epi8(d, zero), iaLo);
-      __m256i hi = Mul8x16(_mm256_unpackhi_epi8(d, zero), iaHi);
-      Store(out, _mm256_or_si256(_mm256_add_epi8(_mm256_packus_epi16(lo, hi), s), alpha));
+    if constexpr (!PREMULTIPLY) return m;
+    // Alpha 255 premultiplies to the colour itself, alpha 0 to black (Mul8 by 255 and by 0).
+    const __m256i a = _mm256_and_si256(m, alpha);
+    const __m256i opaque = _mm256_cmpeq_epi32(a, alpha);
+    if (All(_mm256_or_si256(opaque, _mm256_cmpeq_epi32(a, zero))))
+      return _mm256_or_si256(_mm256_and_si256(opaque, _mm256_andnot_si256(alpha, m)),
+                             _mm256_andnot_si256(m, alpha));
+    if constexpr (WHITE) {
+      lo = _mm256_unpacklo_epi8(t, zero);
+      hi = _mm256_unpackhi_epi8(t, zero);
+    }
+    return _mm256_packus_epi16(Premultiply(lo), Premultiply(hi));
+  }
+
+ private:
+  static __m256i Premultiply(__m256i m16) {
+    const __m256i colourLanes = _mm256_set1_epi64x(0x0000FFFFFFFFFFFFll);
+    __m256i a = SpreadAlpha(m16);
+    __m256i colour = _mm256_and_si256(Mul8x16(m16, a), colourLanes);
+    return _mm256_or_si256(
+        colour, _mm256_andnot_si256(colourLanes, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+  }
+
+  __m256i tint_;
+};
+
+// Stores eight pixels onto each row.
+inline void StoreRows(uint32_t* out, size_t stride, size_t rows, __m256i pixels) {
+  for (size_t r = 0; r < rows; ++r, out += stride) Store(out, pixels);
+}
+
+// Eight prepared texels over the 8 * repeat pixels they cover in each row. SPREAD is the
+// repeat when 1, 2 or 4, and stands for any multiple of 8 when 8.
+template <size_t SPREAD>
+inline void OverTexels(uint32_t* dst, size_t stride, size_t rows, __m256i texels, size_t repeat) {
+  if constexpr (SPREAD == 1) {
+    OverRows(dst, stride, rows, texels);
+    return;
+  }
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
+  const __m256i ia = _mm256_and_si256(texels, alpha);
+  const __m256i solid = _mm256_or_si256(texels, alpha);
+  // Eight solid texels, as background tiles are, replace their pixels with no more tests.
+  if (_mm256_testz_si256(ia, ia)) {
+    if constexpr (SPREAD == 2) {
+      StoreRows(dst, stride, rows,
+                _mm256_permutevar8x32_epi32(solid, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)));
+      StoreRows(dst + 8, stride, rows,
+                _mm256_permutevar8x32_epi32(solid, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7)));
+    } else {
+      constexpr unsigned GROUP = SPREAD == 4 ? 2 : 1;
+      const __m256i spread =
+          SPREAD == 4 ? _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1) : _mm256_setzero_si256();
+      for (unsigned k = 0; k < 8; k += GROUP) {
+        const __m256i v = _mm256_permutevar8x32_epi32(
+            solid, _mm256_add_epi32(spread, _mm256_set1_epi32(static_cast<int>(k))));
+        for (size_t p = 0; p < GROUP * repeat; p += 8)
+          StoreRows(dst + k * repeat + p, stride, rows, v);
+      }
+    }
+    return;
+  }
+  if constexpr (SPREAD == 2) {
+    OverRows(dst, stride, rows,
+             _mm256_permutevar8x32_epi32(texels, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)));
+    OverRows(dst + 8, stride, rows,
+             _mm256_permutevar8x32_epi32(texels, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7)));
+  } else {
+    // Which of the eight are clear, from one compare: sprite rows are often clear throughout.
+    const unsigned clear = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(ia, alpha))));
+    if (clear == 0xFF) return;
+    constexpr unsigned GROUP = SPREAD == 4 ? 2 : 1;  // texels in one vector of eight pixels
+    constexpr unsigned ALL = (1u << GROUP) - 1;
+    const __m256i spread =
+        SPREAD == 4 ? _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1) : _mm256_setzero_si256();
+    for (unsigned k = 0; k < 8; k += GROUP) {
+      if (((clear >> k) & ALL) == ALL) continue;
+      const __m256i s = _mm256_permutevar8x32_epi32(
+          texels, _mm256_add_epi32(spread, _mm256_set1_epi32(static_cast<int>(k))));
+      if constexpr (SPREAD == 4)
+        OverRows(dst + k * 4, stride, rows, s);
+      else
+        for (size_t p = 0; p < repeat; p += 8) OverRows(dst + k * repeat + p, stride, rows, s);
     }
   }
-  if (i < count) SSE2_SPAN_KERNELS.blendOver(dst + i, stride, src + i, count - i, rows);
+}
+
+template <size_t SPREAD>
+size_t BlendOverAs(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t repeat,
+                   size_t rows) {
+  size_t j = 0;
+  for (; j + 8 <= count; j += 8)
+    OverTexels<SPREAD>(dst + j * repeat, stride, rows, Load(src + j), repeat);
+  return j;
+}
+
+void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t repeat,
+               size_t rows) {
+  size_t j = 0;  // source values done
+  if (repeat == 1)
+    j = BlendOverAs<1>(dst, stride, src, count, repeat, rows);
+  else if (repeat == 2)
+    j = BlendOverAs<2>(dst, stride, src, count, repeat, rows);
+  else if (repeat == 4)
+    j = BlendOverAs<4>(dst, stride, src, count, repeat, rows);
+  else if (repeat % 8 == 0)
+    j = BlendOverAs<8>(dst, stride, src, count, repeat, rows);
+  if (j < count)
+    SSE2_SPAN_KERNELS.blendOver(dst + j * repeat, stride, src + j, count - j, repeat, rows);
 }
 
 void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {
@@ -74,43 +199,9 @@ void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, s
 
 template <bool WHITE, bool PREMULTIPLY>
 size_t ModulateAs(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
-  const __m256i tint = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(diffuse)), zero);
-  const __m256i colourLanes = _mm256_set1_epi64x(0x0000FFFFFFFFFFFFll);
-  const __m256i full = _mm256_set1_epi16(255);
-  auto premultiply = [&](__m256i m16) {
-    __m256i a = SpreadAlpha(m16);
-    __m256i colour = _mm256_and_si256(Mul8x16(m16, a), colourLanes);
-    return _mm256_or_si256(colour, _mm256_andnot_si256(colourLanes, _mm256_sub_epi16(full, a)));
-  };
+  const Modulator<WHITE, PREMULTIPLY> modulate(diffuse);
   size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m256i t = Load(texels + i);
-    __m256i m = t, lo = zero, hi = zero;
-    if constexpr (!WHITE) {
-      lo = Mul8x16(_mm256_unpacklo_epi8(t, zero), tint);
-      hi = Mul8x16(_mm256_unpackhi_epi8(t, zero), tint);
-      m = _mm256_packus_epi16(lo, hi);
-    }
-    if constexpr (!PREMULTIPLY) {
-      Store(out + i, m);
-      continue;
-    }
-    // Alpha 255 premultiplies to the colour itself, alpha 0 to black (Mul8 by 255 and by 0).
-    const __m256i a = _mm256_and_si256(m, alpha);
-    const __m256i opaque = _mm256_cmpeq_epi32(a, alpha);
-    if (All(_mm256_or_si256(opaque, _mm256_cmpeq_epi32(a, zero)))) {
-      Store(out + i, _mm256_or_si256(_mm256_and_si256(opaque, _mm256_andnot_si256(alpha, m)),
-                                     _mm256_andnot_si256(m, alpha)));
-      continue;
-    }
-    if constexpr (WHITE) {
-      lo = _mm256_unpacklo_epi8(t, zero);
-      hi = _mm256_unpackhi_epi8(t, zero);
-    }
-    Store(out + i, _mm256_packus_epi16(premultiply(lo), premultiply(hi)));
-  }
+  for (; i + 8 <= count; i += 8) Store(out + i, modulate(Load(texels + i)));
   return i;
 }
 

@@ -23,7 +23,9 @@ namespace platform::cpu {
 
 // What raster_span.h promises, stride in pixels.
 struct SpanKernelTable {
-  void (*blendOver)(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows);
+  // count source values, each covering repeat pixels.
+  void (*blendOver)(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t repeat,
+                    size_t rows);
   void (*blendAdd)(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows);
   void (*modulate)(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse,
                    bool premultiply);

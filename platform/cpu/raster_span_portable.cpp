@@ -7,9 +7,17 @@
 namespace platform::cpu {
 namespace {
 
-void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {
-  for (size_t r = 0; r < rows; ++r, dst += stride)
-    for (size_t i = 0; i < count; ++i) dst[i] = OverPixel(dst[i], src[i]);
+void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t repeat,
+               size_t rows) {
+  for (size_t r = 0; r < rows; ++r, dst += stride) {
+    for (size_t j = 0; j < count; ++j) {
+      // Clear texels leave the pixels, solid ones replace them: what the formula gives.
+      const uint32_t s = src[j], inverse = s >> 24;
+      if (inverse == 255) continue;
+      uint32_t* out = dst + j * repeat;
+      for (size_t k = 0; k < repeat; ++k) out[k] = inverse == 0 ? s | OPAQUE : OverPixel(out[k], s);
+    }
+  }
 }
 
 void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {

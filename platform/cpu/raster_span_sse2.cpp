@@ -27,34 +27,50 @@ inline __m128i SpreadAlpha(__m128i pixels16) {
                              _MM_SHUFFLE(3, 3, 3, 3));
 }
 
-void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {
+// Four pixels of source s over the same four pixels of each row. Atlas art is mostly fully
+// transparent or fully opaque texels: no arithmetic for those, and the choice is made once
+// for every row.
+inline void OverRows(uint32_t* out, size_t stride, size_t rows, __m128i s) {
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(OPAQUE));
   const __m128i zero = _mm_setzero_si128();
-  size_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    __m128i s = Load(src + i);
-    __m128i ia = _mm_and_si128(s, alpha);
-    // Atlas art is mostly fully transparent or fully opaque texels: no arithmetic for those,
-    // and the choice is made once for every row.
-    if (All(_mm_cmpeq_epi32(ia, alpha))) continue;
-    uint32_t* out = dst + i;
-    if (All(_mm_cmpeq_epi32(ia, zero))) {
-      const __m128i opaque = _mm_or_si128(s, alpha);
-      for (size_t r = 0; r < rows; ++r, out += stride) Store(out, opaque);
-      continue;
+  const __m128i ia = _mm_and_si128(s, alpha);
+  if (All(_mm_cmpeq_epi32(ia, alpha))) return;
+  if (All(_mm_cmpeq_epi32(ia, zero))) {
+    const __m128i opaque = _mm_or_si128(s, alpha);
+    for (size_t r = 0; r < rows; ++r, out += stride) Store(out, opaque);
+    return;
+  }
+  const __m128i iaLo = SpreadAlpha(_mm_unpacklo_epi8(s, zero)),
+                iaHi = SpreadAlpha(_mm_unpackhi_epi8(s, zero));
+  for (size_t r = 0; r < rows; ++r, out += stride) {
+    __m128i d = Load(out);
+    __m128i lo = Mul8x8(_mm_unpacklo_epi8(d, zero), iaLo);
+    __m128i hi = Mul8x8(_mm_unpackhi_epi8(d, zero), iaHi);
+    Store(out, _mm_or_si128(_mm_add_epi8(_mm_packus_epi16(lo, hi), s), alpha));
+  }
+}
+
+void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t repeat,
+               size_t rows) {
+  size_t j = 0;  // source values done
+  if (repeat == 1) {
+    for (; j + 4 <= count; j += 4) OverRows(dst + j, stride, rows, Load(src + j));
+  } else if (repeat == 2) {
+    for (; j + 2 <= count; j += 2) {
+      const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + j));
+      OverRows(dst + 2 * j, stride, rows, _mm_unpacklo_epi32(pair, pair));
     }
-    const __m128i iaLo = SpreadAlpha(_mm_unpacklo_epi8(s, zero)),
-                  iaHi = SpreadAlpha(_mm_unpackhi_epi8(s, zero));
-    for (size_t r = 0; r < rows; ++r, out += stride) {
-      __m128i d = Load(out);
-      __m128i lo = Mul8x8(_mm_unpacklo_epi8(d, zero), iaLo);
-      __m128i hi = Mul8x8(_mm_unpackhi_epi8(d, zero), iaHi);
-      Store(out, _mm_or_si128(_mm_add_epi8(_mm_packus_epi16(lo, hi), s), alpha));
+  } else if (repeat % 4 == 0) {
+    for (; j < count; ++j) {
+      if ((src[j] >> 24) == 255) continue;
+      const __m128i s = _mm_set1_epi32(static_cast<int>(src[j]));
+      for (size_t k = 0; k < repeat; k += 4) OverRows(dst + j * repeat + k, stride, rows, s);
     }
   }
-  if (i == count) return;
+  if (j == count) return;
   for (size_t r = 0; r < rows; ++r, dst += stride)
-    for (size_t k = i; k < count; ++k) dst[k] = OverPixel(dst[k], src[k]);
+    for (size_t t = j; t < count; ++t)
+      for (size_t k = t * repeat; k < (t + 1) * repeat; ++k) dst[k] = OverPixel(dst[k], src[t]);
 }
 
 void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {

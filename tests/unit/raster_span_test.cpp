@@ -96,45 +96,64 @@ class SpanKernelsTest : public testing::TestWithParam<SpanKernels> {
 constexpr size_t MAX_COUNT = 37, MARGIN = 3, ROWS = 3;
 
 TEST_P(SpanKernelsTest, BlendingRowsFollowsTheFormulasAndStaysInTheSpan) {
-  for (bool add : {false, true}) {
+  struct Kind {
+    bool add;
+    size_t repeat;  // pixels a source value covers
+  };
+  const Kind kinds[] = {{false, 1}, {false, 2},  {false, 3}, {false, 4},
+                        {false, 8}, {false, 16}, {true, 1}};
+  for (const Kind& kind : kinds) {
     for (size_t count = 0; count <= MAX_COUNT; ++count) {
       for (size_t offset = 0; offset < 8; ++offset) {
-        const size_t rows = 1 + (count + offset) % ROWS, stride = offset + count + MARGIN;
-        const std::vector<uint32_t> src = add ? Texels(rng_, count) : Prepared(rng_, count);
+        const size_t width = count * kind.repeat;
+        const size_t rows = 1 + (count + offset) % ROWS, stride = offset + width + MARGIN;
+        const std::vector<uint32_t> src = kind.add ? Texels(rng_, count) : Prepared(rng_, count);
         std::vector<uint32_t> before(stride * rows);
         for (uint32_t& p : before) p = rng_() | 0xFF000000u;
         std::vector<uint32_t> dst = before;
-        if (add)
-          platform::cpu::BlendSpanAddRows(dst.data() + offset, stride, src.data(), count, rows);
+        uint32_t* out = dst.data() + offset;
+        if (kind.add)
+          platform::cpu::BlendSpanAddRows(out, stride, src.data(), count, rows);
+        else if (kind.repeat == 1)
+          platform::cpu::BlendSpanOverRows(out, stride, src.data(), count, rows);
         else
-          platform::cpu::BlendSpanOverRows(dst.data() + offset, stride, src.data(), count, rows);
+          platform::cpu::BlendTexelsOverRows(out, stride, src.data(), count, kind.repeat, rows);
         for (size_t i = 0; i < dst.size(); ++i) {
           const size_t column = i % stride;
           uint32_t expected = before[i];
-          if (column >= offset && column < offset + count) {
-            uint32_t s = src[column - offset];
-            expected = add ? ExpectedAdd(before[i], s) : ExpectedOver(before[i], s);
+          if (column >= offset && column < offset + width) {
+            uint32_t s = src[(column - offset) / kind.repeat];
+            expected = kind.add ? ExpectedAdd(before[i], s) : ExpectedOver(before[i], s);
           }
-          ASSERT_EQ(dst[i], expected) << (add ? "add" : "over") << " count " << count << " offset "
-                                      << offset << " pixel " << i;
+          ASSERT_EQ(dst[i], expected)
+              << (kind.add ? "add" : "over") << " repeat " << kind.repeat << " count " << count
+              << " offset " << offset << " pixel " << i;
         }
       }
     }
   }
 }
 
-TEST_P(SpanKernelsTest, SingleRowBlendsAgreeWithTheirRowsForms) {
-  const size_t count = 29;
-  const std::vector<uint32_t> over = Prepared(rng_, count), add = Texels(rng_, count);
-  std::vector<uint32_t> base(count);
-  for (uint32_t& p : base) p = rng_() | 0xFF000000u;
-  std::vector<uint32_t> one = base, rows = base;
-  platform::cpu::BlendSpanOver(one.data(), over.data(), count);
-  platform::cpu::BlendSpanAdd(one.data(), add.data(), count);
-  platform::cpu::BlendSpanOverRows(rows.data(), count, over.data(), count, 1);
-  platform::cpu::BlendSpanAddRows(rows.data(), count, add.data(), count, 1);
-  EXPECT_EQ(one, rows);
-  EXPECT_NE(one, base);
+// The kernels pass over clear texels a vector at a time: one faint texel anywhere among clear
+// ones must still be drawn, at every repeat and position.
+TEST_P(SpanKernelsTest, AFaintTexelAmongClearOnesIsDrawn) {
+  constexpr size_t COUNT = 16;
+  for (size_t repeat : {1, 2, 4, 8}) {
+    for (uint32_t texel : {0x01000000u, 0x80000000u, 0xC0000000u, 0xFF000000u, 0x40FF0000u}) {
+      for (size_t at = 0; at < COUNT; ++at) {
+        std::vector<uint32_t> prepared(COUNT, ExpectedModulate(0, 0xFFFFFFFFu, true));
+        prepared[at] = ExpectedModulate(texel, 0xFFFFFFFFu, true);
+        const uint32_t grey = 0xFF808080u, expected = ExpectedOver(grey, prepared[at]);
+        ASSERT_NE(expected, grey);
+        std::vector<uint32_t> dst(COUNT * repeat, grey);
+        platform::cpu::BlendTexelsOverRows(dst.data(), 0, prepared.data(), COUNT, repeat, 1);
+        for (size_t i = 0; i < dst.size(); ++i)
+          ASSERT_EQ(dst[i], i / repeat == at ? expected : grey)
+              << std::hex << "texel " << texel << std::dec << " at " << at << " repeat " << repeat
+              << " pixel " << i;
+      }
+    }
+  }
 }
 
 TEST_P(SpanKernelsTest, ModulateFollowsTheFormula) {
