@@ -15,6 +15,7 @@
 
 #include "platform/cpu/raster_device.h"
 #include "platform/cpu/raster_shade.h"
+#include "platform/cpu/raster_span.h"
 
 namespace platform::cpu {
 
@@ -216,6 +217,7 @@ struct Canvas {
 // Scratch of the rectangle path, kept by the device to avoid allocating per draw.
 struct RectangleScratch {
   std::vector<uint32_t> columns, row, values;
+  std::vector<TexelRun> runs;
   std::vector<int64_t> coordinates;
 };
 

@@ -285,13 +285,24 @@ void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& 
   scratch.row.resize(plan.n);
 
   uint32_t* const origin = canvas.Row(y0) + x0;
-  ForEachTexelRow(ds, plan, RowCoordinates(a, d, y0, sm.shift), y1 - y0,
-                  [&](const uint32_t* texels, int64_t row, size_t rows) {
-                    const RowSpan span = PrepareRow(ds, plan, texels, scratch);
-                    if (span.lo < span.hi)
-                      BlendRows(ds, plan, scratch, span, origin + size_t(row) * canvas.width,
-                                canvas.width, rows);
-                  });
+  const Stepper ty = RowCoordinates(a, d, y0, sm.shift);
+  if (plan.direct && plan.modulate) {
+    // The bulk of a frame: sprites at a whole multiple of their size, texture times diffuse,
+    // modulated as they are blended, all their texel rows in one kernel call.
+    scratch.runs.clear();
+    ForEachTexelRow(ds, plan, ty, y1 - y0, [&](const uint32_t* texels, int64_t, size_t rows) {
+      scratch.runs.push_back({texels, rows});
+    });
+    ModulateTexelRunsOverRows(origin, canvas.width, scratch.runs.data(), scratch.runs.size(),
+                              scratch.values.size(), plan.columns.repeat, plan.diffuse);
+    QuantiseRows(ds, origin, canvas.width, size_t(y1 - y0), 0, plan.n);
+    return;
+  }
+  ForEachTexelRow(ds, plan, ty, y1 - y0, [&](const uint32_t* texels, int64_t row, size_t rows) {
+    const RowSpan span = PrepareRow(ds, plan, texels, scratch);
+    if (span.lo < span.hi)
+      BlendRows(ds, plan, scratch, span, origin + size_t(row) * canvas.width, canvas.width, rows);
+  });
 }
 
 }  // namespace

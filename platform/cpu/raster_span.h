@@ -22,6 +22,17 @@ void BlendTexelsOverRows(uint32_t* dst, size_t stride, const uint32_t* texels, s
 void ModulateSpan(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse,
                   bool premultiply);
 
+// One texel row of a sprite and how many pixel rows, one below the other, show it.
+struct TexelRun {
+  const uint32_t* texels;
+  size_t rows;
+};
+// ModulateSpan with premultiply, then BlendTexelsOverRows, for all the texel rows of a sprite
+// in one pass: the first run onto its rows from dst on, each next one onto the rows right
+// below the last.
+void ModulateTexelRunsOverRows(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
+                               size_t count, size_t repeat, uint32_t diffuse);
+
 // dst.c = min(255, dst.c + src.c), alpha opaque; onto each of rows rows.
 void BlendSpanAddRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows);
 

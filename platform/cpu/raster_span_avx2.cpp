@@ -168,6 +168,21 @@ size_t BlendOverAs(uint32_t* dst, size_t stride, const uint32_t* src, size_t cou
   return j;
 }
 
+template <bool WHITE, size_t SPREAD>
+size_t ModulateOverAs(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
+                      size_t repeat, size_t rows, uint32_t diffuse) {
+  const Modulator<WHITE, true> modulate(diffuse);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
+  size_t j = 0;
+  for (; j + 8 <= count; j += 8) {
+    const __m256i t = Load(texels + j);
+    // Texels of alpha 0 stay clear whatever the tint: nothing to modulate.
+    if (_mm256_testz_si256(t, alpha)) continue;
+    OverTexels<SPREAD>(dst + j * repeat, stride, rows, modulate(t), repeat);
+  }
+  return j;
+}
+
 void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t repeat,
                size_t rows) {
   size_t j = 0;  // source values done
@@ -181,6 +196,65 @@ void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, 
     j = BlendOverAs<8>(dst, stride, src, count, repeat, rows);
   if (j < count)
     SSE2_SPAN_KERNELS.blendOver(dst + j * repeat, stride, src + j, count - j, repeat, rows);
+}
+
+template <bool WHITE>
+size_t ModulateOverSpread(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
+                          size_t repeat, size_t rows, uint32_t diffuse) {
+  if (repeat == 1)
+    return ModulateOverAs<WHITE, 1>(dst, stride, texels, count, repeat, rows, diffuse);
+  if (repeat == 2)
+    return ModulateOverAs<WHITE, 2>(dst, stride, texels, count, repeat, rows, diffuse);
+  if (repeat == 4)
+    return ModulateOverAs<WHITE, 4>(dst, stride, texels, count, repeat, rows, diffuse);
+  if (repeat % 8 == 0)
+    return ModulateOverAs<WHITE, 8>(dst, stride, texels, count, repeat, rows, diffuse);
+  return 0;
+}
+
+void ModulateOver(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count, size_t repeat,
+                  size_t rows, uint32_t diffuse) {
+  const size_t done =
+      diffuse == 0xFFFFFFFFu
+          ? ModulateOverSpread<true>(dst, stride, texels, count, repeat, rows, diffuse)
+          : ModulateOverSpread<false>(dst, stride, texels, count, repeat, rows, diffuse);
+  if (done < count)
+    SSE2_SPAN_KERNELS.modulateOver(dst + done * repeat, stride, texels + done, count - done, repeat,
+                                   rows, diffuse);
+}
+
+template <bool WHITE, size_t SPREAD>
+void ModulateRunsOverAs(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
+                        size_t count, size_t repeat, uint32_t diffuse) {
+  for (size_t k = 0; k < runCount; dst += runs[k].rows * stride, ++k) {
+    const size_t done = ModulateOverAs<WHITE, SPREAD>(dst, stride, runs[k].texels, count, repeat,
+                                                      runs[k].rows, diffuse);
+    if (done < count)
+      SSE2_SPAN_KERNELS.modulateOver(dst + done * repeat, stride, runs[k].texels + done,
+                                     count - done, repeat, runs[k].rows, diffuse);
+  }
+}
+
+template <bool WHITE>
+void ModulateRunsOverSpread(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
+                            size_t count, size_t repeat, uint32_t diffuse) {
+  if (repeat == 1)
+    return ModulateRunsOverAs<WHITE, 1>(dst, stride, runs, runCount, count, repeat, diffuse);
+  if (repeat == 2)
+    return ModulateRunsOverAs<WHITE, 2>(dst, stride, runs, runCount, count, repeat, diffuse);
+  if (repeat == 4)
+    return ModulateRunsOverAs<WHITE, 4>(dst, stride, runs, runCount, count, repeat, diffuse);
+  if (repeat % 8 == 0)
+    return ModulateRunsOverAs<WHITE, 8>(dst, stride, runs, runCount, count, repeat, diffuse);
+  ModulateRunsOverOneByOne(SSE2_SPAN_KERNELS, dst, stride, runs, runCount, count, repeat, diffuse);
+}
+
+void ModulateRunsOver(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
+                      size_t count, size_t repeat, uint32_t diffuse) {
+  if (diffuse == 0xFFFFFFFFu)
+    ModulateRunsOverSpread<true>(dst, stride, runs, runCount, count, repeat, diffuse);
+  else
+    ModulateRunsOverSpread<false>(dst, stride, runs, runCount, count, repeat, diffuse);
 }
 
 void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {
@@ -250,7 +324,8 @@ void Fill(uint32_t* out, size_t count, uint32_t value) {
 
 }  // namespace
 
-const SpanKernelTable AVX2_SPAN_KERNELS = {BlendOver, BlendAdd, Modulate, Repeat, Fill};
+const SpanKernelTable AVX2_SPAN_KERNELS = {BlendOver,        BlendAdd, Modulate, ModulateOver,
+                                           ModulateRunsOver, Repeat,   Fill};
 
 }  // namespace platform::cpu
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/cpu/raster_pixel.h"
+#include "platform/cpu/raster_span.h"
 
 // SSE2 wherever the compiler targets it; AVX2 on x86-64 besides, taken only when the machine
 // has it. GARDEN_PORTABLE_KERNELS leaves both out.
@@ -29,9 +30,25 @@ struct SpanKernelTable {
   void (*blendAdd)(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows);
   void (*modulate)(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse,
                    bool premultiply);
+  // modulateRunsOver for one texel row shown by rows rows: what the other forms build on.
+  void (*modulateOver)(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
+                       size_t repeat, size_t rows, uint32_t diffuse);
+  void (*modulateRunsOver)(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
+                           size_t count, size_t repeat, uint32_t diffuse);
   void (*repeat)(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat);
   void (*fill)(uint32_t* out, size_t count, uint32_t value);
 };
+
+// modulateOver by its parts: the texels modulated a piece at a time into a buffer on the stack,
+// then blended by the same table's over kernel.
+void ModulateOverInPieces(const SpanKernelTable& kernels, uint32_t* dst, size_t stride,
+                          const uint32_t* texels, size_t count, size_t repeat, size_t rows,
+                          uint32_t diffuse);
+
+// modulateRunsOver run by run through the same table's modulateOver.
+void ModulateRunsOverOneByOne(const SpanKernelTable& kernels, uint32_t* dst, size_t stride,
+                              const TexelRun* runs, size_t runCount, size_t count, size_t repeat,
+                              uint32_t diffuse);
 
 extern const SpanKernelTable PORTABLE_SPAN_KERNELS;
 #if GARDEN_SPAN_SSE2

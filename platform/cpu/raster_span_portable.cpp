@@ -30,6 +30,17 @@ void Modulate(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diff
   for (size_t i = 0; i < count; ++i) out[i] = ModulatePixel(texels[i], diffuse, premultiply);
 }
 
+void ModulateOver(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count, size_t repeat,
+                  size_t rows, uint32_t diffuse) {
+  ModulateOverInPieces(PORTABLE_SPAN_KERNELS, dst, stride, texels, count, repeat, rows, diffuse);
+}
+
+void ModulateRunsOver(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
+                      size_t count, size_t repeat, uint32_t diffuse) {
+  ModulateRunsOverOneByOne(PORTABLE_SPAN_KERNELS, dst, stride, runs, runCount, count, repeat,
+                           diffuse);
+}
+
 void Repeat(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat) {
   if (repeat == 1) {
     std::copy_n(texels, count, out);
@@ -42,6 +53,26 @@ void Fill(uint32_t* out, size_t count, uint32_t value) { std::fill_n(out, count,
 
 }  // namespace
 
-const SpanKernelTable PORTABLE_SPAN_KERNELS = {BlendOver, BlendAdd, Modulate, Repeat, Fill};
+const SpanKernelTable PORTABLE_SPAN_KERNELS = {BlendOver,        BlendAdd, Modulate, ModulateOver,
+                                               ModulateRunsOver, Repeat,   Fill};
+
+void ModulateRunsOverOneByOne(const SpanKernelTable& kernels, uint32_t* dst, size_t stride,
+                              const TexelRun* runs, size_t runCount, size_t count, size_t repeat,
+                              uint32_t diffuse) {
+  for (size_t k = 0; k < runCount; dst += runs[k].rows * stride, ++k)
+    kernels.modulateOver(dst, stride, runs[k].texels, count, repeat, runs[k].rows, diffuse);
+}
+
+void ModulateOverInPieces(const SpanKernelTable& kernels, uint32_t* dst, size_t stride,
+                          const uint32_t* texels, size_t count, size_t repeat, size_t rows,
+                          uint32_t diffuse) {
+  constexpr size_t PIECE = 64;
+  uint32_t prepared[PIECE];
+  for (size_t j = 0; j < count; j += PIECE) {
+    const size_t n = std::min(PIECE, count - j);
+    kernels.modulate(texels + j, prepared, n, diffuse, true);
+    kernels.blendOver(dst + j * repeat, stride, prepared, n, repeat, rows);
+  }
+}
 
 }  // namespace platform::cpu

@@ -142,6 +142,16 @@ void Modulate(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diff
   if (!premultiply && !white) ModulateAs<false, false>(texels, out, count, diffuse);
 }
 
+void ModulateOver(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count, size_t repeat,
+                  size_t rows, uint32_t diffuse) {
+  ModulateOverInPieces(SSE2_SPAN_KERNELS, dst, stride, texels, count, repeat, rows, diffuse);
+}
+
+void ModulateRunsOver(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
+                      size_t count, size_t repeat, uint32_t diffuse) {
+  ModulateRunsOverOneByOne(SSE2_SPAN_KERNELS, dst, stride, runs, runCount, count, repeat, diffuse);
+}
+
 void Repeat(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat) {
   size_t j = 0;
   if (repeat % 4 == 0) {
@@ -173,7 +183,8 @@ void Fill(uint32_t* out, size_t count, uint32_t value) {
 
 }  // namespace
 
-const SpanKernelTable SSE2_SPAN_KERNELS = {BlendOver, BlendAdd, Modulate, Repeat, Fill};
+const SpanKernelTable SSE2_SPAN_KERNELS = {BlendOver,        BlendAdd, Modulate, ModulateOver,
+                                           ModulateRunsOver, Repeat,   Fill};
 
 }  // namespace platform::cpu
 #endif

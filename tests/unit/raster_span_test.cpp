@@ -76,6 +76,13 @@ std::vector<uint32_t> Prepared(std::mt19937& rng, size_t count) {
   return s;
 }
 
+// One texel row onto rows rows.
+void ModulateOverRows(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
+                      size_t repeat, size_t rows, uint32_t tint) {
+  const platform::cpu::TexelRun run{texels, rows};
+  platform::cpu::ModulateTexelRunsOverRows(dst, stride, &run, 1, count, repeat, tint);
+}
+
 class SpanKernelsTest : public testing::TestWithParam<SpanKernels> {
  protected:
   void SetUp() override {
@@ -96,24 +103,41 @@ class SpanKernelsTest : public testing::TestWithParam<SpanKernels> {
 constexpr size_t MAX_COUNT = 37, MARGIN = 3, ROWS = 3;
 
 TEST_P(SpanKernelsTest, BlendingRowsFollowsTheFormulasAndStaysInTheSpan) {
+  // add: BlendSpanAddRows; tint: ModulateTexelRunsOverRows with that diffuse colour, from raw
+  // texels shown by all the rows; otherwise the over kernels, from prepared values.
   struct Kind {
     bool add;
     size_t repeat;  // pixels a source value covers
+    uint32_t tint;
   };
-  const Kind kinds[] = {{false, 1}, {false, 2},  {false, 3}, {false, 4},
-                        {false, 8}, {false, 16}, {true, 1}};
+  const Kind kinds[] = {{false, 1, 0},
+                        {false, 2, 0},
+                        {false, 3, 0},
+                        {false, 4, 0},
+                        {false, 8, 0},
+                        {false, 16, 0},
+                        {true, 1, 0},
+                        {false, 1, 0xFFFFFFFFu},
+                        {false, 2, 0xFF40C080u},
+                        {false, 4, 0xFFFFFFFFu},
+                        {false, 4, 0x80FF8040u},
+                        {false, 8, 0xC0FFFFFFu},
+                        {false, 3, 0xFF808080u}};
   for (const Kind& kind : kinds) {
     for (size_t count = 0; count <= MAX_COUNT; ++count) {
       for (size_t offset = 0; offset < 8; ++offset) {
         const size_t width = count * kind.repeat;
         const size_t rows = 1 + (count + offset) % ROWS, stride = offset + width + MARGIN;
-        const std::vector<uint32_t> src = kind.add ? Texels(rng_, count) : Prepared(rng_, count);
+        const std::vector<uint32_t> src =
+            kind.add || kind.tint ? Texels(rng_, count) : Prepared(rng_, count);
         std::vector<uint32_t> before(stride * rows);
         for (uint32_t& p : before) p = rng_() | 0xFF000000u;
         std::vector<uint32_t> dst = before;
         uint32_t* out = dst.data() + offset;
         if (kind.add)
           platform::cpu::BlendSpanAddRows(out, stride, src.data(), count, rows);
+        else if (kind.tint)
+          ModulateOverRows(out, stride, src.data(), count, kind.repeat, rows, kind.tint);
         else if (kind.repeat == 1)
           platform::cpu::BlendSpanOverRows(out, stride, src.data(), count, rows);
         else
@@ -123,11 +147,12 @@ TEST_P(SpanKernelsTest, BlendingRowsFollowsTheFormulasAndStaysInTheSpan) {
           uint32_t expected = before[i];
           if (column >= offset && column < offset + width) {
             uint32_t s = src[(column - offset) / kind.repeat];
+            if (kind.tint) s = ExpectedModulate(s, kind.tint, true);
             expected = kind.add ? ExpectedAdd(before[i], s) : ExpectedOver(before[i], s);
           }
-          ASSERT_EQ(dst[i], expected)
-              << (kind.add ? "add" : "over") << " repeat " << kind.repeat << " count " << count
-              << " offset " << offset << " pixel " << i;
+          ASSERT_EQ(dst[i], expected) << (kind.add ? "add" : "over") << " repeat " << kind.repeat
+                                      << std::hex << " tint " << kind.tint << std::dec << " count "
+                                      << count << " offset " << offset << " pixel " << i;
         }
       }
     }
@@ -141,16 +166,63 @@ TEST_P(SpanKernelsTest, AFaintTexelAmongClearOnesIsDrawn) {
   for (size_t repeat : {1, 2, 4, 8}) {
     for (uint32_t texel : {0x01000000u, 0x80000000u, 0xC0000000u, 0xFF000000u, 0x40FF0000u}) {
       for (size_t at = 0; at < COUNT; ++at) {
-        std::vector<uint32_t> prepared(COUNT, ExpectedModulate(0, 0xFFFFFFFFu, true));
-        prepared[at] = ExpectedModulate(texel, 0xFFFFFFFFu, true);
+        std::vector<uint32_t> raw(COUNT, 0);
+        raw[at] = texel;
+        std::vector<uint32_t> prepared(COUNT);
+        for (size_t i = 0; i < COUNT; ++i)
+          prepared[i] = ExpectedModulate(raw[i], 0xFFFFFFFFu, true);
         const uint32_t grey = 0xFF808080u, expected = ExpectedOver(grey, prepared[at]);
         ASSERT_NE(expected, grey);
-        std::vector<uint32_t> dst(COUNT * repeat, grey);
-        platform::cpu::BlendTexelsOverRows(dst.data(), 0, prepared.data(), COUNT, repeat, 1);
-        for (size_t i = 0; i < dst.size(); ++i)
-          ASSERT_EQ(dst[i], i / repeat == at ? expected : grey)
-              << std::hex << "texel " << texel << std::dec << " at " << at << " repeat " << repeat
-              << " pixel " << i;
+        for (bool modulate : {false, true}) {
+          std::vector<uint32_t> dst(COUNT * repeat, grey);
+          if (modulate)
+            ModulateOverRows(dst.data(), 0, raw.data(), COUNT, repeat, 1, 0xFFFFFFFFu);
+          else
+            platform::cpu::BlendTexelsOverRows(dst.data(), 0, prepared.data(), COUNT, repeat, 1);
+          for (size_t i = 0; i < dst.size(); ++i)
+            ASSERT_EQ(dst[i], i / repeat == at ? expected : grey)
+                << std::hex << "texel " << texel << std::dec << " at " << at << " repeat " << repeat
+                << " modulate " << modulate << " pixel " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST_P(SpanKernelsTest, ModulatingRunsPutsEachTexelRowOnItsOwnRows) {
+  for (size_t repeat : {1, 2, 3, 4, 8}) {
+    for (uint32_t tint : {0xFFFFFFFFu, 0xFF20A0F0u, 0x80FFFFFFu}) {
+      for (size_t count : {1, 7, 8, 16, 21}) {
+        // Texel rows of a made-up texture, each shown by one to three pixel rows.
+        std::vector<std::vector<uint32_t>> texelRows;
+        std::vector<platform::cpu::TexelRun> runs;
+        for (size_t k = 0; k < 5; ++k) texelRows.push_back(Texels(rng_, count));
+        size_t height = 0;
+        for (size_t k = 0; k < texelRows.size(); ++k) {
+          runs.push_back({texelRows[k].data(), 1 + (k + count) % 3});
+          height += runs.back().rows;
+        }
+        const size_t width = count * repeat, stride = width + MARGIN;
+        std::vector<uint32_t> before(stride * height);
+        for (uint32_t& p : before) p = rng_() | 0xFF000000u;
+        std::vector<uint32_t> dst = before;
+        platform::cpu::ModulateTexelRunsOverRows(dst.data(), stride, runs.data(), runs.size(),
+                                                 count, repeat, tint);
+        size_t y = 0;
+        for (const platform::cpu::TexelRun& run : runs) {
+          for (size_t r = 0; r < run.rows; ++r, ++y) {
+            for (size_t x = 0; x < stride; ++x) {
+              const size_t i = y * stride + x;
+              const uint32_t expected =
+                  x < width ? ExpectedOver(before[i],
+                                           ExpectedModulate(run.texels[x / repeat], tint, true))
+                            : before[i];
+              ASSERT_EQ(dst[i], expected)
+                  << "repeat " << repeat << std::hex << " tint " << tint << std::dec << " count "
+                  << count << " row " << y << " pixel " << x;
+            }
+          }
+        }
       }
     }
   }
