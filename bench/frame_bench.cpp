@@ -20,6 +20,7 @@
 #include "gfx/texture.h"
 #include "platform/cpu/image.h"
 #include "platform/cpu/raster_device.h"
+#include "platform/cpu/raster_span.h"
 #include "platform/null/null_backend.h"
 #include "tools/sample/sample_frame.h"
 
@@ -176,6 +177,23 @@ void BM_GardenFrame(benchmark::State& state) {
   state.counters["quads"] = static_cast<double>(garden.CaptureFrame().size());
 }
 BENCHMARK(BM_GardenFrame)->ArgName("fast")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same frame with each set of span kernels the build and the machine have.
+void BM_GardenFrameKernels(benchmark::State& state, platform::cpu::SpanKernels kernels) {
+  const Garden garden;
+  if (!garden.ready) return state.SkipWithError("no device or no atlas");
+  const platform::cpu::SpanKernels fastest = platform::cpu::CurrentSpanKernels();
+  if (!platform::cpu::UseSpanKernels(kernels))
+    return state.SkipWithError("not in this build or on this machine");
+  for (auto _ : state) garden.DrawFrame();
+  platform::cpu::UseSpanKernels(fastest);
+}
+BENCHMARK_CAPTURE(BM_GardenFrameKernels, portable, platform::cpu::SpanKernels::Portable)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GardenFrameKernels, sse2, platform::cpu::SpanKernels::Sse2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GardenFrameKernels, avx2, platform::cpu::SpanKernels::Avx2)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SdlSoftwareFrame(benchmark::State& state) {
   const Garden garden;
