@@ -38,9 +38,11 @@ AttributeGradient GradientOf(const Edges& e, int64_t va, int64_t vb, int64_t vc)
           int128{e[0].stepY} * va + int128{e[1].stepY} * vb + int128{e[2].stepY} * vc};
 }
 
-// An attribute at a pixel, rounded down: floor(sum of weight times vertex value / area).
-int64_t Interpolate(const Weights& w, int64_t va, int64_t vb, int64_t vc, int64_t area) {
-  return FloorDiv128(int128{w[0]} * va + int128{w[1]} * vb + int128{w[2]} * vc, area);
+// An attribute along a row from the pixel of weights w on, rounded down: floor(sum of weight
+// times vertex value / area), stepped exactly by the gradient instead of divided at each pixel.
+Stepper Interpolation(const Weights& w, int64_t va, int64_t vb, int64_t vc,
+                      const AttributeGradient& g, int64_t area) {
+  return Stepper(int128{w[0]} * va + int128{w[1]} * vb + int128{w[2]} * vc, g.perX, area);
 }
 
 // The vertex colours at a pixel, channel by channel, rounded to nearest.
@@ -80,14 +82,14 @@ void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b,
 
   for (int64_t y = y0; y < y1; ++y) {
     Weights w = {e[0].value, e[1].value, e[2].value};
+    Stepper s = Interpolation(w, a.s, b.s, c.s, gs, area);
+    Stepper t = Interpolation(w, a.t, b.t, c.t, gt, area);
     uint32_t* row = canvas.Row(y);
-    for (int64_t x = x0; x < x1; ++x) {
+    for (int64_t x = x0; x < x1; ++x, s.Step(), t.Step()) {
       if (e[0].Covers(w[0]) && e[1].Covers(w[1]) && e[2].Covers(w[2])) {
-        int64_t s = Interpolate(w, a.s, b.s, c.s, area);
-        int64_t t = Interpolate(w, a.t, b.t, c.t, area);
         uint32_t diffuse =
             flat ? a.colour : InterpolateColour(w, a.colour, b.colour, c.colour, area);
-        uint32_t src = Shade(ds.stage, SampleAt(ds, sm, s, t), diffuse);
+        uint32_t src = Shade(ds.stage, SampleAt(ds, sm, s.Value(), t.Value()), diffuse);
         row[x] = StorePixel(ds, BlendPixel(ds, src, row[x]));
       }
       w[0] += e[0].stepX, w[1] += e[1].stepX, w[2] += e[2].stepX;
