@@ -3,12 +3,23 @@
 // be shared with other fakes, so the place of each call among theirs shows), and objects that
 // stay allocated until the fake goes, so a call on a released one is counted as misuse instead
 // of crashing.
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace fakes {
+
+// A log line from a printf format, whole however long it is.
+template <typename... Values>
+std::string Format(const char* format, Values... values) {
+  const int length = std::snprintf(nullptr, 0, format, values...);
+  if (length <= 0) return {};
+  std::string line(static_cast<size_t>(length), '\0');
+  std::snprintf(line.data(), line.size() + 1, format, values...);
+  return line;
+}
 
 class CallLog {
  public:

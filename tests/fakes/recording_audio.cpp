@@ -1,7 +1,6 @@
 #include "fakes/recording_audio.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace fakes {
@@ -9,12 +8,6 @@ namespace fakes {
 using platform::Result;
 
 namespace {
-
-std::string Format(const char* format, auto... values) {
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, format, values...);
-  return buffer;
-}
 
 const char* Name(platform::MusicParam param) {
   switch (param) {

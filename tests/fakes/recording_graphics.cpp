@@ -1,6 +1,5 @@
 #include "fakes/recording_graphics.h"
 
-#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -9,12 +8,6 @@ namespace fakes {
 using platform::Result;
 
 namespace {
-
-std::string Format(const char* format, auto... values) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, format, values...);
-  return buffer;
-}
 
 const char* Name(platform::RenderState state) {
   using platform::RenderState;

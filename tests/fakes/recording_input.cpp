@@ -1,6 +1,5 @@
 #include "fakes/recording_input.h"
 
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -11,12 +10,6 @@ using platform::InputDeviceKind;
 using platform::Result;
 
 namespace {
-
-std::string Format(const char* format, auto... values) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, format, values...);
-  return buffer;
-}
 
 const char* Name(InputDeviceKind kind) {
   return kind == InputDeviceKind::Keyboard ? "keyboard" : "mouse";
