@@ -5,6 +5,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/music.h"
+#include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
 #include "platform/window.h"
@@ -50,5 +51,15 @@ void SetMusicApi(MusicApi* api) { CurrentMusicApi = api; }
 
 DialogSystem& GetDialogSystem() { return Installed(CurrentDialogSystem, "dialog"); }
 void SetDialogSystem(DialogSystem* dialogs) { CurrentDialogSystem = dialogs; }
+
+void UninstallAll() {
+  SetDialogSystem(nullptr);
+  SetMusicApi(nullptr);
+  SetSoundApi(nullptr);
+  SetInputApi(nullptr);
+  SetGraphicsApi(nullptr);
+  SetWindowSystem(nullptr);
+  SetShell(nullptr);
+}
 
 }  // namespace platform

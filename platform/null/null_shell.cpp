@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "platform/null/null_backend.h"
+#include "platform/registry.h"
 
 namespace platform::null {
 
@@ -43,14 +44,6 @@ NullBackend::NullBackend() {
   SetDialogSystem(&dialogs);
 }
 
-NullBackend::~NullBackend() {
-  SetDialogSystem(nullptr);
-  SetMusicApi(nullptr);
-  SetSoundApi(nullptr);
-  SetInputApi(nullptr);
-  SetGraphicsApi(nullptr);
-  SetWindowSystem(nullptr);
-  SetShell(nullptr);
-}
+NullBackend::~NullBackend() { UninstallAll(); }
 
 }  // namespace platform::null

@@ -4,6 +4,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/music.h"
+#include "platform/registry.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_dialog.h"
 #include "platform/sdl/sdl_graphics.h"
@@ -36,15 +37,7 @@ SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>()) {
   SetDialogSystem(&parts_->dialogs);
 }
 
-SdlBackend::~SdlBackend() {
-  SetDialogSystem(nullptr);
-  SetMusicApi(nullptr);
-  SetSoundApi(nullptr);
-  SetInputApi(nullptr);
-  SetGraphicsApi(nullptr);
-  SetWindowSystem(nullptr);
-  SetShell(nullptr);
-}
+SdlBackend::~SdlBackend() { UninstallAll(); }
 
 bool SdlBackend::DisplayAvailable() const { return parts_->shell.VideoAvailable(); }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cpu/input_device_rules.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace platform::sdl {
@@ -169,52 +170,44 @@ int32_t SaturatedSum(int32_t a, int32_t b) {
 // a quick tap is as short as a few milliseconds, well inside one tick.
 class SdlInputDevice final : public InputDevice {
  public:
-  SdlInputDevice(SdlInputApi& api, InputDeviceKind kind) : api_(api), kind_(kind) {
+  SdlInputDevice(SdlInputApi& api, InputDeviceKind kind) : api_(api), acquisition_(kind) {
     api_.Attach(this);
   }
 
   Result SetDataFormat(InputDataFormat format) override {
-    const bool fits = (kind_ == InputDeviceKind::Keyboard) == (format == InputDataFormat::Keyboard);
-    if (!fits) return RESULT_INVALID_PARAMETER;
-    formatSet_ = true;
-    return RESULT_OK;
+    return acquisition_.SetDataFormat(format);
   }
   Result SetCooperativeLevel(WindowHandle window, uint32_t flags) override {
     window_ = window;
-    foregroundOnly_ = (flags & INPUT_FOREGROUND) != 0;
+    acquisition_.SetCooperativeLevel(flags);
     return RESULT_OK;
   }
   // Only relative axes are reported: nothing to switch.
   Result SetProperty(InputProperty, const PropertyDword& value) override {
-    return value.size == sizeof(PropertyDword) ? RESULT_OK : RESULT_INVALID_PARAMETER;
+    return cpu::CheckProperty(value);
   }
   Result Acquire() override {
-    if (!formatSet_) return RESULT_INVALID_PARAMETER;
-    if (foregroundOnly_ && !api_.HasForeground(window_)) return RESULT_OTHER_HAS_PRIORITY;
-    if (acquired_) return RESULT_ALREADY_ACQUIRED;
-    acquired_ = true;
-    std::memset(tapped_, 0, sizeof tapped_);
-    wheel_ = 0;
-    return RESULT_OK;
+    const Result result = acquisition_.Acquire(api_.HasForeground(window_));
+    if (result == RESULT_OK) {
+      std::memset(tapped_, 0, sizeof tapped_);
+      wheel_ = 0;
+    }
+    return result;
   }
   Result Unacquire() override {
-    acquired_ = false;
+    acquisition_.Unacquire();
     return RESULT_OK;
   }
   Result GetDeviceState(uint32_t size, void* data) override {
-    if (!acquired_) return RESULT_NOT_ACQUIRED;
-    if (foregroundOnly_ && !api_.HasForeground(window_)) {
-      acquired_ = false;
-      return RESULT_INPUT_LOST;
-    }
-    if (kind_ == InputDeviceKind::Keyboard) {
-      if (size != KEY_STATE_SIZE) return RESULT_INVALID_PARAMETER;
+    if (const Result check = acquisition_.CheckRead(api_.HasForeground(window_), size);
+        check != RESULT_OK)
+      return check;
+    if (acquisition_.kind() == InputDeviceKind::Keyboard) {
       auto* keys = static_cast<uint8_t*>(data);
       for (uint32_t code = 0; code < KEY_STATE_SIZE; ++code) {
         keys[code] = api_.KeyDown(static_cast<uint8_t>(code)) || tapped_[code] ? KEY_DOWN : 0;
       }
     } else {
-      if (size != sizeof(MouseState)) return RESULT_INVALID_PARAMETER;
       MouseState state;
       state.z = wheel_;
       for (uint32_t b = 0; b < MOUSE_BUTTON_COUNT; ++b) {
@@ -233,61 +226,36 @@ class SdlInputDevice final : public InputDevice {
 
   // From the event watch.
   void KeyWentDown(uint8_t code) {
-    if (kind_ == InputDeviceKind::Keyboard && acquired_) tapped_[code] = true;
+    if (acquisition_.kind() == InputDeviceKind::Keyboard && acquisition_.acquired())
+      tapped_[code] = true;
   }
   void ButtonWentDown(int32_t button) {
-    if (kind_ == InputDeviceKind::Mouse && acquired_) tapped_[button] = true;
+    if (acquisition_.kind() == InputDeviceKind::Mouse && acquisition_.acquired())
+      tapped_[button] = true;
   }
   void WheelMoved(int32_t z) {
-    if (kind_ == InputDeviceKind::Mouse && acquired_) wheel_ = SaturatedSum(wheel_, z);
+    if (acquisition_.kind() == InputDeviceKind::Mouse && acquisition_.acquired())
+      wheel_ = SaturatedSum(wheel_, z);
   }
   void ForegroundLost(uint32_t sdlWindowId) {
-    if (foregroundOnly_ && SdlIdOf(window_) == sdlWindowId) acquired_ = false;
+    if (acquisition_.foregroundOnly() && SdlIdOf(window_) == sdlWindowId) acquisition_.Unacquire();
   }
 
  private:
   ~SdlInputDevice() = default;
   SdlInputApi& api_;
-  InputDeviceKind kind_;
+  cpu::DeviceAcquisition acquisition_;
   WindowHandle window_ = nullptr;
-  bool formatSet_ = false;
-  bool foregroundOnly_ = false;
-  bool acquired_ = false;
   bool tapped_[KEY_STATE_SIZE] = {};  // keys, or mouse buttons in the first eight
   int32_t wheel_ = 0;
 };
-
-namespace {
-
-class SdlInputSystem final : public InputSystem {
- public:
-  explicit SdlInputSystem(SdlInputApi& api) : api_(api) {}
-  Result CreateDevice(InputDeviceKind kind, InputDevice** out) override {
-    if (out == nullptr) return RESULT_INVALID_PARAMETER;
-    if (kind != InputDeviceKind::Keyboard && kind != InputDeviceKind::Mouse)
-      return RESULT_NOT_AVAILABLE;
-    *out = new SdlInputDevice(api_, kind);
-    return RESULT_OK;
-  }
-  void Release() override { delete this; }
-
- private:
-  ~SdlInputSystem() = default;
-  SdlInputApi& api_;
-};
-
-}  // namespace
 
 SdlInputApi::SdlInputApi() { SDL_AddEventWatch(&SdlInputApi::Watch, this); }
 
 SdlInputApi::~SdlInputApi() { SDL_DelEventWatch(&SdlInputApi::Watch, this); }
 
 Result SdlInputApi::CreateInputSystem(uint32_t version, InputSystem** out) {
-  if (out == nullptr) return RESULT_INVALID_PARAMETER;
-  *out = nullptr;
-  if (version != INPUT_VERSION) return RESULT_NOT_AVAILABLE;
-  *out = new SdlInputSystem(*this);
-  return RESULT_OK;
+  return cpu::CreateInputSystemOf<SdlInputDevice>(*this, version, out);
 }
 
 void SdlInputApi::CursorPosition(WindowHandle window, int32_t* x, int32_t* y) {

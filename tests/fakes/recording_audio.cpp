@@ -1,7 +1,6 @@
 #include "fakes/recording_audio.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace fakes {
@@ -9,12 +8,6 @@ namespace fakes {
 using platform::Result;
 
 namespace {
-
-std::string Format(const char* format, auto... values) {
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, format, values...);
-  return buffer;
-}
 
 const char* Name(platform::MusicParam param) {
   switch (param) {
@@ -27,65 +20,27 @@ const char* Name(platform::MusicParam param) {
 
 }  // namespace
 
-void AudioRecorder::Object::Use(const std::string& line) {
-  owner_.log.push_back(line);
-  if (released_) {
-    ++owner_.misuses;
-    owner_.log.push_back("  ^ on released " + name_);
-  }
-}
-
-void AudioRecorder::Object::ReleaseObject() {
-  Use("Release " + name_);
-  released_ = true;
-}
-
-int AudioRecorder::Live(const std::string& kind) const {
-  int count = 0;
-  for (const auto& object : objects_) {
-    if (!object->released() && object->name().rfind(kind, 0) == 0) ++count;
-  }
-  return count;
-}
-
-std::vector<std::string> AudioRecorder::Calls(const std::string& prefix) const {
-  std::vector<std::string> lines;
-  for (const std::string& line : log) {
-    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
-  }
-  return lines;
-}
-
 // --- sound ---
-
-class RecordingSound::SoundObject : public AudioRecorder::Object {
- public:
-  SoundObject(AudioRecorder& owner, std::string name, RecordingSound& sound)
-      : Object(owner, std::move(name)), sound_(sound) {}
-
- protected:
-  RecordingSound& sound_;
-};
 
 namespace {
 
-class FakeBuffer final : public platform::SoundBuffer, public RecordingSound::SoundObject {
+class FakeBuffer final : public platform::SoundBuffer, public OwnedObject<RecordingSound> {
  public:
-  FakeBuffer(AudioRecorder& owner, RecordingSound& sound, size_t number)
-      : SoundObject(owner, Format("buffer %zu", number), sound), number_(number) {}
+  FakeBuffer(RecordingSound& owner, size_t number)
+      : OwnedObject(owner, Format("buffer %zu", number)), number_(number) {}
 
   Result Lock(uint32_t offset, uint32_t bytes, void** region1, uint32_t* length1, void** region2,
               uint32_t* length2, uint32_t flags) override {
     Use(Format("Lock %s %u %u 0x%x", name().c_str(), offset, bytes, flags));
     Result result = platform::RESULT_OK;
-    if (!sound_.lockResults.empty()) {
-      result = sound_.lockResults.front();
-      sound_.lockResults.pop_front();
+    if (!owner_.lockResults.empty()) {
+      result = owner_.lockResults.front();
+      owner_.lockResults.pop_front();
     }
     if (result != platform::RESULT_OK) return result;
     std::vector<uint8_t>& samples = Record().samples;
     const uint32_t start =
-        (flags & platform::SOUND_LOCK_FROM_WRITE_CURSOR) != 0 ? sound_.writeCursor : offset;
+        (flags & platform::SOUND_LOCK_FROM_WRITE_CURSOR) != 0 ? owner_.writeCursor : offset;
     if (start >= samples.size() || bytes > samples.size()) {
       ++owner_.misuses;
       return platform::RESULT_INVALID_PARAM;
@@ -103,7 +58,7 @@ class FakeBuffer final : public platform::SoundBuffer, public RecordingSound::So
     const Regions given{region1, length1, region2, length2};
     if (given != locked_) ++owner_.misuses;
     locked_ = {};
-    return sound_.unlockResult;
+    return owner_.unlockResult;
   }
   Result Restore() override {
     Use("Restore " + name());
@@ -129,20 +84,19 @@ class FakeBuffer final : public platform::SoundBuffer, public RecordingSound::So
     uint32_t length2 = 0;
     bool operator==(const Regions&) const = default;
   };
-  RecordingSound::Buffer& Record() { return sound_.buffers[number_]; }
+  RecordingSound::Buffer& Record() { return owner_.buffers[number_]; }
   size_t number_;
   Regions locked_;
 };
 
-class FakeDevice final : public platform::SoundDevice, public RecordingSound::SoundObject {
+class FakeDevice final : public platform::SoundDevice, public OwnedObject<RecordingSound> {
  public:
-  FakeDevice(AudioRecorder& owner, RecordingSound& sound)
-      : SoundObject(owner, "sound device", sound) {}
+  explicit FakeDevice(RecordingSound& owner) : OwnedObject(owner, "sound device") {}
 
   Result SetCooperativeLevel(platform::WindowHandle window, uint32_t level) override {
     Use(Format("SetCooperativeLevel %u", level));
-    sound_.cooperativeWindow = window;
-    return sound_.cooperativeLevelResult;
+    owner_.cooperativeWindow = window;
+    return owner_.cooperativeLevelResult;
   }
   Result CreateSoundBuffer(const platform::SoundBufferDesc& desc,
                            platform::SoundBuffer** out) override {
@@ -153,13 +107,13 @@ class FakeDevice final : public platform::SoundDevice, public RecordingSound::So
                format.samplesPerSecond, format.averageBytesPerSecond, format.blockAlign,
                format.bitsPerSample));
     if (desc.format == nullptr) ++owner_.misuses;
-    if (sound_.createBufferResult != platform::RESULT_OK) return sound_.createBufferResult;
-    RecordingSound::Buffer& record = sound_.buffers.emplace_back();
+    if (owner_.createBufferResult != platform::RESULT_OK) return owner_.createBufferResult;
+    RecordingSound::Buffer& record = owner_.buffers.emplace_back();
     record.desc = desc;
     record.desc.format = nullptr;
     record.format = format;
     record.samples.assign(desc.bufferBytes, 0);
-    *out = owner_.Make<FakeBuffer>(sound_, sound_.buffers.size() - 1);
+    *out = owner_.Make<FakeBuffer>(owner_, owner_.buffers.size() - 1);
     return platform::RESULT_OK;
   }
   void Release() override { ReleaseObject(); }
@@ -167,7 +121,8 @@ class FakeDevice final : public platform::SoundDevice, public RecordingSound::So
 
 }  // namespace
 
-RecordingSound::RecordingSound(std::vector<std::string>& log) : AudioRecorder(log) {
+RecordingSound::RecordingSound() { platform::SetSoundApi(this); }
+RecordingSound::RecordingSound(std::vector<std::string>& log) : CallLog(log) {
   platform::SetSoundApi(this);
 }
 RecordingSound::~RecordingSound() { platform::SetSoundApi(nullptr); }
@@ -183,13 +138,13 @@ Result RecordingSound::CreateSoundDevice(platform::SoundDevice** out) {
 
 namespace {
 
-class FakeSegment final : public platform::MusicSegment, public AudioRecorder::Object {
+class FakeSegment final : public platform::MusicSegment, public CallLog::Object {
  public:
   using Object::Object;
   Result SetParam(platform::MusicParam param, uint32_t groupBits, uint32_t index, int32_t time,
                   platform::MusicPerformance* performance) override {
     Use(Format("SetParam %s %s 0x%x %u %d %s", name().c_str(), Name(param), groupBits, index, time,
-               AudioRecorder::NameOf(performance).c_str()));
+               CallLog::NameOf(performance).c_str()));
     return platform::RESULT_OK;
   }
   Result SetRepeats(uint32_t repeats) override {
@@ -199,29 +154,29 @@ class FakeSegment final : public platform::MusicSegment, public AudioRecorder::O
   void Release() override { ReleaseObject(); }
 };
 
-class FakePerformance final : public platform::MusicPerformance, public AudioRecorder::Object {
+class FakePerformance final : public platform::MusicPerformance,
+                              public OwnedObject<RecordingMusic> {
  public:
-  FakePerformance(AudioRecorder& owner, RecordingMusic& music)
-      : Object(owner, "performance"), music_(music) {}
+  explicit FakePerformance(RecordingMusic& owner) : OwnedObject(owner, "performance") {}
   Result Init(platform::SoundDevice* device, platform::WindowHandle window) override {
-    Use("Init performance " + AudioRecorder::NameOf(device));
-    music_.initDevice = device;
-    music_.initWindow = window;
-    return music_.initResult;
+    Use("Init performance " + CallLog::NameOf(device));
+    owner_.initDevice = device;
+    owner_.initWindow = window;
+    return owner_.initResult;
   }
   Result AddPort() override {
     Use("AddPort");
-    return music_.addPortResult;
+    return owner_.addPortResult;
   }
   Result PlaySegment(platform::MusicSegment* segment, uint32_t flags, int64_t startTime) override {
-    Use(Format("PlaySegment %s 0x%x %lld", AudioRecorder::NameOf(segment).c_str(), flags,
+    Use(Format("PlaySegment %s 0x%x %lld", CallLog::NameOf(segment).c_str(), flags,
                static_cast<long long>(startTime)));
     CheckOurs(segment);
     return platform::RESULT_OK;
   }
   Result Stop(platform::MusicSegment* segment, int64_t time, uint32_t flags) override {
-    Use(Format("Stop %s %lld 0x%x", AudioRecorder::NameOf(segment).c_str(),
-               static_cast<long long>(time), flags));
+    Use(Format("Stop %s %lld 0x%x", CallLog::NameOf(segment).c_str(), static_cast<long long>(time),
+               flags));
     if (segment != nullptr) CheckOurs(segment);
     return platform::RESULT_OK;
   }
@@ -232,32 +187,28 @@ class FakePerformance final : public platform::MusicPerformance, public AudioRec
     const auto* ours = dynamic_cast<const Object*>(segment);
     if (ours == nullptr || ours->released()) ++owner_.misuses;
   }
-  RecordingMusic& music_;
 };
 
-class FakeLoader final : public platform::MusicLoader, public AudioRecorder::Object {
+class FakeLoader final : public platform::MusicLoader, public OwnedObject<RecordingMusic> {
  public:
-  FakeLoader(AudioRecorder& owner, RecordingMusic& music)
-      : Object(owner, "loader"), music_(music) {}
+  explicit FakeLoader(RecordingMusic& owner) : OwnedObject(owner, "loader") {}
   Result GetObject(const platform::MusicObjectDesc& desc, platform::MusicSegment** out) override {
     const std::string file(desc.fileName, strnlen(desc.fileName, sizeof desc.fileName));
     Use(Format("GetObject 0x%x %u %s", desc.validData, static_cast<uint32_t>(desc.objectClass),
                file.c_str()));
     if (file.size() == sizeof desc.fileName) ++owner_.misuses;  // no terminator
     // No file has an empty name.
-    if (file.empty() || music_.missingFiles.count(file) != 0) return platform::RESULT_FAIL;
-    *out = owner_.Make<FakeSegment>("segment " + file);
+    if (file.empty() || owner_.missingFiles.count(file) != 0) return platform::RESULT_FAIL;
+    *out = owner_.Make<FakeSegment>(owner_, "segment " + file);
     return platform::RESULT_OK;
   }
   void Release() override { ReleaseObject(); }
-
- private:
-  RecordingMusic& music_;
 };
 
 }  // namespace
 
-RecordingMusic::RecordingMusic(std::vector<std::string>& log) : AudioRecorder(log) {
+RecordingMusic::RecordingMusic() { platform::SetMusicApi(this); }
+RecordingMusic::RecordingMusic(std::vector<std::string>& log) : CallLog(log) {
   platform::SetMusicApi(this);
 }
 RecordingMusic::~RecordingMusic() { platform::SetMusicApi(nullptr); }

@@ -1,6 +1,5 @@
 #include "fakes/recording_graphics.h"
 
-#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -9,12 +8,6 @@ namespace fakes {
 using platform::Result;
 
 namespace {
-
-std::string Format(const char* format, auto... values) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, format, values...);
-  return buffer;
-}
 
 const char* Name(platform::RenderState state) {
   using platform::RenderState;
@@ -57,32 +50,19 @@ const char* Name(platform::DeviceKind kind) {
 
 }  // namespace
 
-void RecordingGraphics::Object::Use(const std::string& line) {
-  owner_.log.push_back(line);
-  if (released_) {
-    ++owner_.misuses;
-    owner_.log.push_back("  ^ on released " + name_);
-  }
-}
-
-void RecordingGraphics::Object::ReleaseObject() {
-  Use("Release " + name_);
-  released_ = true;
-}
-
 namespace {
 
-using Owner = RecordingGraphics;
+using Owned = OwnedObject<RecordingGraphics>;
 
-class FakeTexture final : public platform::Texture, public Owner::Object {
+class FakeTexture final : public platform::Texture, public Owned {
  public:
-  using Object::Object;
+  using Owned::Owned;
   void Release() override { ReleaseObject(); }
 };
 
-class FakeFont final : public platform::Font, public Owner::Object {
+class FakeFont final : public platform::Font, public Owned {
  public:
-  using Object::Object;
+  using Owned::Owned;
   int32_t DrawText(const char* text, int32_t, platform::Rect& rect, uint32_t format,
                    uint32_t colour) override {
     Use(Format("DrawText %s %s %d %d 0x%x 0x%08x", name().c_str(), text, rect.left, rect.top,
@@ -92,9 +72,9 @@ class FakeFont final : public platform::Font, public Owner::Object {
   void Release() override { ReleaseObject(); }
 };
 
-class FakeBracket final : public platform::FrameBracket, public Owner::Object {
+class FakeBracket final : public platform::FrameBracket, public Owned {
  public:
-  using Object::Object;
+  using Owned::Owned;
   Result Begin() override {
     Use("Begin bracket");
     return platform::RESULT_OK;
@@ -106,9 +86,9 @@ class FakeBracket final : public platform::FrameBracket, public Owner::Object {
   void Release() override { ReleaseObject(); }
 };
 
-class FakeDevice final : public platform::GraphicsDevice, public Owner::Object {
+class FakeDevice final : public platform::GraphicsDevice, public Owned {
  public:
-  using Object::Object;
+  using Owned::Owned;
 
   Result TestCooperativeLevel() override {
     Use("TestCooperativeLevel");
@@ -164,7 +144,7 @@ class FakeDevice final : public platform::GraphicsDevice, public Owner::Object {
     return owner_.presentResult;
   }
   Result SetTexture(uint32_t stage, platform::Texture* texture) override {
-    Use(Format("SetTexture %u %s", stage, Owner::NameOf(texture).c_str()));
+    Use(Format("SetTexture %u %s", stage, RecordingGraphics::NameOf(texture).c_str()));
     const auto* ours = dynamic_cast<const Object*>(texture);
     if (texture != nullptr && (ours == nullptr || ours->released())) ++owner_.misuses;
     return platform::RESULT_OK;
@@ -186,9 +166,9 @@ class FakeDevice final : public platform::GraphicsDevice, public Owner::Object {
   void Release() override { ReleaseObject(); }
 };
 
-class FakeSystem final : public platform::GraphicsSystem, public Owner::Object {
+class FakeSystem final : public platform::GraphicsSystem, public Owned {
  public:
-  using Object::Object;
+  using Owned::Owned;
   Result GetAdapterDisplayMode(uint32_t adapter, platform::DisplayMode& out) override {
     Use(Format("GetAdapterDisplayMode %u", adapter));
     if (platform::Succeeded(owner_.displayModeResult)) out = owner_.displayMode;
@@ -205,22 +185,14 @@ class FakeSystem final : public platform::GraphicsSystem, public Owner::Object {
 
 }  // namespace
 
-template <typename T>
-T* RecordingGraphics::Make(const std::string& name) {
-  auto object = std::make_unique<T>(*this, name);
-  T* raw = object.get();
-  objects_.push_back(std::move(object));
-  return raw;
-}
-
 RecordingGraphics::RecordingGraphics() { platform::SetGraphicsApi(this); }
 RecordingGraphics::~RecordingGraphics() { platform::SetGraphicsApi(nullptr); }
 
 platform::GraphicsSystem* RecordingGraphics::CreateGraphicsSystem(uint32_t sdkVersion) {
   log.push_back(Format("CreateGraphicsSystem %u", sdkVersion));
   if (noSystem) return nullptr;
-  FakeSystem* system = Make<FakeSystem>("system");
-  system->makeDevice = [this] { return Make<FakeDevice>("device"); };
+  FakeSystem* system = Make<FakeSystem>(*this, "system");
+  system->makeDevice = [this] { return Make<FakeDevice>(*this, "device"); };
   return system;
 }
 
@@ -240,7 +212,7 @@ Result RecordingGraphics::CreateFrameBracket(platform::GraphicsDevice* device,
                                              platform::FrameBracket** out) {
   log.push_back("CreateFrameBracket " + NameOf(device));
   if (failBracket) return platform::RESULT_OUT_OF_MEMORY;
-  *out = Make<FakeBracket>("bracket");
+  *out = Make<FakeBracket>(*this, "bracket");
   return platform::RESULT_OK;
 }
 
@@ -250,7 +222,7 @@ Result RecordingGraphics::CreateTextureFromFile(platform::GraphicsDevice* device
   log.push_back(Format("CreateTextureFromFile %s %s", NameOf(device).c_str(), path));
   textureRequests.push_back({path, params});
   if (missingFiles.count(path) != 0) return platform::RESULT_INVALID_CALL;
-  *out = Make<FakeTexture>(std::string("texture ") + path);
+  *out = Make<FakeTexture>(*this, std::string("texture ") + path);
   return platform::RESULT_OK;
 }
 
@@ -260,24 +232,8 @@ Result RecordingGraphics::CreateFont(platform::GraphicsDevice* device,
   FontRequest& request = fontRequests.emplace_back(FontRequest{desc, desc.faceName});
   request.desc.faceName = nullptr;  // the caller's string is not ours to keep
   if (failingFontHeights.count(desc.height) != 0) return platform::RESULT_NOT_AVAILABLE;
-  *out = Make<FakeFont>(Format("font %d", desc.height));
+  *out = Make<FakeFont>(*this, Format("font %d", desc.height));
   return platform::RESULT_OK;
-}
-
-int RecordingGraphics::Live(const std::string& kind) const {
-  int count = 0;
-  for (const auto& object : objects_) {
-    if (!object->released() && object->name().rfind(kind, 0) == 0) ++count;
-  }
-  return count;
-}
-
-std::vector<std::string> RecordingGraphics::Calls(const std::string& prefix) const {
-  std::vector<std::string> lines;
-  for (const std::string& line : log) {
-    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
-  }
-  return lines;
 }
 
 }  // namespace fakes

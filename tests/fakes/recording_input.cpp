@@ -1,6 +1,5 @@
 #include "fakes/recording_input.h"
 
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -12,38 +11,19 @@ using platform::Result;
 
 namespace {
 
-std::string Format(const char* format, auto... values) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, format, values...);
-  return buffer;
-}
-
 const char* Name(InputDeviceKind kind) {
   return kind == InputDeviceKind::Keyboard ? "keyboard" : "mouse";
 }
 
 }  // namespace
 
-void RecordingInput::Object::Use(const std::string& line) {
-  owner_.log.push_back(line);
-  if (released_) {
-    ++owner_.misuses;
-    owner_.log.push_back("  ^ on released " + name_);
-  }
-}
-
-void RecordingInput::Object::ReleaseObject() {
-  Use("Release " + name_);
-  released_ = true;
-}
-
 namespace {
 
-using Owner = RecordingInput;
+using Owned = OwnedObject<RecordingInput>;
 
-class FakeDevice final : public platform::InputDevice, public Owner::Object {
+class FakeDevice final : public platform::InputDevice, public Owned {
  public:
-  FakeDevice(Owner& owner, InputDeviceKind kind) : Object(owner, Name(kind)), kind_(kind) {}
+  FakeDevice(RecordingInput& owner, InputDeviceKind kind) : Owned(owner, Name(kind)), kind_(kind) {}
 
   Result SetDataFormat(platform::InputDataFormat format) override {
     Use(Format("SetDataFormat %s %s", name().c_str(),
@@ -101,9 +81,9 @@ class FakeDevice final : public platform::InputDevice, public Owner::Object {
   InputDeviceKind kind_;
 };
 
-class FakeSystem final : public platform::InputSystem, public Owner::Object {
+class FakeSystem final : public platform::InputSystem, public Owned {
  public:
-  using Object::Object;
+  using Owned::Owned;
   Result CreateDevice(InputDeviceKind kind, platform::InputDevice** out) override;
   void Release() override { ReleaseObject(); }
   std::function<platform::InputDevice*(InputDeviceKind)> makeDevice;
@@ -118,15 +98,8 @@ Result FakeSystem::CreateDevice(InputDeviceKind kind, platform::InputDevice** ou
 
 }  // namespace
 
-template <typename T, typename... Args>
-T* RecordingInput::Make(Args&&... args) {
-  auto object = std::make_unique<T>(*this, std::forward<Args>(args)...);
-  T* raw = object.get();
-  objects_.push_back(std::move(object));
-  return raw;
-}
-
-RecordingInput::RecordingInput(std::vector<std::string>& log) : log(log) {
+RecordingInput::RecordingInput() { platform::SetInputApi(this); }
+RecordingInput::RecordingInput(std::vector<std::string>& log) : CallLog(log) {
   platform::SetInputApi(this);
 }
 RecordingInput::~RecordingInput() { platform::SetInputApi(nullptr); }
@@ -134,8 +107,8 @@ RecordingInput::~RecordingInput() { platform::SetInputApi(nullptr); }
 Result RecordingInput::CreateInputSystem(uint32_t version, platform::InputSystem** out) {
   log.push_back(Format("CreateInputSystem 0x%x", version));
   if (failSystem) return platform::RESULT_NOT_AVAILABLE;
-  FakeSystem* system = Make<FakeSystem>(std::string("input system"));
-  system->makeDevice = [this](InputDeviceKind kind) { return Make<FakeDevice>(kind); };
+  FakeSystem* system = Make<FakeSystem>(*this, "input system");
+  system->makeDevice = [this](InputDeviceKind kind) { return Make<FakeDevice>(*this, kind); };
   *out = system;
   return platform::RESULT_OK;
 }
@@ -145,22 +118,6 @@ void RecordingInput::CursorPosition(platform::WindowHandle window, int32_t* x, i
   windows.push_back(window);
   *x = cursorX;
   *y = cursorY;
-}
-
-int RecordingInput::Live(const std::string& kind) const {
-  int count = 0;
-  for (const auto& object : objects_) {
-    if (!object->released() && object->name().rfind(kind, 0) == 0) ++count;
-  }
-  return count;
-}
-
-std::vector<std::string> RecordingInput::Calls(const std::string& prefix) const {
-  std::vector<std::string> lines;
-  for (const std::string& line : log) {
-    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
-  }
-  return lines;
 }
 
 }  // namespace fakes

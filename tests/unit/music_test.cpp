@@ -11,7 +11,7 @@
 namespace {
 
 using audiotest::AudioTest;
-using fakes::AudioRecorder;
+using fakes::CallLog;
 using Strings = std::vector<std::string>;
 
 const std::string STOP = "Stop none 0 0x0";
@@ -50,8 +50,8 @@ TEST_F(MusicTest, InitMusicMakesThePerformanceOnTheSoundDeviceWithAPortThenTheLo
                           "CreateLoader"}));
   EXPECT_EQ(music.initDevice, game::AudioDevice);
   EXPECT_EQ(music.initWindow, game::MainWindow);
-  EXPECT_EQ(AudioRecorder::NameOf(game::Performance), "performance");
-  EXPECT_EQ(AudioRecorder::NameOf(game::Loader), "loader");
+  EXPECT_EQ(CallLog::NameOf(game::Performance), "performance");
+  EXPECT_EQ(CallLog::NameOf(game::Loader), "loader");
 }
 
 // With no sound device the performance is handed none and makes its own.
@@ -144,7 +144,7 @@ TEST_F(MusicTest, PlayingOnceLoadsThePieceAndStartsItAsLoaded) {
             (Strings{STOP} + Load("tune.mid") + Strings{"PlaySegment segment tune.mid 0x0 0"}));
   EXPECT_STREQ(game::RememberedMusicName, "tune.mid");
   EXPECT_FALSE(game::RememberedMusicLoop);
-  EXPECT_EQ(AudioRecorder::NameOf(game::CurrentPiece), "segment tune.mid");
+  EXPECT_EQ(CallLog::NameOf(game::CurrentPiece), "segment tune.mid");
 }
 
 TEST_F(MusicTest, PlayingLoopedRepeatsThePieceAHundredTimes) {
@@ -267,7 +267,7 @@ TEST_F(MusicTest, ALoadTakesNamesThatFitTheDescriptionWhole) {
   Init();
   const std::string fits(259, 'c');
   platform::MusicSegment* segment = game::LoadMusicSegment(fits.c_str());
-  EXPECT_EQ(AudioRecorder::NameOf(segment), "segment " + fits);
+  EXPECT_EQ(CallLog::NameOf(segment), "segment " + fits);
   segment->Release();
   log.clear();
   EXPECT_EQ(game::LoadMusicSegment(std::string(260, 'c').c_str()), nullptr);

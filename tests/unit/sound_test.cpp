@@ -17,7 +17,7 @@ namespace {
 
 using audiotest::AudioTest;
 using audiotest::Bytes;
-using fakes::AudioRecorder;
+using fakes::CallLog;
 using Strings = std::vector<std::string>;
 
 const audiotest::Format STEREO16{1, 2, 44100, 16};
@@ -34,14 +34,14 @@ class SoundTest : public AudioTest {
     return audiotest::WriteScratchFile(
         name, audiotest::WaveFile(STEREO16, audiotest::Samples(count, seed)));
   }
-  static std::string NameOf(platform::SoundBuffer* buffer) { return AudioRecorder::NameOf(buffer); }
+  static std::string NameOf(platform::SoundBuffer* buffer) { return CallLog::NameOf(buffer); }
 };
 
 TEST_F(SoundTest, InitSoundOpensTheDefaultDeviceAtTheNormalLevelForTheMainWindow) {
   EXPECT_TRUE(game::InitSound());
   EXPECT_EQ(log, (Strings{"CreateSoundDevice", "SetCooperativeLevel 1"}));
   EXPECT_EQ(sound.cooperativeWindow, game::MainWindow);
-  EXPECT_EQ(AudioRecorder::NameOf(game::AudioDevice), "sound device");
+  EXPECT_EQ(CallLog::NameOf(game::AudioDevice), "sound device");
 }
 
 TEST_F(SoundTest, InitSoundFailsWithoutADevice) {
