@@ -198,31 +198,6 @@ void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, 
     SSE2_SPAN_KERNELS.blendOver(dst + j * repeat, stride, src + j, count - j, repeat, rows);
 }
 
-template <bool WHITE>
-size_t ModulateOverSpread(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
-                          size_t repeat, size_t rows, uint32_t diffuse) {
-  if (repeat == 1)
-    return ModulateOverAs<WHITE, 1>(dst, stride, texels, count, repeat, rows, diffuse);
-  if (repeat == 2)
-    return ModulateOverAs<WHITE, 2>(dst, stride, texels, count, repeat, rows, diffuse);
-  if (repeat == 4)
-    return ModulateOverAs<WHITE, 4>(dst, stride, texels, count, repeat, rows, diffuse);
-  if (repeat % 8 == 0)
-    return ModulateOverAs<WHITE, 8>(dst, stride, texels, count, repeat, rows, diffuse);
-  return 0;
-}
-
-void ModulateOver(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count, size_t repeat,
-                  size_t rows, uint32_t diffuse) {
-  const size_t done =
-      diffuse == 0xFFFFFFFFu
-          ? ModulateOverSpread<true>(dst, stride, texels, count, repeat, rows, diffuse)
-          : ModulateOverSpread<false>(dst, stride, texels, count, repeat, rows, diffuse);
-  if (done < count)
-    SSE2_SPAN_KERNELS.modulateOver(dst + done * repeat, stride, texels + done, count - done, repeat,
-                                   rows, diffuse);
-}
-
 template <bool WHITE, size_t SPREAD>
 void ModulateRunsOverAs(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
                         size_t count, size_t repeat, uint32_t diffuse) {
@@ -255,6 +230,12 @@ void ModulateRunsOver(uint32_t* dst, size_t stride, const TexelRun* runs, size_t
     ModulateRunsOverSpread<true>(dst, stride, runs, runCount, count, repeat, diffuse);
   else
     ModulateRunsOverSpread<false>(dst, stride, runs, runCount, count, repeat, diffuse);
+}
+
+void ModulateOver(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count, size_t repeat,
+                  size_t rows, uint32_t diffuse) {
+  const TexelRun run{texels, rows};
+  ModulateRunsOver(dst, stride, &run, 1, count, repeat, diffuse);
 }
 
 void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {
