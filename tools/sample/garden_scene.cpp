@@ -81,9 +81,10 @@ platform::cpu::Image BackBuffer() {
   return frame;
 }
 
-}  // namespace
-
-platform::cpu::Image RenderGardenScene(const std::string& atlasFile) {
+// The game on the null backend with the atlas in slot 0 and input ready, arranged by arrange,
+// one tick run: that tick's frame, empty when the atlas or a device could not be had.
+template <typename Arrange>
+platform::cpu::Image RenderScene(const std::string& atlasFile, Arrange arrange) {
   platform::null::NullBackend backend;
   platform::cpu::Image frame;
   game::CreateMainWindow();
@@ -91,15 +92,7 @@ platform::cpu::Image RenderGardenScene(const std::string& atlasFile) {
   if (!game::InitGraphics()) return frame;
   game::LoadTexture(atlasFile.c_str(), 0);
   if (game::TextureSlots[0].texture != nullptr && game::InitInput()) {
-    PlantFixedGarden();
-    game::Scene = game::SCENE_GARDEN;
-    game::Tool = game::TOOL_WATERING_CAN;
-    game::PaletteBlinkCounter = 6;  // the highlight's blue at 255 - 70
-    game::CursorAnimCounter = 6;    // the can's second pouring frame
-    // The button held at logical (170, 170), over cell (10, 9).
-    backend.windows.Find(game::MainWindow)->cursorX = 340;
-    backend.windows.Find(game::MainWindow)->cursorY = 340;
-    backend.input.mouseButtons[0] = 1;
+    arrange(backend, *backend.windows.Find(game::MainWindow));
     game::RunTick();
     frame = BackBuffer();
   }
@@ -109,25 +102,29 @@ platform::cpu::Image RenderGardenScene(const std::string& atlasFile) {
   return frame;
 }
 
+}  // namespace
+
+platform::cpu::Image RenderGardenScene(const std::string& atlasFile) {
+  return RenderScene(atlasFile, [](platform::null::NullBackend& backend, auto& window) {
+    PlantFixedGarden();
+    game::Scene = game::SCENE_GARDEN;
+    game::Tool = game::TOOL_WATERING_CAN;
+    game::PaletteBlinkCounter = 6;  // the highlight's blue at 255 - 70
+    game::CursorAnimCounter = 6;    // the can's second pouring frame
+    // The button held at logical (170, 170), over cell (10, 9).
+    window.cursorX = 340;
+    window.cursorY = 340;
+    backend.input.mouseButtons[0] = 1;
+  });
+}
+
 platform::cpu::Image RenderTitleScene(const std::string& atlasFile) {
-  platform::null::NullBackend backend;
-  platform::cpu::Image frame;
-  game::CreateMainWindow();
-  game::SeedRandom(1);
-  if (!game::InitGraphics()) return frame;
-  game::LoadTexture(atlasFile.c_str(), 0);
-  if (game::TextureSlots[0].texture != nullptr && game::InitInput()) {
+  return RenderScene(atlasFile, [](platform::null::NullBackend&, auto& window) {
     game::CreateFonts();
     // The seed cursor at logical (60, 200), clear of the texts.
-    backend.windows.Find(game::MainWindow)->cursorX = 120;
-    backend.windows.Find(game::MainWindow)->cursorY = 400;
-    game::RunTick();
-    frame = BackBuffer();
-  }
-  game::ReleaseHandle(game::TextureSlots[0].texture);
-  game::ShutDown();
-  ForgetGame();
-  return frame;
+    window.cursorX = 120;
+    window.cursorY = 400;
+  });
 }
 
 }  // namespace sample
