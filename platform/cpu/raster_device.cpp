@@ -169,6 +169,7 @@ Result RasterDevice::DrawTriangleList(uint32_t count, const void* data, uint32_t
     if (tri + 1 < count) {
       load(tri + 1, 3);
       if (fastPath_ && DrawQuadAsRectangle(ds, canvas, scratch_, &v[0], &v[3])) {
+        ++rectangles_;
         tri += 2;
         continue;
       }
@@ -256,5 +257,7 @@ Viewport RasterViewport(GraphicsDevice* device) { return AsRaster(device)->Curre
 void SetRasterFastPath(GraphicsDevice* device, bool enabled) {
   AsRaster(device)->SetFastPath(enabled);
 }
+
+uint64_t RasterRectangleCount(GraphicsDevice* device) { return AsRaster(device)->RectangleCount(); }
 
 }  // namespace platform::cpu

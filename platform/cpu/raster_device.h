@@ -58,5 +58,8 @@ Viewport RasterViewport(GraphicsDevice* device);
 // On by default; off sends every triangle through the general triangle path, so tests can
 // compare the rectangle fast path against it.
 void SetRasterFastPath(GraphicsDevice* device, bool enabled);
+// Quads drawn as rectangles by the fast path since the device was made: the pixels are the
+// same either way, so this is how a test sees that sprites still take it.
+uint64_t RasterRectangleCount(GraphicsDevice* device);
 
 }  // namespace platform::cpu

@@ -288,6 +288,7 @@ class RasterDevice final : public GraphicsDevice {
   uint32_t VertexFormat() const { return fvf_; }
   const Viewport& CurrentViewport() const { return viewport_; }
   void SetFastPath(bool enabled) { fastPath_ = enabled; }
+  uint64_t RectangleCount() const { return rectangles_; }
   const uint32_t* Pixels(uint32_t* w, uint32_t* h) const {
     if (w) *w = width_;
     if (h) *h = height_;
@@ -313,6 +314,7 @@ class RasterDevice final : public GraphicsDevice {
   uint32_t fvf_ = 0;
   bool inScene_ = false;
   bool fastPath_ = true;
+  uint64_t rectangles_ = 0;
   RectangleScratch scratch_;
 };
 

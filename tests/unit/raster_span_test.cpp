@@ -189,10 +189,11 @@ TEST_P(SpanKernelsTest, AFaintTexelAmongClearOnesIsDrawn) {
   }
 }
 
+// Rows longer than the 64 texels modulated at a time on the stack come out whole too.
 TEST_P(SpanKernelsTest, ModulatingRunsPutsEachTexelRowOnItsOwnRows) {
   for (size_t repeat : {1, 2, 3, 4, 8}) {
     for (uint32_t tint : {0xFFFFFFFFu, 0xFF20A0F0u, 0x80FFFFFFu}) {
-      for (size_t count : {1, 7, 8, 16, 21}) {
+      for (size_t count : {1, 7, 8, 16, 21, 65, 150}) {
         // Texel rows of a made-up texture, each shown by one to three pixel rows.
         std::vector<std::vector<uint32_t>> texelRows;
         std::vector<platform::cpu::TexelRun> runs;

@@ -268,6 +268,32 @@ TEST(RasterDevice, RotatedQuadCoversTheExpectedPixels) {
   }
 }
 
+// The two paths draw the same pixels, so only the count shows which one a quad took: sprites,
+// scaled, mirrored or clipped, are rectangles; turned ones and any with the fast path off are not.
+TEST(RasterDevice, AxisAlignedSpritesTakeTheRectanglePath) {
+  struct Case {
+    Quad q;
+    bool fast;
+    uint64_t rectangles;
+  };
+  const Case cases[] = {
+      {{4, 4, 16, 16, 0, 0, 4, 4, 0xFFFFFFFFu}, true, 1},
+      {{-6, 30, 24, 24, 0, 0, 4, 4, 0x80FF8040u}, true, 1},  // clipped, tinted
+      {{20, 10, 16, 16, 0, 0, 4, 4, 0xFFFFFFFFu, 0.5235988f}, true, 0},
+      {{4, 4, 16, 16, 0, 0, 4, 4, 0xFFFFFFFFu}, false, 0},
+  };
+  for (const Case& c : cases) {
+    Rig rig(64, 48);
+    SetRasterFastPath(rig.device(), c.fast);
+    Texture* t = rig.MakeTexture(4, 4, Numbered(4, 4));
+    rig.Begin();
+    rig.Draw(t, c.q);
+    rig.End();
+    EXPECT_EQ(platform::cpu::RasterRectangleCount(rig.device()), c.rectangles)
+        << "quad at " << c.q.x << "," << c.q.y << " angle " << c.q.angle << " fast " << c.fast;
+  }
+}
+
 TEST(RasterDevice, FastAndGeneralPathsAgreePixelForPixel) {
   struct Case {
     Quad q;
