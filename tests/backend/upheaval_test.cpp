@@ -27,8 +27,11 @@ namespace {
 using platform::Message;
 
 // The toggles' memory may move by allocator slack and SDL's own caches, not by a leak per
-// toggle: 200 leaked fonts or renderer textures would be megabytes.
-constexpr long TOGGLE_GROWTH_KB = 256;
+// toggle: 200 leaked fonts or renderer textures would be megabytes. Now and then, under load,
+// one freed 640x480 buffer more stays in the heap after the warm-up (+1212 kB seen once in
+// about forty runs, flat after it), so one such buffer is allowed: a leak per toggle of 8 kB or
+// more still shows.
+constexpr long TOGGLE_GROWTH_KB = 256 + 640 * 480 * 4 / 1024;
 constexpr int TOGGLES = 200;
 constexpr int WARM_UP_TOGGLES = 10;
 
