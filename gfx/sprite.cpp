@@ -93,8 +93,9 @@ void SubmitSprite(float cx, float cy, const TextureSlot& slot, float srcX, float
   const float dx[4] = {-hx, hx, hx, -hx};
   const float dy[4] = {-hy, -hy, hy, hy};
   const double angle = SpriteState.angle;
-  const double c = std::cos(angle);
-  const double s = std::sin(angle);
+  // Most sprites are not turned: the same values without the library calls.
+  const double c = angle == 0.0 ? 1.0 : std::cos(angle);
+  const double s = angle == 0.0 ? angle : std::sin(angle);
   QuadCorners corners;
   for (int k = 0; k < 4; ++k) {
     corners.x[k] = static_cast<float>(cx + (c * dx[k] + s * dy[k]));

@@ -102,8 +102,9 @@ void FillRectangleSampled(const DrawSetup& ds, const Canvas& canvas, RectangleSc
 // Any other gets the texel column of each pixel in columns.
 TexelColumns MapTexelColumns(const DrawSetup& ds, const TextureView& tex, Stepper sx, size_t n,
                              std::vector<uint32_t>& columns) {
-  if (sx.dr == 0 && sx.quotientStep > 0 && TEXEL_ONE % sx.quotientStep == 0) {
-    int64_t r = static_cast<int64_t>(TEXEL_ONE / sx.quotientStep);
+  if (sx.dr == 0 && sx.quotientStep > 0 && sx.quotientStep <= TEXEL_ONE &&
+      TEXEL_ONE % static_cast<int64_t>(sx.quotientStep) == 0) {
+    int64_t r = TEXEL_ONE / static_cast<int64_t>(sx.quotientStep);
     int64_t first = sx.Value() >> 16, last = first + int64_t(n) / r - 1;
     if (int64_t(n) % r == 0 && (sx.Value() & (TEXEL_ONE - 1)) < sx.quotientStep && first >= 0 &&
         last < int64_t{tex.width})
@@ -161,6 +162,9 @@ class RowRuns {
     if (exact_ && (magnitude & (magnitude - 1)) == 0)
       shift_ = __builtin_ctzll(static_cast<uint64_t>(magnitude));
   }
+
+  // Whether each Advance steps t exactly to the start of the next texel row.
+  bool Exact() const { return exact_; }
 
   // Steps ty to the next texel row, or at most left rows; returns the rows stepped.
   int64_t Advance(Stepper& ty, int64_t left) const {
@@ -252,6 +256,22 @@ template <typename Draw>
 void ForEachTexelRow(const DrawSetup& ds, const RowPlan& plan, Stepper ty, int64_t height,
                      Draw draw) {
   const RowRuns runs(ty);
+  const TextureView& tex = plan.tex;
+  if (runs.Exact() && height > 0) {
+    // The usual sprite: t moves exactly and stays inside the texture, so each run of rows
+    // ends where the next texel row begins, with no addressing to do.
+    const int64_t top = ty.Value() >> 16;
+    const int64_t bottom = static_cast<int64_t>(ty.q + uint64_t(height - 1) * ty.dq) >> 16;
+    if (std::min(top, bottom) >= 0 && std::max(top, bottom) < int64_t{tex.height}) {
+      for (int64_t y = 0; y < height;) {
+        const size_t texRow = size_t(ty.Value() >> 16);
+        const int64_t rows = runs.Advance(ty, height - y);
+        draw(tex.texels + texRow * tex.width + plan.columns.first, y, size_t(rows));
+        y += rows;
+      }
+      return;
+    }
+  }
   for (int64_t y = 0; y < height;) {
     // The pixel rows showing one texel row follow each other, as t moves one way only (beyond
     // the texture's edge several texel rows clamp to the same one).
