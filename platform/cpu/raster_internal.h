@@ -105,10 +105,12 @@ struct Stepper {
     q = static_cast<uint64_t>(q0);
     dq = static_cast<uint64_t>(quotientStep);
   }
+  // Without a branch: along a turned triangle's row the carry follows no pattern.
   void Step() {
-    q += dq;
     r += dr;
-    if (r >= den) r -= den, ++q;
+    const int64_t carry = r >= den;
+    q += dq + static_cast<uint64_t>(carry);
+    r -= den & -carry;
   }
   int64_t Value() const { return static_cast<int64_t>(q); }
 };

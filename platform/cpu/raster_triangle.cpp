@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cpu/raster_internal.h"
+#include "platform/cpu/raster_span_kernels.h"
 
 namespace platform::cpu {
 namespace {
@@ -13,7 +14,6 @@ struct EdgeFunction {
   int64_t stepX, stepY;  // change per pixel to the right and per pixel down
   int64_t value;         // at the top-left pixel of the box
   int64_t bias;          // -1 keeps pixels lying exactly on a right or bottom edge out
-  bool Covers(int64_t weight) const { return weight + bias >= 0; }
 };
 
 EdgeFunction MakeEdge(const Vertex& p, const Vertex& q, int64_t x0, int64_t y0) {
@@ -21,6 +21,18 @@ EdgeFunction MakeEdge(const Vertex& p, const Vertex& q, int64_t x0, int64_t y0) 
   bool topLeft = (dy == 0 && dx > 0) || dy < 0;
   int64_t value = dx * (y0 * SUBPIXEL - p.y) - dy * (x0 * SUBPIXEL - p.x);
   return {-dy * SUBPIXEL, dx * SUBPIXEL, value, topLeft ? 0 : -1};
+}
+
+// Narrows [lo, hi], pixels counted from the box's left edge, to those of a row the edge
+// covers, given its weight at the row's first pixel: weight + k stepX + bias >= 0.
+void CoveredRange(const EdgeFunction& e, int64_t weight, int64_t& lo, int64_t& hi) {
+  const int64_t v = weight + e.bias;
+  if (e.stepX > 0)
+    lo = std::max(lo, CeilDiv(-v, e.stepX));
+  else if (e.stepX < 0)
+    hi = std::min(hi, FloorDiv(v, -e.stepX));
+  else if (v < 0)
+    hi = lo - 1;
 }
 
 // The three edge functions, edge k weighting vertex k.
@@ -79,20 +91,39 @@ void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b,
       ChooseSampling(ds, Footprint(TexelStep(gs.perX, area), TexelStep(gt.perX, area),
                                    TexelStep(gs.perY, area), TexelStep(gt.perY, area)));
   bool flat = a.colour == b.colour && b.colour == c.colour;
+  // A turned sprite, the usual triangle here: one colour times the texel over the
+  // destination, by the span kernels' per-pixel forms, which agree with the general ones.
+  const bool sprite = flat && ds.mode == BlendMode::Over && ModulatesTextureByDiffuse(ds.stage) &&
+                      ds.depth == Depth::Full;
 
   for (int64_t y = y0; y < y1; ++y) {
-    Weights w = {e[0].value, e[1].value, e[2].value};
-    Stepper s = Interpolation(w, a.s, b.s, c.s, gs, area);
-    Stepper t = Interpolation(w, a.t, b.t, c.t, gt, area);
-    uint32_t* row = canvas.Row(y);
-    for (int64_t x = x0; x < x1; ++x, s.Step(), t.Step()) {
-      if (e[0].Covers(w[0]) && e[1].Covers(w[1]) && e[2].Covers(w[2])) {
-        uint32_t diffuse =
-            flat ? a.colour : InterpolateColour(w, a.colour, b.colour, c.colour, area);
-        uint32_t src = Shade(ds.stage, SampleAt(ds, sm, s.Value(), t.Value()), diffuse);
-        row[x] = StorePixel(ds, BlendPixel(ds, src, row[x]));
+    // Only the pixels all three edges cover are visited, found by dividing rather than by
+    // testing each pixel of the box.
+    int64_t lo = 0, hi = x1 - x0 - 1;
+    for (const EdgeFunction& ed : e) CoveredRange(ed, ed.value, lo, hi);
+    if (lo <= hi) {
+      Weights w = {e[0].value + lo * e[0].stepX, e[1].value + lo * e[1].stepX,
+                   e[2].value + lo * e[2].stepX};
+      Stepper s = Interpolation(w, a.s, b.s, c.s, gs, area);
+      Stepper t = Interpolation(w, a.t, b.t, c.t, gt, area);
+      uint32_t* row = canvas.Row(y);
+      auto drawRow = [&](auto pixel) {
+        for (int64_t x = x0 + lo; x <= x0 + hi; ++x, s.Step(), t.Step()) {
+          row[x] = pixel(row[x], SampleAt(ds, sm, s.Value(), t.Value()), w);
+          w[0] += e[0].stepX, w[1] += e[1].stepX, w[2] += e[2].stepX;
+        }
+      };
+      if (sprite) {
+        drawRow([&](uint32_t dst, uint32_t texel, const Weights&) {
+          return OverPixel(dst, ModulatePixel(texel, a.colour, true));
+        });
+      } else {
+        drawRow([&](uint32_t dst, uint32_t texel, const Weights& at) {
+          uint32_t diffuse =
+              flat ? a.colour : InterpolateColour(at, a.colour, b.colour, c.colour, area);
+          return StorePixel(ds, BlendPixel(ds, Shade(ds.stage, texel, diffuse), dst));
+        });
       }
-      w[0] += e[0].stepX, w[1] += e[1].stepX, w[2] += e[2].stepX;
     }
     for (EdgeFunction& ed : e) ed.value += ed.stepY;
   }
