@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/cpu/raster_internal.h"
-#include "platform/cpu/raster_span_kernels.h"
 
 namespace platform::cpu {
 namespace {
@@ -92,7 +91,8 @@ void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b,
                                    TexelStep(gs.perY, area), TexelStep(gt.perY, area)));
   bool flat = a.colour == b.colour && b.colour == c.colour;
   // A turned sprite, the usual triangle here: one colour times the texel over the
-  // destination, by the span kernels' per-pixel forms, which agree with the general ones.
+  // destination, its texels sampled along the row and then modulated and blended by the
+  // span kernels, which agree with the general forms.
   const bool sprite = flat && ds.mode == BlendMode::Over && ModulatesTextureByDiffuse(ds.stage) &&
                       ds.depth == Depth::Full;
 
@@ -107,22 +107,25 @@ void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b,
       Stepper s = Interpolation(w, a.s, b.s, c.s, gs, area);
       Stepper t = Interpolation(w, a.t, b.t, c.t, gt, area);
       uint32_t* row = canvas.Row(y);
-      auto drawRow = [&](auto pixel) {
+      if (sprite) {
+        constexpr int64_t PIECE = 64;
+        uint32_t texels[PIECE], prepared[PIECE];
+        for (int64_t x = x0 + lo; x <= x0 + hi;) {
+          const size_t n = size_t(std::min(PIECE, x0 + hi + 1 - x));
+          for (size_t i = 0; i < n; ++i, s.Step(), t.Step())
+            texels[i] = SampleAt(ds, sm, s.Value(), t.Value());
+          ModulateSpan(texels, prepared, n, a.colour, true);
+          BlendSpanOverRows(row + x, canvas.width, prepared, n, 1);
+          x += int64_t(n);
+        }
+      } else {
         for (int64_t x = x0 + lo; x <= x0 + hi; ++x, s.Step(), t.Step()) {
-          row[x] = pixel(row[x], SampleAt(ds, sm, s.Value(), t.Value()), w);
+          uint32_t diffuse =
+              flat ? a.colour : InterpolateColour(w, a.colour, b.colour, c.colour, area);
+          uint32_t src = Shade(ds.stage, SampleAt(ds, sm, s.Value(), t.Value()), diffuse);
+          row[x] = StorePixel(ds, BlendPixel(ds, src, row[x]));
           w[0] += e[0].stepX, w[1] += e[1].stepX, w[2] += e[2].stepX;
         }
-      };
-      if (sprite) {
-        drawRow([&](uint32_t dst, uint32_t texel, const Weights&) {
-          return OverPixel(dst, ModulatePixel(texel, a.colour, true));
-        });
-      } else {
-        drawRow([&](uint32_t dst, uint32_t texel, const Weights& at) {
-          uint32_t diffuse =
-              flat ? a.colour : InterpolateColour(at, a.colour, b.colour, c.colour, area);
-          return StorePixel(ds, BlendPixel(ds, Shade(ds.stage, texel, diffuse), dst));
-        });
       }
     }
     for (EdgeFunction& ed : e) ed.value += ed.stepY;

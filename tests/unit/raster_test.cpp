@@ -294,6 +294,25 @@ TEST(RasterDevice, AxisAlignedSpritesTakeTheRectanglePath) {
   }
 }
 
+TEST(RasterDevice, RowsWiderThanAPieceAgreeOnBothPaths) {
+  // The triangle path blends sprite rows a piece of 64 pixels at a time.
+  std::vector<uint32_t> texels = Numbered(16, 16);
+  for (size_t i = 0; i < texels.size(); i += 3) texels[i] &= 0x7FFFFFFFu;
+  std::vector<uint32_t> result[2];
+  for (bool fast : {false, true}) {
+    Rig rig(200, 8);
+    SetRasterFastPath(rig.device(), fast);
+    Texture* t = rig.MakeTexture(16, 16, texels);
+    rig.Clear(0xFF306090u);
+    rig.Begin();
+    rig.Draw(t, {3, 1, 190, 6, 1, 2, 13, 5, 0xE0FFC080u});
+    rig.End();
+    result[fast] = rig.Pixels();
+  }
+  EXPECT_EQ(result[0], result[1]);
+  EXPECT_NE(result[0][200 * 4 + 190], 0xFF306090u);  // drawn to the far end
+}
+
 TEST(RasterDevice, FastAndGeneralPathsAgreePixelForPixel) {
   struct Case {
     Quad q;
