@@ -165,6 +165,13 @@ class RowRuns {
 
   // Whether each Advance steps t exactly to the start of the next texel row.
   bool Exact() const { return exact_; }
+  // The rows each texel row after the first shows when t moves by a power of two no larger
+  // than one texel a row (each run then starts at the same point within its texel); else 0.
+  int64_t RowsPerTexel() const {
+    return exact_ && shift_ >= 0 && shift_ <= 16 ? int64_t{1} << (16 - shift_) : 0;
+  }
+  // Which way t moves through the texel rows.
+  int64_t Direction() const { return step_ < 0 ? -1 : 1; }
 
   // Steps ty to the next texel row, or at most left rows; returns the rows stepped.
   int64_t Advance(Stepper& ty, int64_t left) const {
@@ -263,10 +270,24 @@ void ForEachTexelRow(const DrawSetup& ds, const RowPlan& plan, Stepper ty, int64
     const int64_t top = ty.Value() >> 16;
     const int64_t bottom = static_cast<int64_t>(ty.q + uint64_t(height - 1) * ty.dq) >> 16;
     if (std::min(top, bottom) >= 0 && std::max(top, bottom) < int64_t{tex.height}) {
+      const uint32_t* const first = tex.texels + plan.columns.first;
+      if (const int64_t perTexel = runs.RowsPerTexel()) {
+        // Runs after the first are perTexel rows each: none waits on the one before.
+        const int64_t firstRows = runs.Advance(ty, height), dir = runs.Direction();
+        draw(first + size_t(top) * tex.width, 0, size_t(firstRows));
+        const int64_t later = height - firstRows, whole = later / perTexel;
+        for (int64_t k = 0; k < whole; ++k)
+          draw(first + size_t(top + (k + 1) * dir) * tex.width, firstRows + k * perTexel,
+               size_t(perTexel));
+        if (later % perTexel)
+          draw(first + size_t(top + (whole + 1) * dir) * tex.width, firstRows + whole * perTexel,
+               size_t(later % perTexel));
+        return;
+      }
       for (int64_t y = 0; y < height;) {
         const size_t texRow = size_t(ty.Value() >> 16);
         const int64_t rows = runs.Advance(ty, height - y);
-        draw(tex.texels + texRow * tex.width + plan.columns.first, y, size_t(rows));
+        draw(first + texRow * tex.width, y, size_t(rows));
         y += rows;
       }
       return;
@@ -309,12 +330,16 @@ void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& 
   if (plan.direct && plan.modulate) {
     // The bulk of a frame: sprites at a whole multiple of their size, texture times diffuse,
     // modulated as they are blended, all their texel rows in one kernel call.
-    scratch.runs.clear();
+    // At most one run a row, written by index: a push_back's size kept in memory would make
+    // each run wait for the one before.
+    if (scratch.runs.size() < size_t(y1 - y0)) scratch.runs.resize(size_t(y1 - y0));
+    TexelRun* const runs = scratch.runs.data();
+    size_t count = 0;
     ForEachTexelRow(ds, plan, ty, y1 - y0, [&](const uint32_t* texels, int64_t, size_t rows) {
-      scratch.runs.push_back({texels, rows});
+      runs[count++] = {texels, rows};
     });
-    ModulateTexelRunsOverRows(origin, canvas.width, scratch.runs.data(), scratch.runs.size(),
-                              scratch.values.size(), plan.columns.repeat, plan.diffuse);
+    ModulateTexelRunsOverRows(origin, canvas.width, runs, count, scratch.values.size(),
+                              plan.columns.repeat, plan.diffuse);
     QuantiseRows(ds, origin, canvas.width, size_t(y1 - y0), 0, plan.n);
     return;
   }
