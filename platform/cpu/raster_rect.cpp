@@ -163,8 +163,6 @@ class RowRuns {
       shift_ = __builtin_ctzll(static_cast<uint64_t>(magnitude));
   }
 
-  // Whether each Advance steps t exactly to the start of the next texel row.
-  bool Exact() const { return exact_; }
   // The rows each texel row after the first shows when t moves by a power of two no larger
   // than one texel a row (each run then starts at the same point within its texel); else 0.
   int64_t RowsPerTexel() const {
@@ -264,32 +262,23 @@ void ForEachTexelRow(const DrawSetup& ds, const RowPlan& plan, Stepper ty, int64
                      Draw draw) {
   const RowRuns runs(ty);
   const TextureView& tex = plan.tex;
-  if (runs.Exact() && height > 0) {
-    // The usual sprite: t moves exactly and stays inside the texture, so each run of rows
-    // ends where the next texel row begins, with no addressing to do.
+  if (const int64_t perTexel = runs.RowsPerTexel(); perTexel != 0 && height > 0) {
+    // The usual sprite, at a power-of-two scale and inside the texture: runs after the first
+    // are perTexel rows each, from their index, so none waits on the one before, and there is
+    // no addressing to do.
     const int64_t top = ty.Value() >> 16;
     const int64_t bottom = static_cast<int64_t>(ty.q + uint64_t(height - 1) * ty.dq) >> 16;
     if (std::min(top, bottom) >= 0 && std::max(top, bottom) < int64_t{tex.height}) {
       const uint32_t* const first = tex.texels + plan.columns.first;
-      if (const int64_t perTexel = runs.RowsPerTexel()) {
-        // Runs after the first are perTexel rows each: none waits on the one before.
-        const int64_t firstRows = runs.Advance(ty, height), dir = runs.Direction();
-        draw(first + size_t(top) * tex.width, 0, size_t(firstRows));
-        const int64_t later = height - firstRows, whole = later / perTexel;
-        for (int64_t k = 0; k < whole; ++k)
-          draw(first + size_t(top + (k + 1) * dir) * tex.width, firstRows + k * perTexel,
-               size_t(perTexel));
-        if (later % perTexel)
-          draw(first + size_t(top + (whole + 1) * dir) * tex.width, firstRows + whole * perTexel,
-               size_t(later % perTexel));
-        return;
-      }
-      for (int64_t y = 0; y < height;) {
-        const size_t texRow = size_t(ty.Value() >> 16);
-        const int64_t rows = runs.Advance(ty, height - y);
-        draw(first + texRow * tex.width, y, size_t(rows));
-        y += rows;
-      }
+      const int64_t firstRows = runs.Advance(ty, height), dir = runs.Direction();
+      draw(first + size_t(top) * tex.width, 0, size_t(firstRows));
+      const int64_t later = height - firstRows, whole = later / perTexel;
+      for (int64_t k = 0; k < whole; ++k)
+        draw(first + size_t(top + (k + 1) * dir) * tex.width, firstRows + k * perTexel,
+             size_t(perTexel));
+      if (later % perTexel)
+        draw(first + size_t(top + (whole + 1) * dir) * tex.width, firstRows + whole * perTexel,
+             size_t(later % perTexel));
       return;
     }
   }
