@@ -98,8 +98,16 @@ struct Stepper {
   Stepper(int128 num, int128 step, int64_t d) {
     if (d < 0) num = -num, step = -step, d = -d;
     den = d;
-    int128 q0 = FloorDiv(num, int128{d});
-    quotientStep = FloorDiv(step, int128{d});
+    int128 q0;
+    if (d != 0 && (d & (d - 1)) == 0) {
+      // Sprites a power of two of pixels across, most of them: shifts round down as well.
+      const int k = __builtin_ctzll(static_cast<uint64_t>(d));
+      q0 = num >> k;
+      quotientStep = step >> k;
+    } else {
+      q0 = FloorDiv(num, int128{d});
+      quotientStep = FloorDiv(step, int128{d});
+    }
     r = static_cast<int64_t>(num - q0 * d);
     dr = static_cast<int64_t>(step - quotientStep * d);
     q = static_cast<uint64_t>(q0);

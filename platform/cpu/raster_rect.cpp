@@ -102,12 +102,14 @@ void FillRectangleSampled(const DrawSetup& ds, const Canvas& canvas, RectangleSc
 // Any other gets the texel column of each pixel in columns.
 TexelColumns MapTexelColumns(const DrawSetup& ds, const TextureView& tex, Stepper sx, size_t n,
                              std::vector<uint32_t>& columns) {
-  if (sx.dr == 0 && sx.quotientStep > 0 && sx.quotientStep <= TEXEL_ONE &&
-      TEXEL_ONE % static_cast<int64_t>(sx.quotientStep) == 0) {
-    int64_t r = TEXEL_ONE / static_cast<int64_t>(sx.quotientStep);
-    int64_t first = sx.Value() >> 16, last = first + int64_t(n) / r - 1;
-    if (int64_t(n) % r == 0 && (sx.Value() & (TEXEL_ONE - 1)) < sx.quotientStep && first >= 0 &&
-        last < int64_t{tex.width})
+  // The steps that divide a texel are the powers of two up to one: shifts, not divisions.
+  const int64_t q = static_cast<int64_t>(sx.quotientStep);
+  if (sx.dr == 0 && sx.quotientStep > 0 && sx.quotientStep <= TEXEL_ONE && (q & (q - 1)) == 0) {
+    const int shift = 16 - __builtin_ctzll(static_cast<uint64_t>(q));
+    int64_t r = int64_t{1} << shift;
+    int64_t first = sx.Value() >> 16, last = first + (int64_t(n) >> shift) - 1;
+    if ((int64_t(n) & (r - 1)) == 0 && (sx.Value() & (TEXEL_ONE - 1)) < sx.quotientStep &&
+        first >= 0 && last < int64_t{tex.width})
       return {size_t(r), uint32_t(first), uint32_t(last)};
   }
   columns.resize(n);
@@ -272,13 +274,14 @@ void ForEachTexelRow(const DrawSetup& ds, const RowPlan& plan, Stepper ty, int64
       const uint32_t* const first = tex.texels + plan.columns.first;
       const int64_t firstRows = runs.Advance(ty, height), dir = runs.Direction();
       draw(first + size_t(top) * tex.width, 0, size_t(firstRows));
-      const int64_t later = height - firstRows, whole = later / perTexel;
+      const int64_t later = height - firstRows,
+                    whole = later >> __builtin_ctzll(uint64_t(perTexel));
       for (int64_t k = 0; k < whole; ++k)
         draw(first + size_t(top + (k + 1) * dir) * tex.width, firstRows + k * perTexel,
              size_t(perTexel));
-      if (later % perTexel)
+      if (const int64_t rest = later & (perTexel - 1))
         draw(first + size_t(top + (whole + 1) * dir) * tex.width, firstRows + whole * perTexel,
-             size_t(later % perTexel));
+             size_t(rest));
       return;
     }
   }

@@ -334,6 +334,7 @@ TEST(RasterDevice, FastAndGeneralPathsAgreePixelForPixel) {
       {{4, 46, 48, -40, 2, 1, 12, 10, 0xC0FF8040u}, false},   // flipped, four pixels a texel
       {{3, 2, 40, 44, 4, -2, 10, 11, 0xFFFFFFFFu}, false},  // four a texel, rows above the texture
       {{3, 2, 40, 44, 4, -1, 10, 11, 0xFFFFFFFFu}, false},  // four a texel, one row above it
+      {{5, 6, 16, 20, 2, 1, 10, 8, 0xFFFFFFFFu}, false},    // 1.6 a texel: exact, no power of two
       {{3, 2, 40, 44, 4, 6, 10, 11, 0xFFFFFFFFu}, false},   // four a texel, one row below it
       {{6, 47, 32, -44, 0, 5, 8, 14, 0xFF80C0FFu}, false},  // flipped, rows beyond the texture
       {{4, 10.5f, 32, 32, 0, 0, 16, 16, 0xFFFFFFFFu}, false},  // two a texel, rows start mid-texel
