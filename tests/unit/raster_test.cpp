@@ -294,23 +294,29 @@ TEST(RasterDevice, AxisAlignedSpritesTakeTheRectanglePath) {
   }
 }
 
+// The pixels of one quad drawn over a plain background by the fast path or the general one.
+std::vector<uint32_t> DrawOnePath(uint32_t w, uint32_t h, PixelFormat format,
+                                  const std::vector<uint32_t>& texels, const Quad& q, bool additive,
+                                  bool linear, bool fast) {
+  Rig rig(w, h, format);
+  SetRasterFastPath(rig.device(), fast);
+  Texture* t = rig.MakeTexture(16, 16, texels);
+  rig.Clear(0xFF306090u);
+  rig.Begin();
+  rig.Draw(t, q, additive, linear);
+  rig.End();
+  return rig.Pixels();
+}
+
 TEST(RasterDevice, RowsWiderThanAPieceAgreeOnBothPaths) {
   // The triangle path blends sprite rows a piece of 64 pixels at a time.
   std::vector<uint32_t> texels = Numbered(16, 16);
   for (size_t i = 0; i < texels.size(); i += 3) texels[i] &= 0x7FFFFFFFu;
-  std::vector<uint32_t> result[2];
-  for (bool fast : {false, true}) {
-    Rig rig(200, 8);
-    SetRasterFastPath(rig.device(), fast);
-    Texture* t = rig.MakeTexture(16, 16, texels);
-    rig.Clear(0xFF306090u);
-    rig.Begin();
-    rig.Draw(t, {3, 1, 190, 6, 1, 2, 13, 5, 0xE0FFC080u});
-    rig.End();
-    result[fast] = rig.Pixels();
-  }
-  EXPECT_EQ(result[0], result[1]);
-  EXPECT_NE(result[0][200 * 4 + 190], 0xFF306090u);  // drawn to the far end
+  const Quad q = {3, 1, 190, 6, 1, 2, 13, 5, 0xE0FFC080u};
+  const std::vector<uint32_t> general =
+      DrawOnePath(200, 8, PixelFormat::X8R8G8B8, texels, q, false, false, false);
+  EXPECT_EQ(general, DrawOnePath(200, 8, PixelFormat::X8R8G8B8, texels, q, false, false, true));
+  EXPECT_NE(general[200 * 4 + 190], 0xFF306090u);  // drawn to the far end
 }
 
 TEST(RasterDevice, FastAndGeneralPathsAgreePixelForPixel) {
@@ -355,16 +361,8 @@ TEST(RasterDevice, FastAndGeneralPathsAgreePixelForPixel) {
     for (const Case& c : cases) {
       for (bool linear : {false, true}) {
         std::vector<uint32_t> result[2];
-        for (bool fast : {false, true}) {
-          Rig rig(64, 48, format);
-          SetRasterFastPath(rig.device(), fast);
-          Texture* t = rig.MakeTexture(16, 16, texels);
-          rig.Clear(0xFF306090u);
-          rig.Begin();
-          rig.Draw(t, c.q, c.additive, linear);
-          rig.End();
-          result[fast] = rig.Pixels();
-        }
+        for (bool fast : {false, true})
+          result[fast] = DrawOnePath(64, 48, format, texels, c.q, c.additive, linear, fast);
         ASSERT_EQ(result[0].size(), result[1].size());
         size_t differ = 0, drawn = 0;
         for (size_t i = 0; i < result[0].size(); ++i) {
