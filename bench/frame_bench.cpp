@@ -178,6 +178,34 @@ void BM_GardenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GardenFrame)->ArgName("fast")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The same frame drawn after other_us microseconds of integer work that touches none of our
+// memory: a game at 60 frames a second draws each frame after some 16 ms of waiting and
+// presenting. Only the frame is timed. On some machines it takes up to twice as long as back to
+// back, the longer the work before it, as in the side-by-side benchmark below.
+void BM_GardenFrameAfterOtherWork(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const Garden garden;
+  if (!garden.ready) return state.SkipWithError("no device or no atlas");
+  uint64_t x = 1;
+  for (auto _ : state) {
+    const Clock::time_point until = Clock::now() + std::chrono::microseconds(state.range(0));
+    while (Clock::now() < until)
+      for (int k = 0; k < 1000; ++k) x = x * 6364136223846793005u + 1442695040888963407u;
+    const Clock::time_point t0 = Clock::now();
+    garden.DrawFrame();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  benchmark::DoNotOptimize(x);
+}
+BENCHMARK(BM_GardenFrameAfterOtherWork)
+    ->ArgName("other_us")
+    ->Arg(100)
+    ->Arg(3000)
+    ->Arg(22000)
+    ->MinTime(0.05)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // The same frame with each set of span kernels the build and the machine have.
 void BM_GardenFrameKernels(benchmark::State& state, platform::cpu::SpanKernels kernels) {
   const Garden garden;
