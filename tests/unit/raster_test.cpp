@@ -345,6 +345,9 @@ TEST(RasterDevice, FastAndGeneralPathsAgreePixelForPixel) {
       {{6, 47, 32, -44, 0, 5, 8, 14, 0xFF80C0FFu}, false},  // flipped, rows beyond the texture
       {{4, 10.5f, 32, 32, 0, 0, 16, 16, 0xFFFFFFFFu}, false},  // two a texel, rows start mid-texel
       {{9, 40.25f, 16, -32, 3, 0, 4, 8, 0xFFFFFFFFu}, false},  // flipped, four a texel, mid-texel
+      // Two a texel but for 2/65536 of a texel across the row, starting just short of a texel's
+      // middle: the pixels drift into the next texel before the row ends.
+      {{0, 4, 16, 8, 163839 / 65536.0f, 1, 8 + 2 / 65536.0f, 4, 0xFFFFFFFFu}, false},
   };
   const std::vector<uint32_t> texels = [] {
     std::vector<uint32_t> t = Numbered(16, 16);
