@@ -39,9 +39,16 @@ inline void OverRows(uint32_t* out, size_t stride, size_t rows, __m256i s) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i ia = _mm256_and_si256(s, alpha);
   if (All(_mm256_cmpeq_epi32(ia, alpha))) return;
+  const __m256i opaque = _mm256_or_si256(s, alpha);
   if (_mm256_testz_si256(ia, ia)) {
-    const __m256i opaque = _mm256_or_si256(s, alpha);
     for (size_t r = 0; r < rows; ++r, out += stride) Store(out, opaque);
+    return;
+  }
+  // Only clear and solid pixels, as at the edge of keyed sprite art: keep or replace.
+  const __m256i solid = _mm256_cmpeq_epi32(ia, zero);
+  if (All(_mm256_or_si256(solid, _mm256_cmpeq_epi32(ia, alpha)))) {
+    for (size_t r = 0; r < rows; ++r, out += stride)
+      Store(out, _mm256_or_si256(_mm256_blendv_epi8(Load(out), opaque, solid), alpha));
     return;
   }
   const __m256i iaLo = SpreadAlpha(_mm256_unpacklo_epi8(s, zero));
