@@ -35,9 +35,16 @@ inline void OverRows(uint32_t* out, size_t stride, size_t rows, __m128i s) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i ia = _mm_and_si128(s, alpha);
   if (All(_mm_cmpeq_epi32(ia, alpha))) return;
-  if (All(_mm_cmpeq_epi32(ia, zero))) {
-    const __m128i opaque = _mm_or_si128(s, alpha);
+  const __m128i opaque = _mm_or_si128(s, alpha), solid = _mm_cmpeq_epi32(ia, zero);
+  if (All(solid)) {
     for (size_t r = 0; r < rows; ++r, out += stride) Store(out, opaque);
+    return;
+  }
+  // Only clear and solid pixels, as at the edge of keyed sprite art: keep or replace.
+  if (All(_mm_or_si128(solid, _mm_cmpeq_epi32(ia, alpha)))) {
+    const __m128i put = _mm_or_si128(_mm_and_si128(solid, opaque), alpha);
+    for (size_t r = 0; r < rows; ++r, out += stride)
+      Store(out, _mm_or_si128(_mm_andnot_si128(solid, Load(out)), put));
     return;
   }
   const __m128i iaLo = SpreadAlpha(_mm_unpacklo_epi8(s, zero)),
