@@ -271,17 +271,18 @@ void ForEachTexelRow(const DrawSetup& ds, const RowPlan& plan, Stepper ty, int64
     const int64_t top = ty.Value() >> 16;
     const int64_t bottom = static_cast<int64_t>(ty.q + uint64_t(height - 1) * ty.dq) >> 16;
     if (std::min(top, bottom) >= 0 && std::max(top, bottom) < int64_t{tex.height}) {
-      const uint32_t* const first = tex.texels + plan.columns.first;
       const int64_t firstRows = runs.Advance(ty, height), dir = runs.Direction();
-      draw(first + size_t(top) * tex.width, 0, size_t(firstRows));
+      // Texel row k of the run list: the first run's is top.
+      auto texels = [&](int64_t k) {
+        return tex.texels + plan.columns.first + size_t(top + k * dir) * tex.width;
+      };
+      draw(texels(0), 0, size_t(firstRows));
       const int64_t later = height - firstRows,
                     whole = later >> __builtin_ctzll(uint64_t(perTexel));
       for (int64_t k = 0; k < whole; ++k)
-        draw(first + size_t(top + (k + 1) * dir) * tex.width, firstRows + k * perTexel,
-             size_t(perTexel));
+        draw(texels(k + 1), firstRows + k * perTexel, size_t(perTexel));
       if (const int64_t rest = later & (perTexel - 1))
-        draw(first + size_t(top + (whole + 1) * dir) * tex.width, firstRows + whole * perTexel,
-             size_t(rest));
+        draw(texels(whole + 1), firstRows + whole * perTexel, size_t(rest));
       return;
     }
   }
