@@ -32,27 +32,40 @@ inline __m256i SpreadAlpha(__m256i pixels16) {
                                 _MM_SHUFFLE(3, 3, 3, 3));
 }
 
+// Rows of a run: ROWS when the caller knows it (a sprite at a square whole scale, where
+// every run but the first and last is as many rows as a texel is pixels across), so that the
+// loops over the rows unroll; else rows.
+template <size_t ROWS>
+constexpr size_t RowCount(size_t rows) {
+  return ROWS != 0 ? ROWS : rows;
+}
+
 // Eight pixels of source s over the same eight pixels of each row; clear and solid vectors
 // take no arithmetic.
+template <size_t ROWS = 0>
 inline void OverRows(uint32_t* out, size_t stride, size_t rows, __m256i s) {
+  rows = RowCount<ROWS>(rows);
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
   const __m256i zero = _mm256_setzero_si256();
   const __m256i ia = _mm256_and_si256(s, alpha);
   if (All(_mm256_cmpeq_epi32(ia, alpha))) return;
   const __m256i opaque = _mm256_or_si256(s, alpha);
   if (_mm256_testz_si256(ia, ia)) {
+#pragma GCC unroll 4
     for (size_t r = 0; r < rows; ++r, out += stride) Store(out, opaque);
     return;
   }
   // Only clear and solid pixels, as at the edge of keyed sprite art: keep or replace.
   const __m256i solid = _mm256_cmpeq_epi32(ia, zero);
   if (All(_mm256_or_si256(solid, _mm256_cmpeq_epi32(ia, alpha)))) {
+#pragma GCC unroll 4
     for (size_t r = 0; r < rows; ++r, out += stride)
       Store(out, _mm256_or_si256(_mm256_blendv_epi8(Load(out), opaque, solid), alpha));
     return;
   }
   const __m256i iaLo = SpreadAlpha(_mm256_unpacklo_epi8(s, zero));
   const __m256i iaHi = SpreadAlpha(_mm256_unpackhi_epi8(s, zero));
+#pragma GCC unroll 4
   for (size_t r = 0; r < rows; ++r, out += stride) {
     __m256i d = Load(out);
     __m256i lo = Mul8x16(_mm256_unpacklo_epi8(d, zero), iaLo);
@@ -105,16 +118,19 @@ class Modulator {
 };
 
 // Stores eight pixels onto each row.
+template <size_t ROWS = 0>
 inline void StoreRows(uint32_t* out, size_t stride, size_t rows, __m256i pixels) {
+  rows = RowCount<ROWS>(rows);
+#pragma GCC unroll 4
   for (size_t r = 0; r < rows; ++r, out += stride) Store(out, pixels);
 }
 
 // Eight prepared texels over the 8 * repeat pixels they cover in each row. SPREAD is the
 // repeat when 1, 2 or 4, and stands for any multiple of 8 when 8.
-template <size_t SPREAD>
+template <size_t SPREAD, size_t ROWS = 0>
 inline void OverTexels(uint32_t* dst, size_t stride, size_t rows, __m256i texels, size_t repeat) {
   if constexpr (SPREAD == 1) {
-    OverRows(dst, stride, rows, texels);
+    OverRows<ROWS>(dst, stride, rows, texels);
     return;
   }
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
@@ -123,28 +139,31 @@ inline void OverTexels(uint32_t* dst, size_t stride, size_t rows, __m256i texels
   // Eight solid texels, as background tiles are, replace their pixels with no more tests.
   if (_mm256_testz_si256(ia, ia)) {
     if constexpr (SPREAD == 2) {
-      StoreRows(dst, stride, rows,
-                _mm256_permutevar8x32_epi32(solid, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)));
-      StoreRows(dst + 8, stride, rows,
-                _mm256_permutevar8x32_epi32(solid, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7)));
+      StoreRows<ROWS>(
+          dst, stride, rows,
+          _mm256_permutevar8x32_epi32(solid, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)));
+      StoreRows<ROWS>(
+          dst + 8, stride, rows,
+          _mm256_permutevar8x32_epi32(solid, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7)));
     } else {
       constexpr unsigned GROUP = SPREAD == 4 ? 2 : 1;
       const __m256i spread =
           SPREAD == 4 ? _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1) : _mm256_setzero_si256();
+#pragma GCC unroll 8
       for (unsigned k = 0; k < 8; k += GROUP) {
         const __m256i v = _mm256_permutevar8x32_epi32(
             solid, _mm256_add_epi32(spread, _mm256_set1_epi32(static_cast<int>(k))));
         for (size_t p = 0; p < GROUP * repeat; p += 8)
-          StoreRows(dst + k * repeat + p, stride, rows, v);
+          StoreRows<ROWS>(dst + k * repeat + p, stride, rows, v);
       }
     }
     return;
   }
   if constexpr (SPREAD == 2) {
-    OverRows(dst, stride, rows,
-             _mm256_permutevar8x32_epi32(texels, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)));
-    OverRows(dst + 8, stride, rows,
-             _mm256_permutevar8x32_epi32(texels, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7)));
+    OverRows<ROWS>(dst, stride, rows,
+                   _mm256_permutevar8x32_epi32(texels, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)));
+    OverRows<ROWS>(dst + 8, stride, rows,
+                   _mm256_permutevar8x32_epi32(texels, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7)));
   } else {
     // Which of the eight are clear, from one compare: sprite rows are often clear throughout.
     const unsigned clear = static_cast<unsigned>(
@@ -154,14 +173,16 @@ inline void OverTexels(uint32_t* dst, size_t stride, size_t rows, __m256i texels
     constexpr unsigned ALL = (1u << GROUP) - 1;
     const __m256i spread =
         SPREAD == 4 ? _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1) : _mm256_setzero_si256();
+#pragma GCC unroll 8
     for (unsigned k = 0; k < 8; k += GROUP) {
       if (((clear >> k) & ALL) == ALL) continue;
       const __m256i s = _mm256_permutevar8x32_epi32(
           texels, _mm256_add_epi32(spread, _mm256_set1_epi32(static_cast<int>(k))));
       if constexpr (SPREAD == 4)
-        OverRows(dst + k * 4, stride, rows, s);
+        OverRows<ROWS>(dst + k * 4, stride, rows, s);
       else
-        for (size_t p = 0; p < repeat; p += 8) OverRows(dst + k * repeat + p, stride, rows, s);
+        for (size_t p = 0; p < repeat; p += 8)
+          OverRows<ROWS>(dst + k * repeat + p, stride, rows, s);
     }
   }
 }
@@ -175,7 +196,7 @@ size_t BlendOverAs(uint32_t* dst, size_t stride, const uint32_t* src, size_t cou
   return j;
 }
 
-template <bool WHITE, size_t SPREAD>
+template <bool WHITE, size_t SPREAD, size_t ROWS = 0>
 size_t ModulateOverAs(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
                       size_t repeat, size_t rows, uint32_t diffuse) {
   const Modulator<WHITE, true> modulate(diffuse);
@@ -185,7 +206,7 @@ size_t ModulateOverAs(uint32_t* dst, size_t stride, const uint32_t* texels, size
     const __m256i t = Load(texels + j);
     // Texels of alpha 0 stay clear whatever the tint: nothing to modulate.
     if (_mm256_testz_si256(t, alpha)) continue;
-    OverTexels<SPREAD>(dst + j * repeat, stride, rows, modulate(t), repeat);
+    OverTexels<SPREAD, ROWS>(dst + j * repeat, stride, rows, modulate(t), repeat);
   }
   return j;
 }
@@ -209,8 +230,13 @@ template <bool WHITE, size_t SPREAD>
 void ModulateRunsOverAs(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
                         size_t count, size_t repeat, uint32_t diffuse) {
   for (size_t k = 0; k < runCount; dst += runs[k].rows * stride, ++k) {
-    const size_t done = ModulateOverAs<WHITE, SPREAD>(dst, stride, runs[k].texels, count, repeat,
-                                                      runs[k].rows, diffuse);
+    size_t done;
+    if (SPREAD <= 4 && runs[k].rows == SPREAD)
+      done = ModulateOverAs < WHITE, SPREAD,
+      SPREAD <= 4 ? SPREAD : 0 > (dst, stride, runs[k].texels, count, repeat, SPREAD, diffuse);
+    else
+      done = ModulateOverAs<WHITE, SPREAD>(dst, stride, runs[k].texels, count, repeat, runs[k].rows,
+                                           diffuse);
     if (done < count)
       SSE2_SPAN_KERNELS.modulateOver(dst + done * repeat, stride, runs[k].texels + done,
                                      count - done, repeat, runs[k].rows, diffuse);

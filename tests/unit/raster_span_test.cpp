@@ -194,13 +194,14 @@ TEST_P(SpanKernelsTest, ModulatingRunsPutsEachTexelRowOnItsOwnRows) {
   for (size_t repeat : {1, 2, 3, 4, 8}) {
     for (uint32_t tint : {0xFFFFFFFFu, 0xFF20A0F0u, 0x80FFFFFFu}) {
       for (size_t count : {1, 7, 8, 16, 21, 65, 150}) {
-        // Texel rows of a made-up texture, each shown by one to three pixel rows.
+        // Texel rows of a made-up texture, each shown by one to four pixel rows: as many rows
+        // as a texel is pixels wide is the square sprite the kernels have a form for.
         std::vector<std::vector<uint32_t>> texelRows;
         std::vector<platform::cpu::TexelRun> runs;
         for (size_t k = 0; k < 5; ++k) texelRows.push_back(Texels(rng_, count));
         size_t height = 0;
         for (size_t k = 0; k < texelRows.size(); ++k) {
-          runs.push_back({texelRows[k].data(), 1 + (k + count) % 3});
+          runs.push_back({texelRows[k].data(), 1 + (k + count) % 4});
           height += runs.back().rows;
         }
         const size_t width = count * repeat, stride = width + MARGIN;
