@@ -69,15 +69,14 @@ void SubmitQuad(const QuadCorners& corners, const TextureSlot& slot, float srcX,
   device.SetTexture(0, slot.texture);
   device.SetVertexFormat(platform::FVF_SPRITE);
 
+  const uint32_t colour = SpriteState.colour;
+  auto corner = [&](int k) {
+    return platform::SpriteVertex{
+        corners.x[k], corners.y[k], k < 2 ? TOP_Z : BOTTOM_Z, 1.0f, colour, 0, u[k], v[k]};
+  };
   // Triangles 0-1-2 and 0-2-3, clockwise on screen before any rotation.
-  static constexpr int ORDER[6] = {0, 1, 2, 0, 2, 3};
-  platform::SpriteVertex vertices[6];
-  for (int i = 0; i < 6; ++i) {
-    const int k = ORDER[i];
-    vertices[i] = {
-        corners.x[k], corners.y[k], k < 2 ? TOP_Z : BOTTOM_Z, 1.0f, SpriteState.colour, 0,
-        u[k],         v[k]};
-  }
+  const platform::SpriteVertex c0 = corner(0), c2 = corner(2);
+  const platform::SpriteVertex vertices[6] = {c0, corner(1), c2, c0, c2, corner(3)};
   device.DrawTriangleList(2, vertices, sizeof(platform::SpriteVertex));
 
   ResetSpriteState();
