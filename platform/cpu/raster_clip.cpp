@@ -136,9 +136,17 @@ Polygon ClipAgainst(const GuardLine& line, const Polygon& in) {
 bool DrawQuadAsRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch,
                          const FloatVertex* first, const FloatVertex* second) {
   std::array<Vertex, 6> fixed;
-  bool inside = true;
-  for (size_t k = 0; k < 3 && inside; ++k)
-    inside = ToFixed(first[k], fixed[k]) && ToFixed(second[k], fixed[3 + k]);
+  bool inside;
+  if (second[0] == first[0] && second[1] == first[2]) {
+    // A quad as sprites send it, corners 0 and 2 in both triangles: four conversions.
+    inside = ToFixed(first[0], fixed[0]) && ToFixed(first[1], fixed[1]) &&
+             ToFixed(first[2], fixed[2]) && ToFixed(second[2], fixed[5]);
+    fixed[3] = fixed[0], fixed[4] = fixed[2];
+  } else {
+    inside = true;
+    for (size_t k = 0; k < 3 && inside; ++k)
+      inside = ToFixed(first[k], fixed[k]) && ToFixed(second[k], fixed[3 + k]);
+  }
   if (inside) return DrawRectangle(ds, canvas, scratch, &fixed[0], &fixed[3]);
 
   if (!IsRectangle(first, second)) return false;
