@@ -45,6 +45,7 @@ void RasterDevice::Configure(const PresentParameters& p) {
   width_ = p.backBufferWidth;
   height_ = p.backBufferHeight;
   depth_ = DepthOf(p.backBufferFormat);
+  clear_.Forget();
   buffer_.assign(size_t{width_} * height_, OPAQUE);
   states_ = DefaultStates(p);
   viewport_ = {0, 0, width_, height_, 0.0f, 1.0f};
@@ -85,7 +86,7 @@ Result RasterDevice::SetViewport(const Viewport& v) {
 }
 
 Result RasterDevice::Clear(uint32_t flags, uint32_t colour, float, uint32_t) {
-  if (flags & CLEAR_TARGET) FillSpan(buffer_.data(), buffer_.size(), Store(colour));
+  if (flags & CLEAR_TARGET) clear_.Start(buffer_.data(), width_, height_, Store(colour));
   return RESULT_OK;
 }
 
@@ -102,6 +103,7 @@ Result RasterDevice::EndScene() {
 }
 
 Result RasterDevice::Present() {
+  clear_.Finish();
   return target_ ? target_->PresentFrame(buffer_.data(), width_, height_) : RESULT_OK;
 }
 
@@ -146,6 +148,7 @@ DrawSetup RasterDevice::Setup() {
   ds.depth = depth_;
   ds.clip = {viewport_.x, viewport_.y, int64_t{viewport_.x} + viewport_.width,
              int64_t{viewport_.y} + viewport_.height};
+  ds.clear = clear_.Pending() ? &clear_ : nullptr;
   return ds;
 }
 
@@ -178,6 +181,40 @@ Result RasterDevice::DrawTriangleList(uint32_t count, const void* data, uint32_t
     ++tri;
   }
   return RESULT_OK;
+}
+
+void PendingClear::Start(uint32_t* pixels, uint32_t width, uint32_t height, uint32_t value) {
+  pixels_ = pixels;
+  width_ = width;
+  value_ = value;
+  covered_.assign(height, 0);
+  rowsLeft_ = width != 0 ? height : 0;
+}
+
+void PendingClear::Fill(int64_t y, int64_t x0, int64_t x1) const {
+  FillSpan(pixels_ + size_t(y) * width_ + x0, size_t(x1 - x0), value_);
+}
+
+void PendingClear::Cover(int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+  uint32_t* const covered = covered_.data();
+  const uint32_t end = uint32_t(x1), full = end == width_;
+  uint32_t left = rowsLeft_;
+  for (int64_t y = y0; y < y1; ++y) {
+    const uint32_t from = covered[y];
+    if (from >= end) continue;
+    // What lies between the covered part and this draw still shows the clear.
+    if (from < x0) Fill(y, from, x0);
+    covered[y] = end;
+    left -= full;
+  }
+  rowsLeft_ = left;
+}
+
+void PendingClear::Finish() {
+  if (rowsLeft_ == 0) return;
+  for (size_t y = 0; y < covered_.size(); ++y)
+    if (covered_[y] < width_) Fill(int64_t(y), covered_[y], width_);
+  rowsLeft_ = 0;
 }
 
 namespace {

@@ -42,7 +42,8 @@ class RasterTexture final : public Texture {
 
   uint32_t width, height;  // of level 0, which texture coordinates are measured in
   std::vector<MipLevel> levels;
-  std::vector<TextureView> views;  // of each level
+  std::vector<TextureView> views;     // of each level
+  std::vector<uint16_t> translucent;  // level 0's counts, as TextureView::translucent
 };
 
 struct DeviceStates {
@@ -148,6 +149,29 @@ struct ClipRect {
   int64_t x0, y0, x1, y1;  // pixels, exclusive end
 };
 
+// A clear not drawn yet: each row's pixels from covered on still hold the clear colour, to
+// be drawn when something reads them or draws over them other than opaquely. A frame's
+// background usually covers the whole back buffer with opaque sprites straight after the
+// clear, and then the clear is never drawn (raster_device.cpp).
+class PendingClear {
+ public:
+  void Start(uint32_t* pixels, uint32_t width, uint32_t height, uint32_t value);
+  bool Pending() const { return rowsLeft_ != 0; }
+  // Pixels [x0, x1) of rows [y0, y1) are about to be drawn opaque whatever was under them.
+  void Cover(int64_t x0, int64_t x1, int64_t y0, int64_t y1);
+  // Draws what is left of the clear.
+  void Finish();
+  void Forget() { rowsLeft_ = 0; }
+
+ private:
+  void Fill(int64_t y, int64_t x0, int64_t x1) const;
+
+  uint32_t* pixels_ = nullptr;
+  uint32_t width_ = 0, value_ = 0;
+  std::vector<uint32_t> covered_;  // per row
+  uint32_t rowsLeft_ = 0;          // rows not covered to the end
+};
+
 // Everything a draw call's states decide, gathered once per call.
 struct DrawSetup {
   TextureView tex;            // level 0
@@ -159,7 +183,13 @@ struct DrawSetup {
   uint32_t srcBlend, dstBlend;
   Depth depth;
   ClipRect clip;
+  PendingClear* clear;  // null when no clear is pending
 };
+
+// Draws the rest of a pending clear before a draw that may show it.
+inline void FinishClear(const DrawSetup& ds) {
+  if (ds.clear != nullptr) ds.clear->Finish();
+}
 
 inline uint32_t BlendPixel(const DrawSetup& ds, uint32_t src, uint32_t dst) {
   return Blend(ds.mode, ds.srcBlend, ds.dstBlend, src, dst);
@@ -299,7 +329,8 @@ class RasterDevice final : public GraphicsDevice {
   const Viewport& CurrentViewport() const { return viewport_; }
   void SetFastPath(bool enabled) { fastPath_ = enabled; }
   uint64_t RectangleCount() const { return rectangles_; }
-  const uint32_t* Pixels(uint32_t* w, uint32_t* h) const {
+  const uint32_t* Pixels(uint32_t* w, uint32_t* h) {
+    clear_.Finish();
     if (w) *w = width_;
     if (h) *h = height_;
     return buffer_.data();
@@ -326,6 +357,7 @@ class RasterDevice final : public GraphicsDevice {
   bool fastPath_ = true;
   uint64_t rectangles_ = 0;
   RectangleScratch scratch_;
+  PendingClear clear_;
 };
 
 }  // namespace platform::cpu

@@ -82,6 +82,7 @@ void FillRectangleSampled(const DrawSetup& ds, const Canvas& canvas, RectangleSc
                           const Sampling& sm, const Vertex& a, const Vertex& b, const Vertex& d) {
   const auto [x0, y0, x1, y1] = RectanglePixels(ds.clip, a, b, d);
   if (x0 >= x1 || y0 >= y1) return;
+  FinishClear(ds);
   size_t n = size_t(x1 - x0);
   std::vector<int64_t>& coordinates = scratch.coordinates;
   coordinates.resize(n);
@@ -300,6 +301,19 @@ void ForEachTexelRow(const DrawSetup& ds, const RowPlan& plan, Stepper ty, int64
   }
 }
 
+// Whether a rectangle replaces every pixel it draws with an opaque one, whatever was there:
+// texture times diffuse, blended over, from opaque texels only, inside the texture.
+bool CoversOpaquely(const DrawSetup& ds, const RowPlan& plan, const Stepper& ty, int64_t height) {
+  if (!(plan.modulate && ds.mode == BlendMode::Over && plan.diffuse >> 24 == 255)) return false;
+  // t moves one way: the texel rows shown lie between the top and bottom rows' ones.
+  const int64_t top = ty.Value() >> 16;
+  const int64_t bottom = static_cast<int64_t>(ty.q + uint64_t(height - 1) * ty.dq) >> 16;
+  const int64_t first = std::min(top, bottom), last = std::max(top, bottom);
+  return first >= 0 && last < int64_t{plan.tex.height} &&
+         plan.tex.Opaque(plan.columns.first, plan.columns.last + 1, uint32_t(first),
+                         uint32_t(last + 1));
+}
+
 // Point-sampled rectangles in one mip level: map the columns once, then per texel row prepare
 // the span and blend it onto all the pixel rows that show that texel row at once.
 void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch,
@@ -320,6 +334,12 @@ void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& 
 
   uint32_t* const origin = canvas.Row(y0) + x0;
   const Stepper ty = RowCoordinates(a, d, y0, sm.shift);
+  if (ds.clear != nullptr) {
+    if (CoversOpaquely(ds, plan, ty, y1 - y0))
+      ds.clear->Cover(x0, x1, y0, y1);
+    else
+      ds.clear->Finish();
+  }
   if (plan.direct && plan.modulate) {
     // The bulk of a frame: sprites at a whole multiple of their size, texture times diffuse,
     // modulated as they are blended, all their texel rows in one kernel call.

@@ -29,6 +29,20 @@ constexpr uint32_t BLEND_INV_DEST_COLOR = 10;
 struct TextureView {
   const uint32_t* texels;
   uint32_t width, height;
+  // Where known, width + 1 counts a row: how many of the row's first i texels are not
+  // opaque, so that a block of texels is known opaque from two of them a row.
+  const uint16_t* translucent = nullptr;
+
+  // Whether the texels of columns [x0, x1) and rows [y0, y1) are all opaque: false when
+  // not known.
+  bool Opaque(uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) const {
+    if (translucent == nullptr) return false;
+    for (uint32_t y = y0; y < y1; ++y) {
+      const uint16_t* row = translucent + size_t{y} * (width + 1);
+      if (row[x1] != row[x0]) return false;
+    }
+    return true;
+  }
 };
 
 inline uint32_t Address(int64_t i, uint32_t size, uint32_t mode) {

@@ -62,6 +62,18 @@ RasterTexture::RasterTexture(uint32_t w, uint32_t h, const uint32_t* argb, uint3
   while (levels.size() < count) levels.push_back(HalveLevel(levels.back()));
   for (const MipLevel& level : levels)
     views.push_back({level.texels.data(), level.width, level.height});
+  // The counts of texels that are not opaque, for level 0, which sprites drawn at their size
+  // or larger show: a clear under opaque ones need not be drawn (raster_device.cpp).
+  if (w < UINT16_MAX) {
+    translucent.resize(size_t{w + 1} * h);
+    for (uint32_t y = 0; y < h; ++y) {
+      uint16_t* row = translucent.data() + size_t{y} * (w + 1);
+      const uint32_t* texels = levels[0].texels.data() + size_t{y} * w;
+      row[0] = 0;
+      for (uint32_t x = 0; x < w; ++x) row[x + 1] = uint16_t(row[x] + (texels[x] >> 24 != 255));
+    }
+    views[0].translucent = translucent.data();
+  }
 }
 
 namespace {

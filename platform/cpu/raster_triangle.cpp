@@ -83,6 +83,7 @@ void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b,
 
   const auto [x0, y0, x1, y1] = PixelBox(ds.clip, a, b, c);
   if (x0 >= x1 || y0 >= y1) return;
+  FinishClear(ds);
 
   Edges e = {MakeEdge(b, c, x0, y0), MakeEdge(c, a, x0, y0), MakeEdge(a, b, x0, y0)};
   const AttributeGradient gs = GradientOf(e, a.s, b.s, c.s), gt = GradientOf(e, a.t, b.t, c.t);

@@ -650,6 +650,86 @@ TEST(RasterDevice, ClearFillsTheTargetOnly) {
   for (uint32_t px : rig.Pixels()) ASSERT_EQ(px, 0xFF345678u);
 }
 
+// A clear is drawn only where opaque sprites do not cover it, which must not show: each
+// frame is drawn twice, once with the clear read back (and so drawn) before the sprites.
+TEST(RasterDevice, AClearUnderOpaqueSpritesLeavesThePixelsAsADrawnOne) {
+  // Opaque texels in the top-left 16 x 16, keyed and half-transparent ones around them.
+  std::vector<uint32_t> texels = Numbered(32, 32);
+  for (uint32_t y = 0; y < 32; ++y)
+    for (uint32_t x = 0; x < 32; ++x)
+      if (x >= 16 || y >= 16) texels[y * 32 + x] &= (x + y) % 3 == 0 ? 0 : 0x80FFFFFFu;
+  const Quad opaque{0, 0, 16, 16, 0, 0, 16, 16};
+  auto at = [](Quad q, float x, float y) {
+    q.x = x, q.y = y;
+    return q;
+  };
+  auto tinted = [](Quad q, uint32_t colour) {
+    q.colour = colour;
+    return q;
+  };
+  const std::vector<std::vector<Quad>> frames = {
+      // Tiles covering the frame row by row, as a background does; the last column and row clipped.
+      [&] {
+        std::vector<Quad> tiles;
+        for (float y = 0; y < 48; y += 16)
+          for (float x = -4; x < 64; x += 16) tiles.push_back(at(opaque, x, y));
+        return tiles;
+      }(),
+      // Right to left, with gaps between them and rows left out.
+      {at(opaque, 40, 0), at(opaque, 20, 0), at(opaque, 0, 0), at(opaque, 8, 30)},
+      // Scaled up, then a sprite that lets what is under it show.
+      {{0, 0, 64, 32, 0, 0, 16, 8}, {4, 4, 32, 32, 16, 0, 16, 16}, at(opaque, 40, 20)},
+      // A translucent tint, then a turned sprite on the triangle path, then opaque tiles.
+      {tinted(at(opaque, 2, 2), 0xC0FFFFFFu),
+       {30, 10, 16, 16, 0, 0, 16, 16, 0xFFFFFFFFu, 0.5f},
+       at(opaque, 0, 20),
+       at(opaque, 16, 20)},
+      // One column or one row of translucent texels at the sprite's edge, and minified.
+      {{0, 0, 16, 16, 1, 0, 16, 16}},
+      {{16, 0, 16, 16, 0, 1, 16, 16}},
+      {{40, 0, 8, 8, 0, 0, 16, 16}},
+      // A turned sprite first.
+      {{30, 10, 16, 16, 0, 0, 16, 16, 0xFFFFFFFFu, 0.5f}, at(opaque, 0, 0)},
+  };
+  for (size_t f = 0; f < frames.size(); ++f) {
+    std::vector<uint32_t> drawn[2];
+    for (int readFirst = 0; readFirst < 2; ++readFirst) {
+      Rig rig(64, 48);
+      Texture* t = rig.MakeTexture(32, 32, texels);
+      // Something else in the back buffer first, which the clear must hide.
+      rig.Begin();
+      rig.Draw(t, {0, 0, 64, 48, 16, 0, 16, 16});
+      rig.End();
+      rig.Clear(0xFF2040A0u);
+      if (readFirst) rig.Pixels();
+      rig.Begin();
+      for (const Quad& q : frames[f]) rig.Draw(t, q);
+      rig.End();
+      drawn[readFirst] = rig.Pixels();
+    }
+    size_t differ = 0;
+    for (size_t i = 0; i < drawn[0].size(); ++i) differ += drawn[0][i] != drawn[1][i];
+    EXPECT_EQ(differ, 0u) << "frame " << f;
+  }
+}
+
+// Presenting shows the clear where nothing covered it.
+TEST(RasterDevice, PresentDrawsAClearNotYetDrawn) {
+  RecordingTarget target;
+  Rig rig(32, 16, PixelFormat::X8R8G8B8, &target);
+  Texture* t = rig.MakeTexture(16, 16, Numbered(16, 16));
+  rig.Clear(0xFF102030u);
+  rig.Begin();
+  rig.Draw(t, {0, 0, 16, 16, 0, 0, 16, 16});
+  rig.End();
+  ASSERT_EQ(rig.device()->Present(), RESULT_OK);
+  ASSERT_EQ(target.frames.size(), 1u);
+  const std::vector<uint32_t>& frame = target.frames[0];
+  EXPECT_EQ(frame[0], Numbered(16, 16)[0]);
+  for (uint32_t y = 0; y < 16; ++y)
+    for (uint32_t x = 16; x < 32; ++x) ASSERT_EQ(frame[y * 32 + x], 0xFF102030u) << x << "," << y;
+}
+
 TEST(RasterDevice, BackBufferTakesItsSizeFromThePresentParameters) {
   GraphicsDevice* d = CreateRasterDevice(Params(640, 480, PixelFormat::X8R8G8B8), nullptr);
   ASSERT_NE(d, nullptr);
