@@ -230,13 +230,13 @@ template <bool WHITE, size_t SPREAD>
 void ModulateRunsOverAs(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
                         size_t count, size_t repeat, uint32_t diffuse) {
   for (size_t k = 0; k < runCount; dst += runs[k].rows * stride, ++k) {
-    size_t done;
-    if (SPREAD <= 4 && runs[k].rows == SPREAD)
-      done = ModulateOverAs < WHITE, SPREAD,
-      SPREAD <= 4 ? SPREAD : 0 > (dst, stride, runs[k].texels, count, repeat, SPREAD, diffuse);
-    else
-      done = ModulateOverAs<WHITE, SPREAD>(dst, stride, runs[k].texels, count, repeat, runs[k].rows,
-                                           diffuse);
+    // A run as many rows as a texel is pixels wide, as square sprites have: known rows.
+    constexpr size_t SQUARE = SPREAD <= 4 ? SPREAD : 0;
+    const size_t done = SQUARE != 0 && runs[k].rows == SQUARE
+                            ? ModulateOverAs<WHITE, SPREAD, SQUARE>(dst, stride, runs[k].texels,
+                                                                    count, repeat, SQUARE, diffuse)
+                            : ModulateOverAs<WHITE, SPREAD>(dst, stride, runs[k].texels, count,
+                                                            repeat, runs[k].rows, diffuse);
     if (done < count)
       SSE2_SPAN_KERNELS.modulateOver(dst + done * repeat, stride, runs[k].texels + done,
                                      count - done, repeat, runs[k].rows, diffuse);
