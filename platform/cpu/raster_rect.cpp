@@ -257,6 +257,13 @@ void BlendRows(const DrawSetup& ds, const RowPlan& plan, const RectangleScratch&
   QuantiseRows(ds, dst, stride, rows, lo, hi);
 }
 
+// The texel rows, before any addressing, of a rectangle's top and bottom pixel rows, ty being
+// the row coordinate at the top and height its rows: t moves one way, so every texel row it
+// shows lies between the two.
+std::pair<int64_t, int64_t> EndTexelRows(const Stepper& ty, int64_t height) {
+  return {ty.Value() >> 16, static_cast<int64_t>(ty.q + uint64_t(height - 1) * ty.dq) >> 16};
+}
+
 // Calls draw(texels, row, rows) for each texel row a rectangle shows, from its leftmost texel
 // shown on, with the first of the pixel rows showing it (counted from the rectangle's top) and
 // how many they are. ty is the row coordinate at the top row; height the rectangle's rows.
@@ -269,8 +276,8 @@ void ForEachTexelRow(const DrawSetup& ds, const RowPlan& plan, Stepper ty, int64
     // The usual sprite, at a power-of-two scale and inside the texture: runs after the first
     // are perTexel rows each, from their index, so none waits on the one before, and there is
     // no addressing to do.
-    const int64_t top = ty.Value() >> 16;
-    const int64_t bottom = static_cast<int64_t>(ty.q + uint64_t(height - 1) * ty.dq) >> 16;
+    const auto ends = EndTexelRows(ty, height);
+    const int64_t top = ends.first, bottom = ends.second;
     if (std::min(top, bottom) >= 0 && std::max(top, bottom) < int64_t{tex.height}) {
       const int64_t firstRows = runs.Advance(ty, height), dir = runs.Direction();
       // Texel row k of the run list: the first run's is top.
@@ -305,9 +312,7 @@ void ForEachTexelRow(const DrawSetup& ds, const RowPlan& plan, Stepper ty, int64
 // texture times diffuse, blended over, from opaque texels only, inside the texture.
 bool CoversOpaquely(const DrawSetup& ds, const RowPlan& plan, const Stepper& ty, int64_t height) {
   if (!(plan.modulate && ds.mode == BlendMode::Over && plan.diffuse >> 24 == 255)) return false;
-  // t moves one way: the texel rows shown lie between the top and bottom rows' ones.
-  const int64_t top = ty.Value() >> 16;
-  const int64_t bottom = static_cast<int64_t>(ty.q + uint64_t(height - 1) * ty.dq) >> 16;
+  const auto [top, bottom] = EndTexelRows(ty, height);
   const int64_t first = std::min(top, bottom), last = std::max(top, bottom);
   return first >= 0 && last < int64_t{plan.tex.height} &&
          plan.tex.Opaque(plan.columns.first, plan.columns.last + 1, uint32_t(first),
