@@ -339,8 +339,9 @@ void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& 
 
   uint32_t* const origin = canvas.Row(y0) + x0;
   const Stepper ty = RowCoordinates(a, d, y0, sm.shift);
+  const bool opaque = CoversOpaquely(ds, plan, ty, y1 - y0);
   if (ds.clear != nullptr) {
-    if (CoversOpaquely(ds, plan, ty, y1 - y0))
+    if (opaque)
       ds.clear->Cover(x0, x1, y0, y1);
     else
       ds.clear->Finish();
@@ -356,8 +357,10 @@ void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& 
     ForEachTexelRow(ds, plan, ty, y1 - y0, [&](const uint32_t* texels, int64_t, size_t rows) {
       runs[count++] = {texels, rows};
     });
-    ModulateTexelRunsOverRows(origin, canvas.width, runs, count, scratch.values.size(),
-                              plan.columns.repeat, plan.diffuse);
+    // Background tiles are opaque throughout: their pixels are replaced, not blended.
+    (opaque ? ModulateOpaqueTexelRuns : ModulateTexelRunsOverRows)(
+        origin, canvas.width, runs, count, scratch.values.size(), plan.columns.repeat,
+        plan.diffuse);
     QuantiseRows(ds, origin, canvas.width, size_t(y1 - y0), 0, plan.n);
     return;
   }

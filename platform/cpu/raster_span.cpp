@@ -71,6 +71,11 @@ void ModulateTexelRunsOverRows(uint32_t* dst, size_t stride, const TexelRun* run
   Active->modulateRunsOver(dst, stride, runs, runCount, count, repeat, diffuse);
 }
 
+void ModulateOpaqueTexelRuns(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
+                             size_t count, size_t repeat, uint32_t diffuse) {
+  Active->modulateRunsOpaque(dst, stride, runs, runCount, count, repeat, diffuse);
+}
+
 void RepeatSpan(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat) {
   Active->repeat(out, texels, count, repeat);
 }

@@ -33,6 +33,11 @@ struct TexelRun {
 void ModulateTexelRunsOverRows(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
                                size_t count, size_t repeat, uint32_t diffuse);
 
+// The same for texels that are all opaque under a diffuse colour of alpha 255: each texel
+// times the diffuse replaces its pixels, and the destination is not read.
+void ModulateOpaqueTexelRuns(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
+                             size_t count, size_t repeat, uint32_t diffuse);
+
 // dst.c = min(255, dst.c + src.c), alpha opaque; onto each of rows rows.
 void BlendSpanAddRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows);
 

@@ -125,8 +125,32 @@ inline void StoreRows(uint32_t* out, size_t stride, size_t rows, __m256i pixels)
   for (size_t r = 0; r < rows; ++r, out += stride) Store(out, pixels);
 }
 
-// Eight prepared texels over the 8 * repeat pixels they cover in each row. SPREAD is the
+// Eight opaque pixels onto the 8 * repeat pixels they cover in each row. SPREAD is the
 // repeat when 1, 2 or 4, and stands for any multiple of 8 when 8.
+template <size_t SPREAD, size_t ROWS = 0>
+inline void StoreTexels(uint32_t* dst, size_t stride, size_t rows, __m256i solid, size_t repeat) {
+  if constexpr (SPREAD == 1) {
+    StoreRows<ROWS>(dst, stride, rows, solid);
+  } else if constexpr (SPREAD == 2) {
+    StoreRows<ROWS>(dst, stride, rows,
+                    _mm256_permutevar8x32_epi32(solid, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)));
+    StoreRows<ROWS>(dst + 8, stride, rows,
+                    _mm256_permutevar8x32_epi32(solid, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7)));
+  } else {
+    constexpr unsigned GROUP = SPREAD == 4 ? 2 : 1;
+    const __m256i spread =
+        SPREAD == 4 ? _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1) : _mm256_setzero_si256();
+#pragma GCC unroll 8
+    for (unsigned k = 0; k < 8; k += GROUP) {
+      const __m256i v = _mm256_permutevar8x32_epi32(
+          solid, _mm256_add_epi32(spread, _mm256_set1_epi32(static_cast<int>(k))));
+      for (size_t p = 0; p < GROUP * repeat; p += 8)
+        StoreRows<ROWS>(dst + k * repeat + p, stride, rows, v);
+    }
+  }
+}
+
+// Eight prepared texels over the 8 * repeat pixels they cover in each row, SPREAD as above.
 template <size_t SPREAD, size_t ROWS = 0>
 inline void OverTexels(uint32_t* dst, size_t stride, size_t rows, __m256i texels, size_t repeat) {
   if constexpr (SPREAD == 1) {
@@ -135,28 +159,9 @@ inline void OverTexels(uint32_t* dst, size_t stride, size_t rows, __m256i texels
   }
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
   const __m256i ia = _mm256_and_si256(texels, alpha);
-  const __m256i solid = _mm256_or_si256(texels, alpha);
   // Eight solid texels, as background tiles are, replace their pixels with no more tests.
   if (_mm256_testz_si256(ia, ia)) {
-    if constexpr (SPREAD == 2) {
-      StoreRows<ROWS>(
-          dst, stride, rows,
-          _mm256_permutevar8x32_epi32(solid, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)));
-      StoreRows<ROWS>(
-          dst + 8, stride, rows,
-          _mm256_permutevar8x32_epi32(solid, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7)));
-    } else {
-      constexpr unsigned GROUP = SPREAD == 4 ? 2 : 1;
-      const __m256i spread =
-          SPREAD == 4 ? _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1) : _mm256_setzero_si256();
-#pragma GCC unroll 8
-      for (unsigned k = 0; k < 8; k += GROUP) {
-        const __m256i v = _mm256_permutevar8x32_epi32(
-            solid, _mm256_add_epi32(spread, _mm256_set1_epi32(static_cast<int>(k))));
-        for (size_t p = 0; p < GROUP * repeat; p += 8)
-          StoreRows<ROWS>(dst + k * repeat + p, stride, rows, v);
-      }
-    }
+    StoreTexels<SPREAD, ROWS>(dst, stride, rows, _mm256_or_si256(texels, alpha), repeat);
     return;
   }
   if constexpr (SPREAD == 2) {
@@ -196,14 +201,21 @@ size_t BlendOverAs(uint32_t* dst, size_t stride, const uint32_t* src, size_t cou
   return j;
 }
 
-template <bool WHITE, size_t SPREAD, size_t ROWS = 0>
+// SOLID: the texels are all opaque and so is the diffuse colour, and each texel times the
+// diffuse replaces its pixels as blending it over would.
+template <bool SOLID, bool WHITE, size_t SPREAD, size_t ROWS = 0>
 size_t ModulateOverAs(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
                       size_t repeat, size_t rows, uint32_t diffuse) {
-  const Modulator<WHITE, true> modulate(diffuse);
+  const Modulator<WHITE, !SOLID> modulate(diffuse);
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
   size_t j = 0;
   for (; j + 8 <= count; j += 8) {
     const __m256i t = Load(texels + j);
+    if constexpr (SOLID) {
+      StoreTexels<SPREAD, ROWS>(dst + j * repeat, stride, rows, _mm256_or_si256(modulate(t), alpha),
+                                repeat);
+      continue;
+    }
     // Texels of alpha 0 stay clear whatever the tint: nothing to modulate.
     if (_mm256_testz_si256(t, alpha)) continue;
     OverTexels<SPREAD, ROWS>(dst + j * repeat, stride, rows, modulate(t), repeat);
@@ -226,43 +238,52 @@ void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, 
     SSE2_SPAN_KERNELS.blendOver(dst + j * repeat, stride, src + j, count - j, repeat, rows);
 }
 
-template <bool WHITE, size_t SPREAD>
+template <bool SOLID, bool WHITE, size_t SPREAD>
 void ModulateRunsOverAs(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
                         size_t count, size_t repeat, uint32_t diffuse) {
   for (size_t k = 0; k < runCount; dst += runs[k].rows * stride, ++k) {
     // A run as many rows as a texel is pixels wide, as square sprites have: known rows.
     constexpr size_t SQUARE = SPREAD <= 4 ? SPREAD : 0;
-    const size_t done = SQUARE != 0 && runs[k].rows == SQUARE
-                            ? ModulateOverAs<WHITE, SPREAD, SQUARE>(dst, stride, runs[k].texels,
-                                                                    count, repeat, SQUARE, diffuse)
-                            : ModulateOverAs<WHITE, SPREAD>(dst, stride, runs[k].texels, count,
-                                                            repeat, runs[k].rows, diffuse);
+    const size_t done =
+        SQUARE != 0 && runs[k].rows == SQUARE
+            ? ModulateOverAs<SOLID, WHITE, SPREAD, SQUARE>(dst, stride, runs[k].texels, count,
+                                                           repeat, SQUARE, diffuse)
+            : ModulateOverAs<SOLID, WHITE, SPREAD>(dst, stride, runs[k].texels, count, repeat,
+                                                   runs[k].rows, diffuse);
     if (done < count)
       SSE2_SPAN_KERNELS.modulateOver(dst + done * repeat, stride, runs[k].texels + done,
                                      count - done, repeat, runs[k].rows, diffuse);
   }
 }
 
-template <bool WHITE>
+template <bool SOLID, bool WHITE>
 void ModulateRunsOverSpread(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
                             size_t count, size_t repeat, uint32_t diffuse) {
   if (repeat == 1)
-    return ModulateRunsOverAs<WHITE, 1>(dst, stride, runs, runCount, count, repeat, diffuse);
+    return ModulateRunsOverAs<SOLID, WHITE, 1>(dst, stride, runs, runCount, count, repeat, diffuse);
   if (repeat == 2)
-    return ModulateRunsOverAs<WHITE, 2>(dst, stride, runs, runCount, count, repeat, diffuse);
+    return ModulateRunsOverAs<SOLID, WHITE, 2>(dst, stride, runs, runCount, count, repeat, diffuse);
   if (repeat == 4)
-    return ModulateRunsOverAs<WHITE, 4>(dst, stride, runs, runCount, count, repeat, diffuse);
+    return ModulateRunsOverAs<SOLID, WHITE, 4>(dst, stride, runs, runCount, count, repeat, diffuse);
   if (repeat % 8 == 0)
-    return ModulateRunsOverAs<WHITE, 8>(dst, stride, runs, runCount, count, repeat, diffuse);
+    return ModulateRunsOverAs<SOLID, WHITE, 8>(dst, stride, runs, runCount, count, repeat, diffuse);
   ModulateRunsOverOneByOne(SSE2_SPAN_KERNELS, dst, stride, runs, runCount, count, repeat, diffuse);
 }
 
 void ModulateRunsOver(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
                       size_t count, size_t repeat, uint32_t diffuse) {
   if (diffuse == 0xFFFFFFFFu)
-    ModulateRunsOverSpread<true>(dst, stride, runs, runCount, count, repeat, diffuse);
+    ModulateRunsOverSpread<false, true>(dst, stride, runs, runCount, count, repeat, diffuse);
   else
-    ModulateRunsOverSpread<false>(dst, stride, runs, runCount, count, repeat, diffuse);
+    ModulateRunsOverSpread<false, false>(dst, stride, runs, runCount, count, repeat, diffuse);
+}
+
+void ModulateRunsOpaque(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
+                        size_t count, size_t repeat, uint32_t diffuse) {
+  if (diffuse == 0xFFFFFFFFu)
+    ModulateRunsOverSpread<true, true>(dst, stride, runs, runCount, count, repeat, diffuse);
+  else
+    ModulateRunsOverSpread<true, false>(dst, stride, runs, runCount, count, repeat, diffuse);
 }
 
 void ModulateOver(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count, size_t repeat,
@@ -338,8 +359,9 @@ void Fill(uint32_t* out, size_t count, uint32_t value) {
 
 }  // namespace
 
-const SpanKernelTable AVX2_SPAN_KERNELS = {BlendOver,        BlendAdd, Modulate, ModulateOver,
-                                           ModulateRunsOver, Repeat,   Fill};
+const SpanKernelTable AVX2_SPAN_KERNELS = {
+    BlendOver,        BlendAdd,           Modulate, ModulateOver,
+    ModulateRunsOver, ModulateRunsOpaque, Repeat,   Fill};
 
 }  // namespace platform::cpu
 

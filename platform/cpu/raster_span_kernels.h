@@ -35,6 +35,10 @@ struct SpanKernelTable {
                        size_t repeat, size_t rows, uint32_t diffuse);
   void (*modulateRunsOver)(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
                            size_t count, size_t repeat, uint32_t diffuse);
+  // modulateRunsOver for opaque texels under an opaque diffuse colour, which replace their
+  // pixels: the over kernel gives the same pixels, where there is no form of its own.
+  void (*modulateRunsOpaque)(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
+                             size_t count, size_t repeat, uint32_t diffuse);
   void (*repeat)(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat);
   void (*fill)(uint32_t* out, size_t count, uint32_t value);
 };

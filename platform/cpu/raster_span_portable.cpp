@@ -53,8 +53,8 @@ void Fill(uint32_t* out, size_t count, uint32_t value) { std::fill_n(out, count,
 
 }  // namespace
 
-const SpanKernelTable PORTABLE_SPAN_KERNELS = {BlendOver,        BlendAdd, Modulate, ModulateOver,
-                                               ModulateRunsOver, Repeat,   Fill};
+const SpanKernelTable PORTABLE_SPAN_KERNELS = {
+    BlendOver, BlendAdd, Modulate, ModulateOver, ModulateRunsOver, ModulateRunsOver, Repeat, Fill};
 
 void ModulateRunsOverOneByOne(const SpanKernelTable& kernels, uint32_t* dst, size_t stride,
                               const TexelRun* runs, size_t runCount, size_t count, size_t repeat,

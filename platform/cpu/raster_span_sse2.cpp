@@ -190,8 +190,8 @@ void Fill(uint32_t* out, size_t count, uint32_t value) {
 
 }  // namespace
 
-const SpanKernelTable SSE2_SPAN_KERNELS = {BlendOver,        BlendAdd, Modulate, ModulateOver,
-                                           ModulateRunsOver, Repeat,   Fill};
+const SpanKernelTable SSE2_SPAN_KERNELS = {
+    BlendOver, BlendAdd, Modulate, ModulateOver, ModulateRunsOver, ModulateRunsOver, Repeat, Fill};
 
 }  // namespace platform::cpu
 #endif

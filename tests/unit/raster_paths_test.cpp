@@ -56,6 +56,10 @@ struct PathCase {
   Shape shape = Shape::Sprite;
   bool offScreen = false;               // draws nothing
   uint32_t srcBlend = 0, dstBlend = 0;  // other blend factors than the renderer's two
+  // Every texel opaque but the one numbered translucentTexel (none when negative), which is
+  // half transparent: a sprite shown from opaque texels replaces its pixels.
+  bool opaqueTexels = false;
+  int translucentTexel = -1;
 };
 
 std::vector<PathCase> PathCases() {
@@ -121,7 +125,36 @@ std::vector<PathCase> PathCases() {
                        clear});
     }
   }
+  // Opaque texels at one to eight pixels a texel, tinted or not, clipped at the left by a
+  // whole texel; under a translucent tint, or with one translucent texel at a corner of the
+  // texels shown, they must still blend.
+  for (int scale : {1, 2, 3, 4, 8}) {
+    for (uint32_t diffuse : {0xFFFFFFFFu, 0xFF80C040u, 0xC0FFFFFFu}) {
+      const float size = float(scale);
+      PathCase c{"opaque texels at " + std::to_string(scale) + "x, diffuse " +
+                     std::to_string(diffuse >> 24) + "/" + std::to_string(diffuse & 0xFFFFFF),
+                 {-size, 2, 16 * size, 12 * size, 0, 2, 16, 12, diffuse}};
+      c.opaqueTexels = true;
+      cases.push_back(c);
+    }
+    for (int texel : {2 * 16, 13 * 16 + 15}) {
+      PathCase c{
+          "opaque texels at " + std::to_string(scale) + "x but texel " + std::to_string(texel),
+          {0, 1, 16 * float(scale), 12 * float(scale), 0, 2, 16, 12, 0xFF80C040u}};
+      c.opaqueTexels = true;
+      c.translucentTexel = texel;
+      cases.push_back(c);
+    }
+  }
   return cases;
+}
+
+// The sprite texture of a case.
+std::vector<uint32_t> CaseTexels(const PathCase& c) {
+  if (!c.opaqueTexels) return SpriteTexels(16, 16, c.clearColumns);
+  std::vector<uint32_t> t = Numbered(16, 16);
+  if (c.translucentTexel >= 0) t[size_t(c.translucentTexel)] &= 0x80FFFFFFu;
+  return t;
 }
 
 std::array<Vtx, 6> ShapeVertices(const PathCase& c, float texW, float texH) {
@@ -145,7 +178,7 @@ std::vector<uint32_t> DrawOverNoise(const PathCase& c, PixelFormat format, bool 
   Rig rig(SCREEN_W, SCREEN_H, format);
   GraphicsDevice* d = rig.device();
   Texture* noise = rig.MakeTexture(SCREEN_W, SCREEN_H, Noise(size_t{SCREEN_W} * SCREEN_H, 7));
-  Texture* sprite = rig.MakeTexture(16, 16, SpriteTexels(16, 16, c.clearColumns));
+  Texture* sprite = rig.MakeTexture(16, 16, CaseTexels(c));
   rig.Clear(0);
   rig.Begin();
   // The background: one texel a pixel, copied, always by the triangle path.

@@ -189,16 +189,22 @@ TEST_P(SpanKernelsTest, AFaintTexelAmongClearOnesIsDrawn) {
   }
 }
 
-// Rows longer than the 64 texels modulated at a time on the stack come out whole too.
+// Rows longer than the 64 texels modulated at a time on the stack come out whole too. Opaque
+// texels under an opaque tint have a kernel of their own that must give the same pixels.
 TEST_P(SpanKernelsTest, ModulatingRunsPutsEachTexelRowOnItsOwnRows) {
   for (size_t repeat : {1, 2, 3, 4, 8}) {
     for (uint32_t tint : {0xFFFFFFFFu, 0xFF20A0F0u, 0x80FFFFFFu}) {
       for (size_t count : {1, 7, 8, 16, 21, 65, 150}) {
+        const bool opaque = tint >> 24 == 255 && count % 2 == 1;
         // Texel rows of a made-up texture, each shown by one to four pixel rows: as many rows
         // as a texel is pixels wide is the square sprite the kernels have a form for.
         std::vector<std::vector<uint32_t>> texelRows;
         std::vector<platform::cpu::TexelRun> runs;
-        for (size_t k = 0; k < 5; ++k) texelRows.push_back(Texels(rng_, count));
+        for (size_t k = 0; k < 5; ++k) {
+          texelRows.push_back(Texels(rng_, count));
+          if (opaque)
+            for (uint32_t& t : texelRows.back()) t |= 0xFF000000u;
+        }
         size_t height = 0;
         for (size_t k = 0; k < texelRows.size(); ++k) {
           runs.push_back({texelRows[k].data(), 1 + (k + count) % 4});
@@ -208,8 +214,9 @@ TEST_P(SpanKernelsTest, ModulatingRunsPutsEachTexelRowOnItsOwnRows) {
         std::vector<uint32_t> before(stride * height);
         for (uint32_t& p : before) p = rng_() | 0xFF000000u;
         std::vector<uint32_t> dst = before;
-        platform::cpu::ModulateTexelRunsOverRows(dst.data(), stride, runs.data(), runs.size(),
-                                                 count, repeat, tint);
+        (opaque ? platform::cpu::ModulateOpaqueTexelRuns
+                : platform::cpu::ModulateTexelRunsOverRows)(dst.data(), stride, runs.data(),
+                                                            runs.size(), count, repeat, tint);
         size_t y = 0;
         for (const platform::cpu::TexelRun& run : runs) {
           for (size_t r = 0; r < run.rows; ++r, ++y) {
@@ -221,7 +228,7 @@ TEST_P(SpanKernelsTest, ModulatingRunsPutsEachTexelRowOnItsOwnRows) {
                             : before[i];
               ASSERT_EQ(dst[i], expected)
                   << "repeat " << repeat << std::hex << " tint " << tint << std::dec << " count "
-                  << count << " row " << y << " pixel " << x;
+                  << count << " opaque " << opaque << " row " << y << " pixel " << x;
             }
           }
         }
