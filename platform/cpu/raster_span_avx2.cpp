@@ -19,10 +19,11 @@ inline __m256i Load(const uint32_t* p) {
 inline void Store(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 inline bool All(__m256i mask) { return _mm256_movemask_epi8(mask) == -1; }
 
-// Mul8 of sixteen 16-bit lanes, exactly as the scalar form.
+// Mul8 of sixteen 16-bit lanes, exactly as the scalar form: (t + (t >> 8)) >> 8 is
+// (t * 257) >> 16 for every 16-bit t, one multiply for two shifts and an add.
 inline __m256i Mul8x16(__m256i a, __m256i b) {
   __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+  return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
 // The alpha of four pixels in 16-bit lanes spread over their channel lanes. Unpacking to

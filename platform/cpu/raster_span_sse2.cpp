@@ -15,10 +15,11 @@ inline __m128i Load(const uint32_t* p) {
 inline void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 inline bool All(__m128i mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
 
-// Mul8 of eight 16-bit lanes, exactly as the scalar form.
+// Mul8 of eight 16-bit lanes, exactly as the scalar form: (t + (t >> 8)) >> 8 is
+// (t * 257) >> 16 for every 16-bit t, one multiply for two shifts and an add.
 inline __m128i Mul8x8(__m128i a, __m128i b) {
   __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 
 // The alpha of two pixels in 16-bit lanes spread over their four channel lanes.
