@@ -189,29 +189,50 @@ void PendingClear::Start(uint32_t* pixels, uint32_t width, uint32_t height, uint
   value_ = value;
   covered_.assign(height, 0);
   rowsLeft_ = width != 0 ? height : 0;
+  bandTop_ = bandBottom_ = 0;
 }
 
 void PendingClear::Fill(int64_t y, int64_t x0, int64_t x1) const {
   FillSpan(pixels_ + size_t(y) * width_ + x0, size_t(x1 - x0), value_);
 }
 
+void PendingClear::Settle() {
+  for (int64_t y = bandTop_; y < bandBottom_; ++y) covered_[size_t(y)] = bandEnd_;
+  bandTop_ = bandBottom_ = 0;
+}
+
 void PendingClear::Cover(int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
-  uint32_t* const covered = covered_.data();
   const uint32_t end = uint32_t(x1), full = end == width_;
+  if (y0 == bandTop_ && y1 == bandBottom_ && x0 <= bandEnd_) {
+    // The same rows again, with no gap: the band reaches farther, or is already past.
+    if (end > bandEnd_) {
+      bandEnd_ = end;
+      rowsLeft_ -= full * uint32_t(y1 - y0);
+    }
+    return;
+  }
+  Settle();
+  uint32_t* const covered = covered_.data();
   uint32_t left = rowsLeft_;
+  bool even = true;  // every row now reaches end
   for (int64_t y = y0; y < y1; ++y) {
     const uint32_t from = covered[y];
-    if (from >= end) continue;
+    if (from >= end) {
+      even = false;
+      continue;
+    }
     // What lies between the covered part and this draw still shows the clear.
     if (from < x0) Fill(y, from, x0);
     covered[y] = end;
     left -= full;
   }
   rowsLeft_ = left;
+  if (even) bandTop_ = y0, bandBottom_ = y1, bandEnd_ = end;
 }
 
 void PendingClear::Finish() {
   if (rowsLeft_ == 0) return;
+  Settle();
   for (size_t y = 0; y < covered_.size(); ++y)
     if (covered_[y] < width_) Fill(int64_t(y), covered_[y], width_);
   rowsLeft_ = 0;

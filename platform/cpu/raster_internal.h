@@ -165,11 +165,17 @@ class PendingClear {
 
  private:
   void Fill(int64_t y, int64_t x0, int64_t x1) const;
+  // Writes the band's reach into covered_.
+  void Settle();
 
   uint32_t* pixels_ = nullptr;
   uint32_t width_ = 0, value_ = 0;
   std::vector<uint32_t> covered_;  // per row
   uint32_t rowsLeft_ = 0;          // rows not covered to the end
+  // The rows of the last cover, all covered up to bandEnd_, which covered_ may not say yet:
+  // a row of tiles drawn left to right extends the band by one test a tile.
+  int64_t bandTop_ = 0, bandBottom_ = 0;
+  uint32_t bandEnd_ = 0;
 };
 
 // Everything a draw call's states decide, gathered once per call.

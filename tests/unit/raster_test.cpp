@@ -690,6 +690,14 @@ TEST(RasterDevice, AClearUnderOpaqueSpritesLeavesThePixelsAsADrawnOne) {
       {{40, 0, 8, 8, 0, 0, 16, 16}},
       // A turned sprite first.
       {{30, 10, 16, 16, 0, 0, 16, 16, 0xFFFFFFFFu, 0.5f}, at(opaque, 0, 0)},
+      // A row of tiles, overlapping, then after a gap, to the right edge; tiles over half of
+      // those rows and half below; a row of its own further down.
+      {at(opaque, 0, 0), at(opaque, 10, 0), at(opaque, 40, 0), at(opaque, 56, 0), at(opaque, 4, 8),
+       at(opaque, 20, 8), at(opaque, 0, 30), at(opaque, 16, 30)},
+      // One row of tiles across the whole width, and nothing below it; the same for all rows
+      // but the last.
+      {at(opaque, 0, 0), at(opaque, 16, 0), at(opaque, 32, 0), at(opaque, 48, 0)},
+      {{0, 0, 32, 47, 0, 0, 16, 16}, {32, 0, 32, 47, 0, 0, 16, 16}},
   };
   for (size_t f = 0; f < frames.size(); ++f) {
     std::vector<uint32_t> drawn[2];
