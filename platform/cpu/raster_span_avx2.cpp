@@ -206,8 +206,7 @@ size_t BlendOverAs(uint32_t* dst, size_t stride, const uint32_t* src, size_t cou
 // diffuse replaces its pixels as blending it over would.
 template <bool SOLID, bool WHITE, size_t SPREAD, size_t ROWS = 0>
 size_t ModulateOverAs(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
-                      size_t repeat, size_t rows, uint32_t diffuse) {
-  const Modulator<WHITE, !SOLID> modulate(diffuse);
+                      size_t repeat, size_t rows, const Modulator<WHITE, !SOLID>& modulate) {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
   size_t j = 0;
   for (; j + 8 <= count; j += 8) {
@@ -242,15 +241,16 @@ void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, 
 template <bool SOLID, bool WHITE, size_t SPREAD>
 void ModulateRunsOverAs(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
                         size_t count, size_t repeat, uint32_t diffuse) {
+  const Modulator<WHITE, !SOLID> modulate(diffuse);
   for (size_t k = 0; k < runCount; dst += runs[k].rows * stride, ++k) {
     // A run as many rows as a texel is pixels wide, as square sprites have: known rows.
     constexpr size_t SQUARE = SPREAD <= 4 ? SPREAD : 0;
     const size_t done =
         SQUARE != 0 && runs[k].rows == SQUARE
             ? ModulateOverAs<SOLID, WHITE, SPREAD, SQUARE>(dst, stride, runs[k].texels, count,
-                                                           repeat, SQUARE, diffuse)
+                                                           repeat, SQUARE, modulate)
             : ModulateOverAs<SOLID, WHITE, SPREAD>(dst, stride, runs[k].texels, count, repeat,
-                                                   runs[k].rows, diffuse);
+                                                   runs[k].rows, modulate);
     if (done < count)
       SSE2_SPAN_KERNELS.modulateOver(dst + done * repeat, stride, runs[k].texels + done,
                                      count - done, repeat, runs[k].rows, diffuse);
