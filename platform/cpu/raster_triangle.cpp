@@ -96,6 +96,17 @@ void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b,
   // span kernels, which agree with the general forms.
   const bool sprite = flat && ds.mode == BlendMode::Over && ModulatesTextureByDiffuse(ds.stage) &&
                       ds.depth == Depth::Full;
+  // Sprites are point sampled in one level with their coordinates clamped: fetched here,
+  // without a call to the general sampler for each pixel.
+  const bool clampedPoint = sm.filter != TEXF_LINEAR && sm.blend == 0 &&
+                            ds.addressU == TADDRESS_CLAMP && ds.addressV == TADDRESS_CLAMP;
+  const TextureView& level = sm.level;
+  const int texelShift = 16 + int(sm.shift);
+  auto clampedTexel = [&](int64_t s, int64_t t) {
+    const int64_t column = std::clamp(s >> texelShift, int64_t{0}, int64_t{level.width} - 1);
+    const int64_t row = std::clamp(t >> texelShift, int64_t{0}, int64_t{level.height} - 1);
+    return level.texels[size_t(row) * level.width + size_t(column)];
+  };
 
   for (int64_t y = y0; y < y1; ++y) {
     // Only the pixels all three edges cover are visited, found by dividing rather than by
@@ -113,8 +124,13 @@ void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b,
         uint32_t texels[PIECE], prepared[PIECE];
         for (int64_t x = x0 + lo; x <= x0 + hi;) {
           const size_t n = size_t(std::min(PIECE, x0 + hi + 1 - x));
-          for (size_t i = 0; i < n; ++i, s.Step(), t.Step())
-            texels[i] = SampleAt(ds, sm, s.Value(), t.Value());
+          if (clampedPoint) {
+            for (size_t i = 0; i < n; ++i, s.Step(), t.Step())
+              texels[i] = clampedTexel(s.Value(), t.Value());
+          } else {
+            for (size_t i = 0; i < n; ++i, s.Step(), t.Step())
+              texels[i] = SampleAt(ds, sm, s.Value(), t.Value());
+          }
           ModulateSpan(texels, prepared, n, a.colour, true);
           BlendSpanOverRows(row + x, canvas.width, prepared, n, 1);
           x += int64_t(n);

@@ -380,6 +380,48 @@ TEST(RasterDevice, FastAndGeneralPathsAgreePixelForPixel) {
   }
 }
 
+// Texture coordinates from one texture side before the texture to two beyond it both ways, one
+// texel a pixel: wrapping repeats the texels, mirroring reflects every other repeat, clamping holds
+// the edge texels. The same on both paths.
+TEST(RasterDevice, AddressModesRepeatMirrorOrClampTheTexelsBeyondTheTexture) {
+  constexpr int SIDE = 16, SPAN = 3 * SIDE;
+  constexpr uint32_t ADDRESS_MIRROR = 2;  // as the device takes it: the seam does not name it
+  const std::vector<uint32_t> texels = Numbered(SIDE, SIDE);
+  struct Mode {
+    uint32_t address;
+    int (*texel)(int);  // the texel column or row shown at texel coordinate s or t
+  };
+  const Mode modes[] = {
+      {TADDRESS_WRAP, [](int s) { return ((s % SIDE) + SIDE) % SIDE; }},
+      {ADDRESS_MIRROR,
+       [](int s) {
+         const int k = ((s % (2 * SIDE)) + 2 * SIDE) % (2 * SIDE);
+         return k < SIDE ? k : 2 * SIDE - 1 - k;
+       }},
+      {TADDRESS_CLAMP, [](int s) { return std::clamp(s, 0, SIDE - 1); }},
+  };
+  for (const Mode& u : modes) {
+    for (const Mode& v : modes) {
+      for (bool fast : {true, false}) {
+        Rig rig(SPAN, SPAN);
+        Texture* t = rig.MakeTexture(SIDE, SIDE, texels);
+        rig.Begin();
+        SetRasterFastPath(rig.device(), fast);
+        rig.device()->SetTextureStageState(0, TextureStageState::AddressU, u.address);
+        rig.device()->SetTextureStageState(0, TextureStageState::AddressV, v.address);
+        rig.Draw(t, {0, 0, SPAN, SPAN, -SIDE, -SIDE, SPAN, SPAN});
+        rig.End();
+        for (int y = 0; y < SPAN; ++y)
+          for (int x = 0; x < SPAN; ++x)
+            ASSERT_EQ(rig.At(x, y),
+                      texels[size_t(v.texel(y - SIDE)) * SIDE + size_t(u.texel(x - SIDE))])
+                << "address " << u.address << "," << v.address << " fast " << fast << " pixel " << x
+                << "," << y;
+      }
+    }
+  }
+}
+
 // A frame of every kind of rectangle the fast path knows, drawn with each set of span kernels
 // the build and the machine have: all must give the portable kernels' pixels exactly.
 TEST(RasterDevice, EveryKernelSetDrawsTheSamePixels) {
