@@ -73,6 +73,12 @@ inline int64_t FloorDiv128(int128 n, int128 d) {  // d > 0
 
 inline int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
 
+// The pixel a position lies in, and the first pixel at or after it: as FloorDiv and CeilDiv
+// by SUBPIXEL, by shifts (a signed shift rounds down).
+inline int64_t FloorPixel(int64_t n) { return n >> 8; }
+inline int64_t CeilPixel(int64_t n) { return -(-n >> 8); }
+static_assert(SUBPIXEL == 256);
+
 // Twice the signed area; positive for triangles clockwise on screen (y grows downwards).
 inline int64_t Cross(const Vertex& a, const Vertex& b, const Vertex& c) {
   return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);

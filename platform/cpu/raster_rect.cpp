@@ -26,10 +26,10 @@ struct RowSpan {
 // The pixels of the rectangle with corners a (top-left), b (across) and d (down), clipped. Left
 // and top edges are inside, right and bottom ones outside: pixels [ceil(l), ceil(r)).
 ClipRect RectanglePixels(const ClipRect& clip, const Vertex& a, const Vertex& b, const Vertex& d) {
-  return {std::max(clip.x0, CeilDiv(std::min(a.x, b.x), SUBPIXEL)),
-          std::max(clip.y0, CeilDiv(std::min(a.y, d.y), SUBPIXEL)),
-          std::min(clip.x1, CeilDiv(std::max(a.x, b.x), SUBPIXEL)),
-          std::min(clip.y1, CeilDiv(std::max(a.y, d.y), SUBPIXEL))};
+  return {std::max(clip.x0, CeilPixel(std::min(a.x, b.x))),
+          std::max(clip.y0, CeilPixel(std::min(a.y, d.y))),
+          std::min(clip.x1, CeilPixel(std::max(a.x, b.x))),
+          std::min(clip.y1, CeilPixel(std::max(a.y, d.y)))};
 }
 
 // The texture coordinate s of every pixel column from x0 on, along the edge a->b, in mip
@@ -335,7 +335,7 @@ void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& 
   plan.direct = plan.columns.repeat != 0 && ds.mode == BlendMode::Over;
   plan.diffuse = a.colour;
   scratch.values.resize(plan.columns.last - plan.columns.first + 1);
-  scratch.row.resize(plan.n);
+  if (!plan.direct) scratch.row.resize(plan.n);
 
   uint32_t* const origin = canvas.Row(y0) + x0;
   const Stepper ty = RowCoordinates(a, d, y0, sm.shift);

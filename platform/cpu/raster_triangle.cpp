@@ -68,10 +68,10 @@ uint32_t InterpolateColour(const Weights& w, uint32_t ca, uint32_t cb, uint32_t 
 
 // The pixels whose centres the triangle's bounding box holds, clipped.
 ClipRect PixelBox(const ClipRect& clip, const Vertex& a, const Vertex& b, const Vertex& c) {
-  return {std::max(clip.x0, CeilDiv(std::min({a.x, b.x, c.x}), SUBPIXEL)),
-          std::max(clip.y0, CeilDiv(std::min({a.y, b.y, c.y}), SUBPIXEL)),
-          std::min(clip.x1, FloorDiv(std::max({a.x, b.x, c.x}), SUBPIXEL) + 1),
-          std::min(clip.y1, FloorDiv(std::max({a.y, b.y, c.y}), SUBPIXEL) + 1)};
+  return {std::max(clip.x0, CeilPixel(std::min({a.x, b.x, c.x}))),
+          std::max(clip.y0, CeilPixel(std::min({a.y, b.y, c.y}))),
+          std::min(clip.x1, FloorPixel(std::max({a.x, b.x, c.x})) + 1),
+          std::min(clip.y1, FloorPixel(std::max({a.y, b.y, c.y})) + 1)};
 }
 
 }  // namespace
