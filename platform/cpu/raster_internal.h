@@ -269,7 +269,6 @@ struct Canvas {
 // Scratch of the rectangle path, kept by the device to avoid allocating per draw.
 struct RectangleScratch {
   std::vector<uint32_t> columns, row, values;
-  std::vector<TexelRun> runs;
   std::vector<int64_t> coordinates;
 };
 

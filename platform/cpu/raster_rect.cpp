@@ -264,36 +264,34 @@ std::pair<int64_t, int64_t> EndTexelRows(const Stepper& ty, int64_t height) {
   return {ty.Value() >> 16, static_cast<int64_t>(ty.q + uint64_t(height - 1) * ty.dq) >> 16};
 }
 
-// Calls draw(texels, row, rows) for each texel row a rectangle shows, from its leftmost texel
-// shown on, with the first of the pixel rows showing it (counted from the rectangle's top) and
-// how many they are. ty is the row coordinate at the top row; height the rectangle's rows.
+// The texel rows, from the leftmost texel shown on, of the usual sprite: at a power-of-two
+// scale and inside the texture, the runs after the first are perTexel rows each, and there is
+// no addressing to do. False for any other rectangle. ty is the row coordinate at the top row;
+// height the rectangle's rows.
+bool EvenTexelRuns(const RowPlan& plan, Stepper ty, int64_t height, TexelRuns& out) {
+  const RowRuns runs(ty);
+  const int64_t perTexel = runs.RowsPerTexel();
+  if (perTexel == 0 || height <= 0) return false;
+  const auto [top, bottom] = EndTexelRows(ty, height);
+  if (std::min(top, bottom) < 0 || std::max(top, bottom) >= int64_t{plan.tex.height}) return false;
+  const int64_t firstRows = runs.Advance(ty, height), later = height - firstRows;
+  out = {plan.tex.texels + plan.columns.first + size_t(top) * plan.tex.width,
+         ptrdiff_t(runs.Direction()) * ptrdiff_t(plan.tex.width),
+         size_t(firstRows),
+         size_t(later >> __builtin_ctzll(uint64_t(perTexel))),
+         size_t(perTexel),
+         size_t(later & (perTexel - 1))};
+  return true;
+}
+
+// Calls draw(dst, texels, rows) for each texel row a rectangle shows, from its leftmost texel
+// shown on, with the first of the pixel rows showing it, from origin on, and how many they are.
 template <typename Draw>
 void ForEachTexelRow(const DrawSetup& ds, const RowPlan& plan, Stepper ty, int64_t height,
-                     Draw draw) {
+                     uint32_t* origin, size_t stride, Draw draw) {
+  if (TexelRuns even; EvenTexelRuns(plan, ty, height, even))
+    return ForEachRun(origin, stride, even, draw);
   const RowRuns runs(ty);
-  const TextureView& tex = plan.tex;
-  if (const int64_t perTexel = runs.RowsPerTexel(); perTexel != 0 && height > 0) {
-    // The usual sprite, at a power-of-two scale and inside the texture: runs after the first
-    // are perTexel rows each, from their index, so none waits on the one before, and there is
-    // no addressing to do.
-    const auto ends = EndTexelRows(ty, height);
-    const int64_t top = ends.first, bottom = ends.second;
-    if (std::min(top, bottom) >= 0 && std::max(top, bottom) < int64_t{tex.height}) {
-      const int64_t firstRows = runs.Advance(ty, height), dir = runs.Direction();
-      // Texel row k of the run list: the first run's is top.
-      auto texels = [&](int64_t k) {
-        return tex.texels + plan.columns.first + size_t(top + k * dir) * tex.width;
-      };
-      draw(texels(0), 0, size_t(firstRows));
-      const int64_t later = height - firstRows,
-                    whole = later >> __builtin_ctzll(uint64_t(perTexel));
-      for (int64_t k = 0; k < whole; ++k)
-        draw(texels(k + 1), firstRows + k * perTexel, size_t(perTexel));
-      if (const int64_t rest = later & (perTexel - 1))
-        draw(texels(whole + 1), firstRows + whole * perTexel, size_t(rest));
-      return;
-    }
-  }
   for (int64_t y = 0; y < height;) {
     // The pixel rows showing one texel row follow each other, as t moves one way only (beyond
     // the texture's edge several texel rows clamp to the same one).
@@ -302,8 +300,8 @@ void ForEachTexelRow(const DrawSetup& ds, const RowPlan& plan, Stepper ty, int64
     do {
       end += runs.Advance(ty, height - end);
     } while (end < height && Address(ty.Value() >> 16, plan.tex.height, ds.addressV) == texRow);
-    draw(plan.tex.texels + size_t{texRow} * plan.tex.width + plan.columns.first, y,
-         size_t(end - y));
+    draw(origin + size_t(y) * stride,
+         plan.tex.texels + size_t{texRow} * plan.tex.width + plan.columns.first, size_t(end - y));
     y = end;
   }
 }
@@ -348,27 +346,28 @@ void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& 
   }
   if (plan.direct && plan.modulate) {
     // The bulk of a frame: sprites at a whole multiple of their size, texture times diffuse,
-    // modulated as they are blended, all their texel rows in one kernel call.
-    // At most one run a row, written by index: a push_back's size kept in memory would make
-    // each run wait for the one before.
-    if (scratch.runs.size() < size_t(y1 - y0)) scratch.runs.resize(size_t(y1 - y0));
-    TexelRun* const runs = scratch.runs.data();
-    size_t count = 0;
-    ForEachTexelRow(ds, plan, ty, y1 - y0, [&](const uint32_t* texels, int64_t, size_t rows) {
-      runs[count++] = {texels, rows};
-    });
-    // Background tiles are opaque throughout: their pixels are replaced, not blended.
-    (opaque ? ModulateOpaqueTexelRuns : ModulateTexelRunsOverRows)(
-        origin, canvas.width, runs, count, scratch.values.size(), plan.columns.repeat,
-        plan.diffuse);
+    // modulated as they are blended, all their texel rows in one kernel call. Background tiles
+    // are opaque throughout: their pixels are replaced, not blended.
+    const auto kernel = opaque ? ModulateOpaqueTexelRuns : ModulateTexelRunsOverRows;
+    const size_t count = scratch.values.size(), repeat = plan.columns.repeat;
+    if (TexelRuns even; EvenTexelRuns(plan, ty, y1 - y0, even)) {
+      kernel(origin, canvas.width, even, count, repeat, plan.diffuse);
+    } else {
+      ForEachTexelRow(ds, plan, ty, y1 - y0, origin, canvas.width,
+                      [&](uint32_t* dst, const uint32_t* texels, size_t rows) {
+                        kernel(dst, canvas.width, TexelRuns{texels, 0, rows, 0, 0, 0}, count,
+                               repeat, plan.diffuse);
+                      });
+    }
     QuantiseRows(ds, origin, canvas.width, size_t(y1 - y0), 0, plan.n);
     return;
   }
-  ForEachTexelRow(ds, plan, ty, y1 - y0, [&](const uint32_t* texels, int64_t row, size_t rows) {
-    const RowSpan span = PrepareRow(ds, plan, texels, scratch);
-    if (span.lo < span.hi)
-      BlendRows(ds, plan, scratch, span, origin + size_t(row) * canvas.width, canvas.width, rows);
-  });
+  ForEachTexelRow(ds, plan, ty, y1 - y0, origin, canvas.width,
+                  [&](uint32_t* dst, const uint32_t* texels, size_t rows) {
+                    const RowSpan span = PrepareRow(ds, plan, texels, scratch);
+                    if (span.lo < span.hi)
+                      BlendRows(ds, plan, scratch, span, dst, canvas.width, rows);
+                  });
 }
 
 }  // namespace

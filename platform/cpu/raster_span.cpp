@@ -66,14 +66,14 @@ void ModulateSpan(const uint32_t* texels, uint32_t* out, size_t count, uint32_t 
   Active->modulate(texels, out, count, diffuse, premultiply);
 }
 
-void ModulateTexelRunsOverRows(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
-                               size_t count, size_t repeat, uint32_t diffuse) {
-  Active->modulateRunsOver(dst, stride, runs, runCount, count, repeat, diffuse);
+void ModulateTexelRunsOverRows(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
+                               size_t repeat, uint32_t diffuse) {
+  Active->modulateRunsOver(dst, stride, runs, count, repeat, diffuse);
 }
 
-void ModulateOpaqueTexelRuns(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
-                             size_t count, size_t repeat, uint32_t diffuse) {
-  Active->modulateRunsOpaque(dst, stride, runs, runCount, count, repeat, diffuse);
+void ModulateOpaqueTexelRuns(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
+                             size_t repeat, uint32_t diffuse) {
+  Active->modulateRunsOpaque(dst, stride, runs, count, repeat, diffuse);
 }
 
 void RepeatSpan(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat) {

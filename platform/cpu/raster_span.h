@@ -22,21 +22,34 @@ void BlendTexelsOverRows(uint32_t* dst, size_t stride, const uint32_t* texels, s
 void ModulateSpan(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse,
                   bool premultiply);
 
-// One texel row of a sprite and how many pixel rows, one below the other, show it.
-struct TexelRun {
+// The texel rows of a sprite and the pixel rows that show them, one below the other: the
+// first texel row on firstRows pixel rows, then middle more on rows pixel rows each, then, when
+// lastRows is not 0, one more on lastRows. Each texel row lies step texels after the one before.
+struct TexelRuns {
   const uint32_t* texels;
-  size_t rows;
+  ptrdiff_t step;
+  size_t firstRows, middle, rows, lastRows;
 };
-// ModulateSpan with premultiply, then BlendTexelsOverRows, for all the texel rows of a sprite
-// in one pass: the first run onto its rows from dst on, each next one onto the rows right
-// below the last.
-void ModulateTexelRunsOverRows(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
-                               size_t count, size_t repeat, uint32_t diffuse);
+// Calls run(dst, texels, rows) for each texel row of runs and the first of its pixel rows.
+template <typename Run>
+inline void ForEachRun(uint32_t* dst, size_t stride, const TexelRuns& runs, Run run) {
+  const uint32_t* texels = runs.texels;
+  run(dst, texels, runs.firstRows);
+  dst += runs.firstRows * stride;
+  texels += runs.step;
+  for (size_t k = 0; k < runs.middle; ++k, dst += runs.rows * stride, texels += runs.step)
+    run(dst, texels, runs.rows);
+  if (runs.lastRows != 0) run(dst, texels, runs.lastRows);
+}
 
+// ModulateSpan with premultiply, then BlendTexelsOverRows, for all the texel rows of a sprite
+// in one pass, from dst on.
+void ModulateTexelRunsOverRows(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
+                               size_t repeat, uint32_t diffuse);
 // The same for texels that are all opaque under a diffuse colour of alpha 255: each texel
 // times the diffuse replaces its pixels, and the destination is not read.
-void ModulateOpaqueTexelRuns(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
-                             size_t count, size_t repeat, uint32_t diffuse);
+void ModulateOpaqueTexelRuns(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
+                             size_t repeat, uint32_t diffuse);
 
 // dst.c = min(255, dst.c + src.c), alpha opaque; onto each of rows rows.
 void BlendSpanAddRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows);

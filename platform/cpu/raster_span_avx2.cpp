@@ -238,59 +238,80 @@ void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, 
     SSE2_SPAN_KERNELS.blendOver(dst + j * repeat, stride, src + j, count - j, repeat, rows);
 }
 
+// One texel row onto rows rows, ROWS as in RowCount; what is left after the last whole vector
+// goes to the SSE2 kernel.
+template <bool SOLID, bool WHITE, size_t SPREAD, size_t ROWS = 0>
+inline void ModulateRowOver(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
+                            size_t repeat, size_t rows, const Modulator<WHITE, !SOLID>& modulate,
+                            uint32_t diffuse) {
+  const size_t done = ModulateOverAs<SOLID, WHITE, SPREAD, ROWS>(dst, stride, texels, count, repeat,
+                                                                 rows, modulate);
+  if (done < count)
+    SSE2_SPAN_KERNELS.modulateOver(dst + done * repeat, stride, texels + done, count - done, repeat,
+                                   rows, diffuse);
+}
+
 template <bool SOLID, bool WHITE, size_t SPREAD>
-void ModulateRunsOverAs(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
-                        size_t count, size_t repeat, uint32_t diffuse) {
+void ModulateRunsOverAs(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
+                        size_t repeat, uint32_t diffuse) {
   const Modulator<WHITE, !SOLID> modulate(diffuse);
-  for (size_t k = 0; k < runCount; dst += runs[k].rows * stride, ++k) {
-    // A run as many rows as a texel is pixels wide, as square sprites have: known rows.
-    constexpr size_t SQUARE = SPREAD <= 4 ? SPREAD : 0;
-    const size_t done =
-        SQUARE != 0 && runs[k].rows == SQUARE
-            ? ModulateOverAs<SOLID, WHITE, SPREAD, SQUARE>(dst, stride, runs[k].texels, count,
-                                                           repeat, SQUARE, modulate)
-            : ModulateOverAs<SOLID, WHITE, SPREAD>(dst, stride, runs[k].texels, count, repeat,
-                                                   runs[k].rows, modulate);
-    if (done < count)
-      SSE2_SPAN_KERNELS.modulateOver(dst + done * repeat, stride, runs[k].texels + done,
-                                     count - done, repeat, runs[k].rows, diffuse);
+  const uint32_t* texels = runs.texels;
+  const ptrdiff_t step = runs.step;
+  const size_t middle = runs.middle, rows = runs.rows, lastRows = runs.lastRows;
+  ModulateRowOver<SOLID, WHITE, SPREAD>(dst, stride, texels, count, repeat, runs.firstRows,
+                                        modulate, diffuse);
+  dst += runs.firstRows * stride;
+  texels += step;
+  // Runs as many rows as a texel is pixels wide, as square sprites have between their first
+  // and last: known rows.
+  constexpr size_t SQUARE = SPREAD <= 4 ? SPREAD : 0;
+  if (SQUARE != 0 && rows == SQUARE) {
+    for (size_t k = 0; k < middle; ++k, dst += SQUARE * stride, texels += step)
+      ModulateRowOver<SOLID, WHITE, SPREAD, SQUARE>(dst, stride, texels, count, repeat, SQUARE,
+                                                    modulate, diffuse);
+  } else {
+    for (size_t k = 0; k < middle; ++k, dst += rows * stride, texels += step)
+      ModulateRowOver<SOLID, WHITE, SPREAD>(dst, stride, texels, count, repeat, rows, modulate,
+                                            diffuse);
   }
+  if (lastRows != 0)
+    ModulateRowOver<SOLID, WHITE, SPREAD>(dst, stride, texels, count, repeat, lastRows, modulate,
+                                          diffuse);
 }
 
 template <bool SOLID, bool WHITE>
-void ModulateRunsOverSpread(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
-                            size_t count, size_t repeat, uint32_t diffuse) {
+void ModulateRunsOverSpread(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
+                            size_t repeat, uint32_t diffuse) {
   if (repeat == 1)
-    return ModulateRunsOverAs<SOLID, WHITE, 1>(dst, stride, runs, runCount, count, repeat, diffuse);
+    return ModulateRunsOverAs<SOLID, WHITE, 1>(dst, stride, runs, count, repeat, diffuse);
   if (repeat == 2)
-    return ModulateRunsOverAs<SOLID, WHITE, 2>(dst, stride, runs, runCount, count, repeat, diffuse);
+    return ModulateRunsOverAs<SOLID, WHITE, 2>(dst, stride, runs, count, repeat, diffuse);
   if (repeat == 4)
-    return ModulateRunsOverAs<SOLID, WHITE, 4>(dst, stride, runs, runCount, count, repeat, diffuse);
+    return ModulateRunsOverAs<SOLID, WHITE, 4>(dst, stride, runs, count, repeat, diffuse);
   if (repeat % 8 == 0)
-    return ModulateRunsOverAs<SOLID, WHITE, 8>(dst, stride, runs, runCount, count, repeat, diffuse);
-  ModulateRunsOverOneByOne(SSE2_SPAN_KERNELS, dst, stride, runs, runCount, count, repeat, diffuse);
+    return ModulateRunsOverAs<SOLID, WHITE, 8>(dst, stride, runs, count, repeat, diffuse);
+  ModulateRunsOverOneByOne(SSE2_SPAN_KERNELS, dst, stride, runs, count, repeat, diffuse);
 }
 
-void ModulateRunsOver(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
-                      size_t count, size_t repeat, uint32_t diffuse) {
+void ModulateRunsOver(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
+                      size_t repeat, uint32_t diffuse) {
   if (diffuse == 0xFFFFFFFFu)
-    ModulateRunsOverSpread<false, true>(dst, stride, runs, runCount, count, repeat, diffuse);
+    ModulateRunsOverSpread<false, true>(dst, stride, runs, count, repeat, diffuse);
   else
-    ModulateRunsOverSpread<false, false>(dst, stride, runs, runCount, count, repeat, diffuse);
+    ModulateRunsOverSpread<false, false>(dst, stride, runs, count, repeat, diffuse);
 }
 
-void ModulateRunsOpaque(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
-                        size_t count, size_t repeat, uint32_t diffuse) {
+void ModulateRunsOpaque(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
+                        size_t repeat, uint32_t diffuse) {
   if (diffuse == 0xFFFFFFFFu)
-    ModulateRunsOverSpread<true, true>(dst, stride, runs, runCount, count, repeat, diffuse);
+    ModulateRunsOverSpread<true, true>(dst, stride, runs, count, repeat, diffuse);
   else
-    ModulateRunsOverSpread<true, false>(dst, stride, runs, runCount, count, repeat, diffuse);
+    ModulateRunsOverSpread<true, false>(dst, stride, runs, count, repeat, diffuse);
 }
 
 void ModulateOver(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count, size_t repeat,
                   size_t rows, uint32_t diffuse) {
-  const TexelRun run{texels, rows};
-  ModulateRunsOver(dst, stride, &run, 1, count, repeat, diffuse);
+  ModulateRunsOver(dst, stride, TexelRuns{texels, 0, rows, 0, 0, 0}, count, repeat, diffuse);
 }
 
 void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {

@@ -33,12 +33,12 @@ struct SpanKernelTable {
   // modulateRunsOver for one texel row shown by rows rows: what the other forms build on.
   void (*modulateOver)(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
                        size_t repeat, size_t rows, uint32_t diffuse);
-  void (*modulateRunsOver)(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
-                           size_t count, size_t repeat, uint32_t diffuse);
+  void (*modulateRunsOver)(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
+                           size_t repeat, uint32_t diffuse);
   // modulateRunsOver for opaque texels under an opaque diffuse colour, which replace their
   // pixels: the over kernel gives the same pixels, where there is no form of its own.
-  void (*modulateRunsOpaque)(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
-                             size_t count, size_t repeat, uint32_t diffuse);
+  void (*modulateRunsOpaque)(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
+                             size_t repeat, uint32_t diffuse);
   void (*repeat)(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat);
   void (*fill)(uint32_t* out, size_t count, uint32_t value);
 };
@@ -51,8 +51,7 @@ void ModulateOverInPieces(const SpanKernelTable& kernels, uint32_t* dst, size_t 
 
 // modulateRunsOver run by run through the same table's modulateOver.
 void ModulateRunsOverOneByOne(const SpanKernelTable& kernels, uint32_t* dst, size_t stride,
-                              const TexelRun* runs, size_t runCount, size_t count, size_t repeat,
-                              uint32_t diffuse);
+                              const TexelRuns& runs, size_t count, size_t repeat, uint32_t diffuse);
 
 extern const SpanKernelTable PORTABLE_SPAN_KERNELS;
 #if GARDEN_SPAN_SSE2

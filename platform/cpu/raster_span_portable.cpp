@@ -35,10 +35,9 @@ void ModulateOver(uint32_t* dst, size_t stride, const uint32_t* texels, size_t c
   ModulateOverInPieces(PORTABLE_SPAN_KERNELS, dst, stride, texels, count, repeat, rows, diffuse);
 }
 
-void ModulateRunsOver(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
-                      size_t count, size_t repeat, uint32_t diffuse) {
-  ModulateRunsOverOneByOne(PORTABLE_SPAN_KERNELS, dst, stride, runs, runCount, count, repeat,
-                           diffuse);
+void ModulateRunsOver(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
+                      size_t repeat, uint32_t diffuse) {
+  ModulateRunsOverOneByOne(PORTABLE_SPAN_KERNELS, dst, stride, runs, count, repeat, diffuse);
 }
 
 void Repeat(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat) {
@@ -57,10 +56,11 @@ const SpanKernelTable PORTABLE_SPAN_KERNELS = {
     BlendOver, BlendAdd, Modulate, ModulateOver, ModulateRunsOver, ModulateRunsOver, Repeat, Fill};
 
 void ModulateRunsOverOneByOne(const SpanKernelTable& kernels, uint32_t* dst, size_t stride,
-                              const TexelRun* runs, size_t runCount, size_t count, size_t repeat,
+                              const TexelRuns& runs, size_t count, size_t repeat,
                               uint32_t diffuse) {
-  for (size_t k = 0; k < runCount; dst += runs[k].rows * stride, ++k)
-    kernels.modulateOver(dst, stride, runs[k].texels, count, repeat, runs[k].rows, diffuse);
+  ForEachRun(dst, stride, runs, [&](uint32_t* out, const uint32_t* texels, size_t rows) {
+    kernels.modulateOver(out, stride, texels, count, repeat, rows, diffuse);
+  });
 }
 
 void ModulateOverInPieces(const SpanKernelTable& kernels, uint32_t* dst, size_t stride,

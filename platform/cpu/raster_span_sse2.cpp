@@ -155,9 +155,9 @@ void ModulateOver(uint32_t* dst, size_t stride, const uint32_t* texels, size_t c
   ModulateOverInPieces(SSE2_SPAN_KERNELS, dst, stride, texels, count, repeat, rows, diffuse);
 }
 
-void ModulateRunsOver(uint32_t* dst, size_t stride, const TexelRun* runs, size_t runCount,
-                      size_t count, size_t repeat, uint32_t diffuse) {
-  ModulateRunsOverOneByOne(SSE2_SPAN_KERNELS, dst, stride, runs, runCount, count, repeat, diffuse);
+void ModulateRunsOver(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
+                      size_t repeat, uint32_t diffuse) {
+  ModulateRunsOverOneByOne(SSE2_SPAN_KERNELS, dst, stride, runs, count, repeat, diffuse);
 }
 
 void Repeat(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat) {

@@ -79,8 +79,8 @@ std::vector<uint32_t> Prepared(std::mt19937& rng, size_t count) {
 // One texel row onto rows rows.
 void ModulateOverRows(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
                       size_t repeat, size_t rows, uint32_t tint) {
-  const platform::cpu::TexelRun run{texels, rows};
-  platform::cpu::ModulateTexelRunsOverRows(dst, stride, &run, 1, count, repeat, tint);
+  platform::cpu::ModulateTexelRunsOverRows(dst, stride, {texels, 0, rows, 0, 0, 0}, count, repeat,
+                                           tint);
 }
 
 class SpanKernelsTest : public testing::TestWithParam<SpanKernels> {
@@ -192,44 +192,50 @@ TEST_P(SpanKernelsTest, AFaintTexelAmongClearOnesIsDrawn) {
 // Rows longer than the 64 texels modulated at a time on the stack come out whole too. Opaque
 // texels under an opaque tint have a kernel of their own that must give the same pixels.
 TEST_P(SpanKernelsTest, ModulatingRunsPutsEachTexelRowOnItsOwnRows) {
+  // The rows of the first, middle and last texel rows, and how many middle ones: as many rows
+  // as a texel is pixels wide is the square sprite the kernels have a form for.
+  struct Shape {
+    size_t firstRows, middle, rows, lastRows;
+  };
+  const Shape shapes[] = {{1, 0, 0, 0}, {2, 3, 2, 1}, {3, 2, 4, 0}, {4, 1, 4, 4},
+                          {1, 2, 8, 3}, {2, 0, 4, 2}, {1, 3, 1, 1}};
   for (size_t repeat : {1, 2, 3, 4, 8}) {
     for (uint32_t tint : {0xFFFFFFFFu, 0xFF20A0F0u, 0x80FFFFFFu}) {
       for (size_t count : {1, 7, 8, 16, 21, 65, 150}) {
         const bool opaque = tint >> 24 == 255 && count % 2 == 1;
-        // Texel rows of a made-up texture, each shown by one to four pixel rows: as many rows
-        // as a texel is pixels wide is the square sprite the kernels have a form for.
-        std::vector<std::vector<uint32_t>> texelRows;
-        std::vector<platform::cpu::TexelRun> runs;
-        for (size_t k = 0; k < 5; ++k) {
-          texelRows.push_back(Texels(rng_, count));
-          if (opaque)
-            for (uint32_t& t : texelRows.back()) t |= 0xFF000000u;
-        }
-        size_t height = 0;
-        for (size_t k = 0; k < texelRows.size(); ++k) {
-          runs.push_back({texelRows[k].data(), 1 + (k + count) % 4});
-          height += runs.back().rows;
-        }
-        const size_t width = count * repeat, stride = width + MARGIN;
+        const Shape& shape = shapes[(repeat + count) % std::size(shapes)];
+        // Texel rows of a made-up texture, walked down or (mirrored sprites) up.
+        const size_t texelRows = shape.middle + 2;
+        const ptrdiff_t step = count % 3 == 0 ? -ptrdiff_t(count) : ptrdiff_t(count);
+        std::vector<uint32_t> texture = Texels(rng_, count * texelRows);
+        if (opaque)
+          for (uint32_t& t : texture) t |= 0xFF000000u;
+        const uint32_t* first = texture.data() + (step < 0 ? count * (texelRows - 1) : 0);
+        const platform::cpu::TexelRuns runs{first,        step,       shape.firstRows,
+                                            shape.middle, shape.rows, shape.lastRows};
+        // Each pixel row's texel row, with a row past the last one that must stay as it was.
+        std::vector<const uint32_t*> shown(shape.firstRows, first);
+        for (size_t k = 1; k <= shape.middle; ++k)
+          shown.resize(shown.size() + shape.rows, first + ptrdiff_t(k) * step);
+        shown.resize(shown.size() + shape.lastRows, first + ptrdiff_t(shape.middle + 1) * step);
+        shown.push_back(nullptr);
+        const size_t width = count * repeat, stride = width + MARGIN, height = shown.size();
         std::vector<uint32_t> before(stride * height);
         for (uint32_t& p : before) p = rng_() | 0xFF000000u;
         std::vector<uint32_t> dst = before;
         (opaque ? platform::cpu::ModulateOpaqueTexelRuns
-                : platform::cpu::ModulateTexelRunsOverRows)(dst.data(), stride, runs.data(),
-                                                            runs.size(), count, repeat, tint);
-        size_t y = 0;
-        for (const platform::cpu::TexelRun& run : runs) {
-          for (size_t r = 0; r < run.rows; ++r, ++y) {
-            for (size_t x = 0; x < stride; ++x) {
-              const size_t i = y * stride + x;
-              const uint32_t expected =
-                  x < width ? ExpectedOver(before[i],
-                                           ExpectedModulate(run.texels[x / repeat], tint, true))
-                            : before[i];
-              ASSERT_EQ(dst[i], expected)
-                  << "repeat " << repeat << std::hex << " tint " << tint << std::dec << " count "
-                  << count << " opaque " << opaque << " row " << y << " pixel " << x;
-            }
+                : platform::cpu::ModulateTexelRunsOverRows)(dst.data(), stride, runs, count, repeat,
+                                                            tint);
+        for (size_t y = 0; y < height; ++y) {
+          for (size_t x = 0; x < stride; ++x) {
+            const size_t i = y * stride + x;
+            const uint32_t expected =
+                x < width && shown[y] != nullptr
+                    ? ExpectedOver(before[i], ExpectedModulate(shown[y][x / repeat], tint, true))
+                    : before[i];
+            ASSERT_EQ(dst[i], expected) << "repeat " << repeat << std::hex << " tint " << tint
+                                        << std::dec << " count " << count << " opaque " << opaque
+                                        << " step " << step << " row " << y << " pixel " << x;
           }
         }
       }
