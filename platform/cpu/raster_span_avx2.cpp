@@ -7,8 +7,12 @@
 #if GARDEN_SPAN_AVX2
 #include <immintrin.h>
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace platform::cpu {
 namespace {
@@ -18,6 +22,14 @@ inline __m256i Load(const uint32_t* p) {
 }
 inline void Store(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 inline bool All(__m256i mask) { return _mm256_movemask_epi8(mask) == -1; }
+
+// Opaque alpha in every pixel, made once a kernel call and kept in a register: left a
+// constant, the compiler builds it anew in each unrolled piece of a kernel.
+inline __m256i AlphaLanes() {
+  __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
+  __asm__("" : "+x"(alpha));
+  return alpha;
+}
 
 // Mul8 of sixteen 16-bit lanes, exactly as the scalar form: (t + (t >> 8)) >> 8 is
 // (t * 257) >> 16 for every 16-bit t, one multiply for two shifts and an add.
@@ -44,9 +56,8 @@ constexpr size_t RowCount(size_t rows) {
 // Eight pixels of source s over the same eight pixels of each row; clear and solid vectors
 // take no arithmetic.
 template <size_t ROWS = 0>
-inline void OverRows(uint32_t* out, size_t stride, size_t rows, __m256i s) {
+inline void OverRows(uint32_t* out, size_t stride, size_t rows, __m256i s, __m256i alpha) {
   rows = RowCount<ROWS>(rows);
-  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
   const __m256i zero = _mm256_setzero_si256();
   const __m256i ia = _mm256_and_si256(s, alpha);
   if (All(_mm256_cmpeq_epi32(ia, alpha))) return;
@@ -153,12 +164,12 @@ inline void StoreTexels(uint32_t* dst, size_t stride, size_t rows, __m256i solid
 
 // Eight prepared texels over the 8 * repeat pixels they cover in each row, SPREAD as above.
 template <size_t SPREAD, size_t ROWS = 0>
-inline void OverTexels(uint32_t* dst, size_t stride, size_t rows, __m256i texels, size_t repeat) {
+inline void OverTexels(uint32_t* dst, size_t stride, size_t rows, __m256i texels, size_t repeat,
+                       __m256i alpha) {
   if constexpr (SPREAD == 1) {
-    OverRows<ROWS>(dst, stride, rows, texels);
+    OverRows<ROWS>(dst, stride, rows, texels, alpha);
     return;
   }
-  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
   const __m256i ia = _mm256_and_si256(texels, alpha);
   // Eight solid texels, as background tiles are, replace their pixels with no more tests.
   if (_mm256_testz_si256(ia, ia)) {
@@ -167,9 +178,11 @@ inline void OverTexels(uint32_t* dst, size_t stride, size_t rows, __m256i texels
   }
   if constexpr (SPREAD == 2) {
     OverRows<ROWS>(dst, stride, rows,
-                   _mm256_permutevar8x32_epi32(texels, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)));
+                   _mm256_permutevar8x32_epi32(texels, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)),
+                   alpha);
     OverRows<ROWS>(dst + 8, stride, rows,
-                   _mm256_permutevar8x32_epi32(texels, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7)));
+                   _mm256_permutevar8x32_epi32(texels, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7)),
+                   alpha);
   } else {
     // Which of the eight are clear, from one compare: sprite rows are often clear throughout.
     const unsigned clear = static_cast<unsigned>(
@@ -185,10 +198,10 @@ inline void OverTexels(uint32_t* dst, size_t stride, size_t rows, __m256i texels
       const __m256i s = _mm256_permutevar8x32_epi32(
           texels, _mm256_add_epi32(spread, _mm256_set1_epi32(static_cast<int>(k))));
       if constexpr (SPREAD == 4)
-        OverRows<ROWS>(dst + k * 4, stride, rows, s);
+        OverRows<ROWS>(dst + k * 4, stride, rows, s, alpha);
       else
         for (size_t p = 0; p < repeat; p += 8)
-          OverRows<ROWS>(dst + k * repeat + p, stride, rows, s);
+          OverRows<ROWS>(dst + k * repeat + p, stride, rows, s, alpha);
     }
   }
 }
@@ -196,9 +209,10 @@ inline void OverTexels(uint32_t* dst, size_t stride, size_t rows, __m256i texels
 template <size_t SPREAD>
 size_t BlendOverAs(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t repeat,
                    size_t rows) {
+  const __m256i alpha = AlphaLanes();
   size_t j = 0;
   for (; j + 8 <= count; j += 8)
-    OverTexels<SPREAD>(dst + j * repeat, stride, rows, Load(src + j), repeat);
+    OverTexels<SPREAD>(dst + j * repeat, stride, rows, Load(src + j), repeat, alpha);
   return j;
 }
 
@@ -207,7 +221,7 @@ size_t BlendOverAs(uint32_t* dst, size_t stride, const uint32_t* src, size_t cou
 template <bool SOLID, bool WHITE, size_t SPREAD, size_t ROWS = 0>
 size_t ModulateOverAs(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
                       size_t repeat, size_t rows, const Modulator<WHITE, !SOLID>& modulate) {
-  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
+  const __m256i alpha = AlphaLanes();
   size_t j = 0;
   for (; j + 8 <= count; j += 8) {
     const __m256i t = Load(texels + j);
@@ -218,7 +232,7 @@ size_t ModulateOverAs(uint32_t* dst, size_t stride, const uint32_t* texels, size
     }
     // Texels of alpha 0 stay clear whatever the tint: nothing to modulate.
     if (_mm256_testz_si256(t, alpha)) continue;
-    OverTexels<SPREAD, ROWS>(dst + j * repeat, stride, rows, modulate(t), repeat);
+    OverTexels<SPREAD, ROWS>(dst + j * repeat, stride, rows, modulate(t), repeat, alpha);
   }
   return j;
 }
@@ -387,5 +401,9 @@ const SpanKernelTable AVX2_SPAN_KERNELS = {
 
 }  // namespace platform::cpu
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
