@@ -23,19 +23,21 @@ inline __m256i Load(const uint32_t* p) {
 inline void Store(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 inline bool All(__m256i mask) { return _mm256_movemask_epi8(mask) == -1; }
 
-// Opaque alpha in every pixel, made once a kernel call and kept in a register: left a
-// constant, the compiler builds it anew in each unrolled piece of a kernel.
-inline __m256i AlphaLanes() {
-  __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
-  __asm__("" : "+x"(alpha));
-  return alpha;
+// A constant made once a kernel call and kept in a register: left a constant, the compiler
+// builds it anew in each unrolled piece of a kernel.
+inline __m256i Pinned(__m256i value) {
+  __asm__("" : "+x"(value));
+  return value;
 }
+
+// Opaque alpha in every pixel.
+inline __m256i AlphaLanes() { return Pinned(_mm256_set1_epi32(static_cast<int>(OPAQUE))); }
 
 // Mul8 of sixteen 16-bit lanes, exactly as the scalar form: (t + (t >> 8)) >> 8 is
 // (t * 257) >> 16 for every 16-bit t, one multiply for two shifts and an add.
-inline __m256i Mul8x16(__m256i a, __m256i b) {
-  __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
-  return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
+inline __m256i Mul8x16(__m256i a, __m256i b, __m256i half = _mm256_set1_epi16(128),
+                       __m256i by257 = _mm256_set1_epi16(257)) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(a, b), half), by257);
 }
 
 // The alpha of four pixels in 16-bit lanes spread over their channel lanes. Unpacking to
@@ -92,15 +94,17 @@ class Modulator {
  public:
   explicit Modulator(uint32_t diffuse)
       : tint_(_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(diffuse)),
-                                   _mm256_setzero_si256())) {}
+                                   _mm256_setzero_si256())),
+        half_(Pinned(_mm256_set1_epi16(128))),
+        by257_(Pinned(_mm256_set1_epi16(257))) {}
 
   __m256i operator()(__m256i t) const {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
     __m256i m = t, lo = zero, hi = zero;
     if constexpr (!WHITE) {
-      lo = Mul8x16(_mm256_unpacklo_epi8(t, zero), tint_);
-      hi = Mul8x16(_mm256_unpackhi_epi8(t, zero), tint_);
+      lo = Mul8x16(_mm256_unpacklo_epi8(t, zero), tint_, half_, by257_);
+      hi = Mul8x16(_mm256_unpackhi_epi8(t, zero), tint_, half_, by257_);
       m = _mm256_packus_epi16(lo, hi);
     }
     if constexpr (!PREMULTIPLY) return m;
@@ -127,6 +131,7 @@ class Modulator {
   }
 
   __m256i tint_;
+  __m256i half_, by257_;  // the constants of the tint's Mul8, made once
 };
 
 // Stores eight pixels onto each row.
