@@ -48,13 +48,14 @@ inline bool ToFixed(const FloatVertex& v, Vertex& out) {
   return true;
 }
 
-// The two triangles a-b-c, a-c-d of an axis-aligned rectangle with one colour and texture
-// coordinates following the axes: the shape the rectangle path draws.
+// The two triangles a-b-c, a-c-d (as DrawQuadAsRectangle has checked) of an axis-aligned
+// rectangle with one colour and texture coordinates following the axes: the shape the rectangle
+// path draws.
 bool IsRectangle(const FloatVertex* p, const FloatVertex* q) {
   const FloatVertex &a = p[0], &b = p[1], &c = p[2], &d = q[2];
-  return q[0] == a && q[1] == c && a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x &&
-         a.t == b.t && c.t == d.t && b.s == c.s && a.s == d.s && a.colour == b.colour &&
-         a.colour == c.colour && a.colour == d.colour;
+  return a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x && a.t == b.t && c.t == d.t &&
+         b.s == c.s && a.s == d.s && a.colour == b.colour && a.colour == c.colour &&
+         a.colour == d.colour;
 }
 
 // Moves the ends x0 and x1 of a rectangle's side into the guard band, carrying the texture
@@ -135,19 +136,12 @@ Polygon ClipAgainst(const GuardLine& line, const Polygon& in) {
 
 bool DrawQuadAsRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch,
                          const FloatVertex* first, const FloatVertex* second) {
-  std::array<Vertex, 6> fixed;
-  bool inside;
-  if (second[0] == first[0] && second[1] == first[2]) {
-    // A quad as sprites send it, corners 0 and 2 in both triangles: four conversions.
-    inside = ToFixed(first[0], fixed[0]) && ToFixed(first[1], fixed[1]) &&
-             ToFixed(first[2], fixed[2]) && ToFixed(second[2], fixed[5]);
-    fixed[3] = fixed[0], fixed[4] = fixed[2];
-  } else {
-    inside = true;
-    for (size_t k = 0; k < 3 && inside; ++k)
-      inside = ToFixed(first[k], fixed[k]) && ToFixed(second[k], fixed[3 + k]);
-  }
-  if (inside) return DrawRectangle(ds, canvas, scratch, &fixed[0], &fixed[3]);
+  // Corners 0 and 2 in both triangles, as sprites send a quad: four conversions.
+  if (!(second[0] == first[0] && second[1] == first[2])) return false;
+  Vertex fa, fb, fc, fd;
+  if (ToFixed(first[0], fa) && ToFixed(first[1], fb) && ToFixed(first[2], fc) &&
+      ToFixed(second[2], fd))
+    return DrawRectangle(ds, canvas, scratch, fa, fb, fc, fd);
 
   if (!IsRectangle(first, second)) return false;
   for (size_t k = 0; k < 3; ++k)
@@ -159,10 +153,8 @@ bool DrawQuadAsRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScr
   ClampSide(a.y, a.t, d.y, d.t);
   FloatVertex c = {b.x, d.y, b.s, d.t, a.colour};
   b.y = a.y, b.t = a.t, d.x = a.x, d.s = a.s;
-  Vertex fa, fb, fc, fd;
   if (!(ToFixed(a, fa) && ToFixed(b, fb) && ToFixed(c, fc) && ToFixed(d, fd))) return true;
-  const Vertex corners[6] = {fa, fb, fc, fa, fc, fd};
-  return DrawRectangle(ds, canvas, scratch, &corners[0], &corners[3]);
+  return DrawRectangle(ds, canvas, scratch, fa, fb, fc, fd);
 }
 
 void DrawClippedTriangle(const DrawSetup& ds, const Canvas& canvas, const FloatVertex& a,

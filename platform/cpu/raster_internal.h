@@ -302,11 +302,11 @@ void DrawClippedTriangle(const DrawSetup& ds, const Canvas& canvas, const FloatV
 // The general path (raster_triangle.cpp): any triangle within the guard band.
 void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b, Vertex c);
 
-// The rectangle fast path (raster_rect.cpp): draws the two triangles first[0..2] and
-// second[0..2], within the guard band, when they make an axis-aligned rectangle it can fill
-// by spans, and says whether it did.
+// The rectangle fast path (raster_rect.cpp): draws the two triangles a-b-c and a-c-d, within
+// the guard band, when they make an axis-aligned rectangle it can fill by spans, and says
+// whether it did.
 bool DrawRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch,
-                   const Vertex* first, const Vertex* second);
+                   const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d);
 
 class RasterDevice final : public GraphicsDevice {
  public:

@@ -372,12 +372,10 @@ void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& 
 
 }  // namespace
 
-// Recognises the two triangles A-B-C, A-C-D of an axis-aligned rectangle with constant
+// Recognises in the corners of triangles a-b-c, a-c-d an axis-aligned rectangle with constant
 // colour and texture coordinates following the axes, and fills it by spans.
 bool DrawRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch,
-                   const Vertex* p, const Vertex* q) {
-  const Vertex &a = p[0], &b = p[1], &c = p[2], &d = q[2];
-  if (!(q[0] == a && q[1] == c)) return false;
+                   const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
   if (!(a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x)) return false;
   if (!(a.t == b.t && c.t == d.t && b.s == c.s && a.s == d.s)) return false;
   if (!(a.colour == b.colour && a.colour == c.colour && a.colour == d.colour)) return false;
