@@ -48,11 +48,10 @@ inline bool ToFixed(const FloatVertex& v, Vertex& out) {
   return true;
 }
 
-// The two triangles a-b-c, a-c-d (as DrawQuadAsRectangle has checked) of an axis-aligned
-// rectangle with one colour and texture coordinates following the axes: the shape the rectangle
-// path draws.
-bool IsRectangle(const FloatVertex* p, const FloatVertex* q) {
-  const FloatVertex &a = p[0], &b = p[1], &c = p[2], &d = q[2];
+// Whether the corners a, b, c, d of triangles a-b-c, a-c-d make an axis-aligned rectangle with
+// one colour and texture coordinates following the axes: the shape the rectangle path draws.
+bool IsRectangle(const FloatVertex* corners) {
+  const FloatVertex &a = corners[0], &b = corners[1], &c = corners[2], &d = corners[3];
   return a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x && a.t == b.t && c.t == d.t &&
          b.s == c.s && a.s == d.s && a.colour == b.colour && a.colour == c.colour &&
          a.colour == d.colour;
@@ -135,20 +134,18 @@ Polygon ClipAgainst(const GuardLine& line, const Polygon& in) {
 }  // namespace
 
 bool DrawQuadAsRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch,
-                         const FloatVertex* first, const FloatVertex* second) {
-  // Corners 0 and 2 in both triangles, as sprites send a quad: four conversions.
-  if (!(second[0] == first[0] && second[1] == first[2])) return false;
+                         const FloatVertex* corners) {
   Vertex fa, fb, fc, fd;
-  if (ToFixed(first[0], fa) && ToFixed(first[1], fb) && ToFixed(first[2], fc) &&
-      ToFixed(second[2], fd))
+  if (ToFixed(corners[0], fa) && ToFixed(corners[1], fb) && ToFixed(corners[2], fc) &&
+      ToFixed(corners[3], fd))
     return DrawRectangle(ds, canvas, scratch, fa, fb, fc, fd);
 
-  if (!IsRectangle(first, second)) return false;
-  for (size_t k = 0; k < 3; ++k)
-    if (!Finite(first[k]) || !Finite(second[k])) return true;  // nothing to draw either way
+  if (!IsRectangle(corners)) return false;
+  for (size_t k = 0; k < 4; ++k)
+    if (!Finite(corners[k])) return true;  // nothing to draw either way
   // a-b runs along x, a-d along y: the corners move into the guard band with their
   // texture coordinates, and the rectangle stays a rectangle.
-  FloatVertex a = first[0], b = first[1], d = second[2];
+  FloatVertex a = corners[0], b = corners[1], d = corners[3];
   ClampSide(a.x, a.s, b.x, b.s);
   ClampSide(a.y, a.t, d.y, d.t);
   FloatVertex c = {b.x, d.y, b.s, d.t, a.colour};

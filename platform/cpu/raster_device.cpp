@@ -158,26 +158,29 @@ Result RasterDevice::DrawTriangleList(uint32_t count, const void* data, uint32_t
   DrawSetup ds = Setup();
   const Canvas canvas{buffer_.data(), width_};
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
-  // Two triangles at a time, so that a quad can be recognised as one rectangle.
-  std::array<FloatVertex, 6> v;
-  auto load = [&](uint32_t tri, size_t slot) {
-    for (size_t k = 0; k < 3; ++k) {
-      SpriteVertex raw;
-      std::memcpy(&raw, bytes + (size_t{tri} * 3 + k) * stride, sizeof raw);
-      v[slot + k] = LoadVertex(raw, ds.tex);
-    }
+  auto vertex = [&](size_t i) {
+    SpriteVertex raw;
+    std::memcpy(&raw, bytes + i * stride, sizeof raw);
+    return LoadVertex(raw, ds.tex);
+  };
+  auto same = [&](size_t i, size_t j) {
+    return std::memcmp(bytes + i * stride, bytes + j * stride, sizeof(SpriteVertex)) == 0;
   };
   for (uint32_t tri = 0; tri < count;) {
-    load(tri, 0);
-    if (tri + 1 < count) {
-      load(tri + 1, 3);
-      if (fastPath_ && DrawQuadAsRectangle(ds, canvas, scratch_, &v[0], &v[3])) {
+    const size_t k = size_t{tri} * 3;
+    // Two triangles at a time, so that a quad can be recognised as one rectangle: as sprites
+    // send it, the second repeats corners 0 and 2 of the first.
+    if (fastPath_ && tri + 1 < count && same(k + 3, k) && same(k + 4, k + 2)) {
+      const FloatVertex corners[4] = {vertex(k), vertex(k + 1), vertex(k + 2), vertex(k + 5)};
+      if (DrawQuadAsRectangle(ds, canvas, scratch_, corners)) {
         ++rectangles_;
         tri += 2;
         continue;
       }
+      DrawClippedTriangle(ds, canvas, corners[0], corners[1], corners[2]);
+    } else {
+      DrawClippedTriangle(ds, canvas, vertex(k), vertex(k + 1), vertex(k + 2));
     }
-    DrawClippedTriangle(ds, canvas, v[0], v[1], v[2]);
     ++tri;
   }
   return RESULT_OK;
@@ -202,6 +205,8 @@ void PendingClear::Settle() {
 }
 
 void PendingClear::Cover(int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+  // Drawn already, by an earlier triangle of the same draw call.
+  if (rowsLeft_ == 0) return;
   const uint32_t end = uint32_t(x1), full = end == width_;
   if (y0 == bandTop_ && y1 == bandBottom_ && x0 <= bandEnd_) {
     // The same rows again, with no gap: the band reaches farther, or is already past.

@@ -277,7 +277,6 @@ struct FloatVertex {
   double x, y;
   double s, t;
   uint32_t colour;
-  bool operator==(const FloatVertex&) const = default;
 };
 
 // The vertex's texture coordinates in texels of tex: a single-precision coordinate times a
@@ -289,10 +288,10 @@ inline FloatVertex LoadVertex(const SpriteVertex& raw, const TextureView& tex) {
 
 // Vertex handling (raster_clip.cpp).
 
-// Draws the two triangles first[0..2], second[0..2] by the rectangle path when they make a
-// rectangle it can fill, moved into the guard band if need be; false when they do not.
+// Draws the quad of triangles corners[0..2] and corners 0, 2, 3 by the rectangle path when it
+// is a rectangle the path can fill, moved into the guard band if need be; false when it is not.
 bool DrawQuadAsRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& scratch,
-                         const FloatVertex* first, const FloatVertex* second);
+                         const FloatVertex* corners);
 
 // Draws a triangle by the triangle path, in pieces cut at the guard band if it reaches
 // beyond; nothing for a vertex that is not finite.

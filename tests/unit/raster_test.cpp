@@ -294,6 +294,45 @@ TEST(RasterDevice, AxisAlignedSpritesTakeTheRectanglePath) {
   }
 }
 
+// Only a pair of triangles repeating corners 0 and 2 of the first is taken for a rectangle: a
+// lone triangle before it, and a quad split along its other diagonal after it, are drawn as
+// triangles, and all three as the triangle path draws them. The lone triangle draws the clear
+// left pending, which the opaque sprite after it in the same call must not draw again.
+TEST(RasterDevice, TrianglesThatDoNotPairAsASpriteQuadAreDrawnOneByOne) {
+  const std::array<Vtx, 6> lone = Vertices({2, 2, 16, 16, 0, 0, 4, 4}, 4, 4),
+                           sprite = Vertices({24, 4, 16, 16, 0, 0, 4, 4, 0xFF80C0FFu}, 4, 4),
+                           other = Vertices({8, 26, 32, 16, 0, 0, 4, 4}, 4, 4);
+  // Corners 0-3 of a quad are v[0], v[1], v[2], v[5].
+  const std::vector<Vtx> list = {lone[0],   lone[1],   lone[2],   sprite[0], sprite[1],
+                                 sprite[2], sprite[3], sprite[4], sprite[5], other[0],
+                                 other[1],  other[5],  other[1],  other[2],  other[5]};
+  std::vector<uint32_t> pixels[2];
+  for (bool fast : {false, true}) {
+    Rig rig(48, 48);
+    SetRasterFastPath(rig.device(), fast);
+    Texture* t = rig.MakeTexture(4, 4, Numbered(4, 4));
+    rig.Clear(0xFF204060u);
+    rig.Begin();
+    GraphicsDevice* d = rig.device();
+    d->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    d->SetRenderState(RenderState::SrcBlend, BLEND_SRC_ALPHA);
+    d->SetRenderState(RenderState::DestBlend, BLEND_INV_SRC_ALPHA);
+    d->SetTexture(0, t);
+    d->SetVertexFormat(FVF_SPRITE);
+    ASSERT_EQ(d->DrawTriangleList(5, list.data(), sizeof(Vtx)), RESULT_OK);
+    rig.End();
+    EXPECT_EQ(platform::cpu::RasterRectangleCount(d), fast ? 1u : 0u);
+    pixels[fast] = rig.Pixels();
+  }
+  size_t differ = 0, drawn = 0;
+  for (size_t i = 0; i < pixels[0].size(); ++i) {
+    differ += pixels[0][i] != pixels[1][i];
+    drawn += pixels[0][i] != 0xFF204060u;
+  }
+  EXPECT_EQ(differ, 0u);
+  EXPECT_GT(drawn, 16u * 16 / 2 + 16 * 16 + 32 * 16 - 64);
+}
+
 // The pixels of one quad drawn over a plain background by the fast path or the general one.
 std::vector<uint32_t> DrawOnePath(uint32_t w, uint32_t h, PixelFormat format,
                                   const std::vector<uint32_t>& texels, const Quad& q, bool additive,
