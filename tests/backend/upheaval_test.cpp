@@ -5,7 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <vector>
@@ -26,22 +26,18 @@ namespace {
 
 using platform::Message;
 
-// The toggles' memory may move by allocator slack and SDL's own caches, not by a leak per
-// toggle: 200 leaked fonts or renderer textures would be megabytes. Now and then, under load,
-// one freed 640x480 buffer more stays in the heap after the warm-up (+1212 kB seen once in
-// about forty runs, flat after it), so one such buffer is allowed: a leak per toggle of 8 kB or
-// more still shows.
-constexpr long TOGGLE_GROWTH_KB = 256 + 640 * 480 * 4 / 1024;
+// What the heap holds may move by SDL's own caches, not by a leak per toggle: 200 leaked fonts
+// or renderer textures would be megabytes, and a leak of 2 kB a toggle still shows. The heap's
+// bytes in use are counted, not the resident size: freed 640x480 buffers the allocator keeps
+// for later (one to three of them, now and then under load) are not a leak.
+constexpr long TOGGLE_GROWTH_KB = 256;
 constexpr int TOGGLES = 200;
-constexpr int WARM_UP_TOGGLES = 10;
 
-long ResidentKilobytes() {
-  long size = 0, pages = -1;
-  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &size, &pages) != 2) pages = -1;
-    std::fclose(statm);
-  }
-  return pages * (sysconf(_SC_PAGESIZE) / 1024);
+// The heap's bytes in use, in kB: chunks handed out and not freed, whether in the heap or
+// mapped on their own.
+long HeapInUseKilobytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
 // The SDL shell, with its sleeps written down; after a given number of them the window comes
@@ -198,8 +194,6 @@ TEST_F(UpheavalTest, RendererResetIsRecoveredOnActivationWithTheSameFrameAfterwa
 TEST_F(UpheavalTest, TwoHundredScreenModeTogglesLeaveTheFrameAndTheMemoryAsTheyWere) {
   const Frame before = DrawKnownFrame();
   ExpectSomethingDrawn(before);
-  // Ten toggles first: in the first trips the allocator raises its threshold for mapping large
-  // blocks and the full-screen buffers settle in the heap (2-3 MB once, flat from then on).
   auto toggle = [&] {
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
@@ -210,11 +204,7 @@ TEST_F(UpheavalTest, TwoHundredScreenModeTogglesLeaveTheFrameAndTheMemoryAsTheyW
     ASSERT_EQ(SDL_PushEvent(&key), 1) << SDL_GetError();
     Drain();
   };
-  for (int i = 0; i < WARM_UP_TOGGLES; ++i) {
-    toggle();
-    DrawKnownFrame();
-  }
-  const long residentBefore = ResidentKilobytes();
+  const long heapBefore = HeapInUseKilobytes();
 
   int formMismatches = 0;
   for (int i = 0; i < TOGGLES; ++i) {
@@ -229,14 +219,16 @@ TEST_F(UpheavalTest, TwoHundredScreenModeTogglesLeaveTheFrameAndTheMemoryAsTheyW
   EXPECT_EQ(formMismatches, 0);
   EXPECT_EQ(game::ScreenMode, 1);
 
+  // Before the frame is copied out: the copies are this test's own.
+  DrawKnownFrame();
+  const long heapAfter = HeapInUseKilobytes();
   const Frame after = DrawKnownFrame();
-  const long residentAfter = ResidentKilobytes();
   EXPECT_EQ(after.backBuffer, before.backBuffer);
   EXPECT_EQ(after.shown, before.shown);
-  std::printf("resident %ld kB before %d toggles, %ld kB after (%+ld kB)\n", residentBefore,
-              TOGGLES, residentAfter, residentAfter - residentBefore);
+  std::printf("heap in use %ld kB before %d toggles, %ld kB after (%+ld kB)\n", heapBefore, TOGGLES,
+              heapAfter, heapAfter - heapBefore);
 #if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_LE(residentAfter - residentBefore, TOGGLE_GROWTH_KB);
+  EXPECT_LE(heapAfter - heapBefore, TOGGLE_GROWTH_KB);
 #endif
 }
 
