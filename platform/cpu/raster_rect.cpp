@@ -285,12 +285,11 @@ bool EvenTexelRuns(const RowPlan& plan, Stepper ty, int64_t height, TexelRuns& o
 }
 
 // Calls draw(dst, texels, rows) for each texel row a rectangle shows, from its leftmost texel
-// shown on, with the first of the pixel rows showing it, from origin on, and how many they are.
+// shown on, with the first of the pixel rows showing it, from origin on, and how many they are:
+// texel rows found one by one, addressed as the texture's address mode says.
 template <typename Draw>
-void ForEachTexelRow(const DrawSetup& ds, const RowPlan& plan, Stepper ty, int64_t height,
-                     uint32_t* origin, size_t stride, Draw draw) {
-  if (TexelRuns even; EvenTexelRuns(plan, ty, height, even))
-    return ForEachRun(origin, stride, even, draw);
+void ForEachAddressedTexelRow(const DrawSetup& ds, const RowPlan& plan, Stepper ty, int64_t height,
+                              uint32_t* origin, size_t stride, Draw draw) {
   const RowRuns runs(ty);
   for (int64_t y = 0; y < height;) {
     // The pixel rows showing one texel row follow each other, as t moves one way only (beyond
@@ -304,6 +303,15 @@ void ForEachTexelRow(const DrawSetup& ds, const RowPlan& plan, Stepper ty, int64
          plan.tex.texels + size_t{texRow} * plan.tex.width + plan.columns.first, size_t(end - y));
     y = end;
   }
+}
+
+// The same for any rectangle, the usual sprite's rows described at once.
+template <typename Draw>
+void ForEachTexelRow(const DrawSetup& ds, const RowPlan& plan, Stepper ty, int64_t height,
+                     uint32_t* origin, size_t stride, Draw draw) {
+  if (TexelRuns even; EvenTexelRuns(plan, ty, height, even))
+    return ForEachRun(origin, stride, even, draw);
+  ForEachAddressedTexelRow(ds, plan, ty, height, origin, stride, draw);
 }
 
 // Whether a rectangle replaces every pixel it draws with an opaque one, whatever was there:
@@ -353,11 +361,11 @@ void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& 
     if (TexelRuns even; EvenTexelRuns(plan, ty, y1 - y0, even)) {
       kernel(origin, canvas.width, even, count, repeat, plan.diffuse);
     } else {
-      ForEachTexelRow(ds, plan, ty, y1 - y0, origin, canvas.width,
-                      [&](uint32_t* dst, const uint32_t* texels, size_t rows) {
-                        kernel(dst, canvas.width, TexelRuns{texels, 0, rows, 0, 0, 0}, count,
-                               repeat, plan.diffuse);
-                      });
+      ForEachAddressedTexelRow(ds, plan, ty, y1 - y0, origin, canvas.width,
+                               [&](uint32_t* dst, const uint32_t* texels, size_t rows) {
+                                 kernel(dst, canvas.width, TexelRuns{texels, 0, rows, 0, 0, 0},
+                                        count, repeat, plan.diffuse);
+                               });
     }
     QuantiseRows(ds, origin, canvas.width, size_t(y1 - y0), 0, plan.n);
     return;
