@@ -107,16 +107,20 @@ struct Stepper {
     den = d;
     int128 q0;
     if (d != 0 && (d & (d - 1)) == 0) {
-      // Sprites a power of two of pixels across, most of them: shifts round down as well.
+      // Sprites a power of two of pixels across, most of them: shifts round down as well, and
+      // the remainders are the bits shifted out.
       const int k = __builtin_ctzll(static_cast<uint64_t>(d));
+      const uint64_t low = static_cast<uint64_t>(d) - 1;
       q0 = num >> k;
       quotientStep = step >> k;
+      r = static_cast<int64_t>(static_cast<uint64_t>(num) & low);
+      dr = static_cast<int64_t>(static_cast<uint64_t>(step) & low);
     } else {
       q0 = FloorDiv(num, int128{d});
       quotientStep = FloorDiv(step, int128{d});
+      r = static_cast<int64_t>(num - q0 * d);
+      dr = static_cast<int64_t>(step - quotientStep * d);
     }
-    r = static_cast<int64_t>(num - q0 * d);
-    dr = static_cast<int64_t>(step - quotientStep * d);
     q = static_cast<uint64_t>(q0);
     dq = static_cast<uint64_t>(quotientStep);
   }
