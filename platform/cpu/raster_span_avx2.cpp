@@ -312,25 +312,19 @@ void ModulateRunsOverSpread(uint32_t* dst, size_t stride, const TexelRuns& runs,
   ModulateRunsOverOneByOne(SSE2_SPAN_KERNELS, dst, stride, runs, count, repeat, diffuse);
 }
 
-void ModulateRunsOver(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
-                      size_t repeat, uint32_t diffuse) {
+// modulateRunsOver (SOLID false) and modulateRunsOpaque (SOLID true).
+template <bool SOLID>
+void ModulateRuns(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count, size_t repeat,
+                  uint32_t diffuse) {
   if (diffuse == 0xFFFFFFFFu)
-    ModulateRunsOverSpread<false, true>(dst, stride, runs, count, repeat, diffuse);
+    ModulateRunsOverSpread<SOLID, true>(dst, stride, runs, count, repeat, diffuse);
   else
-    ModulateRunsOverSpread<false, false>(dst, stride, runs, count, repeat, diffuse);
-}
-
-void ModulateRunsOpaque(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
-                        size_t repeat, uint32_t diffuse) {
-  if (diffuse == 0xFFFFFFFFu)
-    ModulateRunsOverSpread<true, true>(dst, stride, runs, count, repeat, diffuse);
-  else
-    ModulateRunsOverSpread<true, false>(dst, stride, runs, count, repeat, diffuse);
+    ModulateRunsOverSpread<SOLID, false>(dst, stride, runs, count, repeat, diffuse);
 }
 
 void ModulateOver(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count, size_t repeat,
                   size_t rows, uint32_t diffuse) {
-  ModulateRunsOver(dst, stride, TexelRuns{texels, 0, rows, 0, 0, 0}, count, repeat, diffuse);
+  ModulateRuns<false>(dst, stride, TexelRuns{texels, 0, rows, 0, 0, 0}, count, repeat, diffuse);
 }
 
 void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {
@@ -401,8 +395,8 @@ void Fill(uint32_t* out, size_t count, uint32_t value) {
 }  // namespace
 
 const SpanKernelTable AVX2_SPAN_KERNELS = {
-    BlendOver,        BlendAdd,           Modulate, ModulateOver,
-    ModulateRunsOver, ModulateRunsOpaque, Repeat,   Fill};
+    BlendOver,           BlendAdd,           Modulate, ModulateOver,
+    ModulateRuns<false>, ModulateRuns<true>, Repeat,   Fill};
 
 }  // namespace platform::cpu
 
