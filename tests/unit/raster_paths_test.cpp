@@ -251,11 +251,7 @@ TEST(RasterPaths, VertexColoursBlendAcrossAQuadAsWorkedOut) {
   rig.Clear(0xFF000000u);
   rig.Begin();
   GraphicsDevice* d = rig.device();
-  d->SetRenderState(RenderState::AlphaBlendEnable, 1);
-  d->SetRenderState(RenderState::SrcBlend, BLEND_SRC_ALPHA);
-  d->SetRenderState(RenderState::DestBlend, BLEND_INV_SRC_ALPHA);
-  d->SetTexture(0, white);
-  d->SetVertexFormat(FVF_SPRITE);
+  rig.PrepareSprites(white);
   std::array<Vtx, 6> v = Vertices({0, 0, 8, 8, 0, 0, 1, 1}, 1, 1);
   for (Vtx& corner : v) corner.diffuse = corner.x == 0 ? 0xFFFF0000u : 0xFF0000FFu;
   ASSERT_EQ(d->DrawTriangleList(2, v.data(), sizeof(Vtx)), RESULT_OK);

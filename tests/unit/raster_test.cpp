@@ -314,11 +314,7 @@ TEST(RasterDevice, TrianglesThatDoNotPairAsASpriteQuadAreDrawnOneByOne) {
     rig.Clear(0xFF204060u);
     rig.Begin();
     GraphicsDevice* d = rig.device();
-    d->SetRenderState(RenderState::AlphaBlendEnable, 1);
-    d->SetRenderState(RenderState::SrcBlend, BLEND_SRC_ALPHA);
-    d->SetRenderState(RenderState::DestBlend, BLEND_INV_SRC_ALPHA);
-    d->SetTexture(0, t);
-    d->SetVertexFormat(FVF_SPRITE);
+    rig.PrepareSprites(t);
     ASSERT_EQ(d->DrawTriangleList(5, list.data(), sizeof(Vtx)), RESULT_OK);
     rig.End();
     EXPECT_EQ(platform::cpu::RasterRectangleCount(d), fast ? 1u : 0u);

@@ -119,6 +119,15 @@ class Rig {
   }
 
   // Filtering as the sprite renderer chooses it: all three filters point or all linear.
+  // Blending and texture as the sprite renderer sets them, for vertices drawn by hand.
+  void PrepareSprites(Texture* tex, bool additive = false) {
+    device_->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device_->SetRenderState(RenderState::SrcBlend, additive ? BLEND_ONE : BLEND_SRC_ALPHA);
+    device_->SetRenderState(RenderState::DestBlend, additive ? BLEND_ONE : BLEND_INV_SRC_ALPHA);
+    device_->SetTexture(0, tex);
+    device_->SetVertexFormat(FVF_SPRITE);
+  }
+
   void Draw(Texture* tex, const Quad& q, bool additive = false, bool linear = false) {
     uint32_t filter = linear ? TEXF_LINEAR : TEXF_POINT;
     DrawFiltered(tex, q, {filter, filter, filter}, additive);
@@ -132,11 +141,7 @@ class Rig {
     device_->SetTextureStageState(0, TextureStageState::MinFilter, filters.min);
     device_->SetTextureStageState(0, TextureStageState::MipFilter, filters.mip);
     device_->SetRenderState(RenderState::ZWriteEnable, 0);
-    device_->SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device_->SetRenderState(RenderState::SrcBlend, additive ? BLEND_ONE : BLEND_SRC_ALPHA);
-    device_->SetRenderState(RenderState::DestBlend, additive ? BLEND_ONE : BLEND_INV_SRC_ALPHA);
-    device_->SetTexture(0, tex);
-    device_->SetVertexFormat(FVF_SPRITE);
+    PrepareSprites(tex, additive);
     std::array<Vtx, 6> v = Vertices(q, texW_, texH_);
     ASSERT_EQ(device_->DrawTriangleList(2, v.data(), sizeof(Vtx)), RESULT_OK);
     device_->SetRenderState(RenderState::ZWriteEnable, 1);
