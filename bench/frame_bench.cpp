@@ -18,10 +18,10 @@
 #include "gfx/device.h"
 #include "gfx/sprite.h"
 #include "gfx/texture.h"
-#include "platform/cpu/image.h"
-#include "platform/cpu/raster_device.h"
-#include "platform/cpu/raster_span.h"
+#include "platform/image/image.h"
 #include "platform/null/null_backend.h"
+#include "platform/raster/raster_device.h"
+#include "platform/raster/raster_span.h"
 #include "tools/sample/sample_frame.h"
 
 namespace {
@@ -102,7 +102,7 @@ struct Garden {
     sample::DrawSampleFrame();
     game::EndFrame();
     benchmark::DoNotOptimize(
-        platform::cpu::RasterBackBuffer(Raster(), nullptr, nullptr)[640 * 200 + 300]);
+        platform::raster::RasterBackBuffer(Raster(), nullptr, nullptr)[640 * 200 + 300]);
   }
 
   std::vector<CapturingDevice::Quad> CaptureFrame() const {
@@ -124,9 +124,9 @@ struct SdlSoftwareFrame {
   std::vector<bool> additive;
 
   explicit SdlSoftwareFrame(const Garden& garden) {
-    platform::cpu::Image atlas;
-    if (!platform::cpu::LoadTextureImage(game::SYSTEM_TEXTURE_FILE, game::TEXTURE_COLOUR_KEY,
-                                         atlas))
+    platform::image::Image atlas;
+    if (!platform::image::LoadTextureImage(game::SYSTEM_TEXTURE_FILE, game::TEXTURE_COLOUR_KEY,
+                                           atlas))
       return;
     surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) return;
@@ -171,9 +171,9 @@ struct SdlSoftwareFrame {
 void BM_GardenFrame(benchmark::State& state) {
   const Garden garden;
   if (!garden.ready) return state.SkipWithError("no device or no atlas");
-  platform::cpu::SetRasterFastPath(garden.Raster(), state.range(0) != 0);
+  platform::raster::SetRasterFastPath(garden.Raster(), state.range(0) != 0);
   for (auto _ : state) garden.DrawFrame();
-  platform::cpu::SetRasterFastPath(garden.Raster(), true);
+  platform::raster::SetRasterFastPath(garden.Raster(), true);
   state.counters["quads"] = static_cast<double>(garden.CaptureFrame().size());
 }
 BENCHMARK(BM_GardenFrame)->ArgName("fast")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
@@ -207,20 +207,20 @@ BENCHMARK(BM_GardenFrameAfterOtherWork)
     ->Unit(benchmark::kMillisecond);
 
 // The same frame with each set of span kernels the build and the machine have.
-void BM_GardenFrameKernels(benchmark::State& state, platform::cpu::SpanKernels kernels) {
+void BM_GardenFrameKernels(benchmark::State& state, platform::raster::SpanKernels kernels) {
   const Garden garden;
   if (!garden.ready) return state.SkipWithError("no device or no atlas");
-  const platform::cpu::SpanKernels fastest = platform::cpu::CurrentSpanKernels();
-  if (!platform::cpu::UseSpanKernels(kernels))
+  const platform::raster::SpanKernels fastest = platform::raster::CurrentSpanKernels();
+  if (!platform::raster::UseSpanKernels(kernels))
     return state.SkipWithError("not in this build or on this machine");
   for (auto _ : state) garden.DrawFrame();
-  platform::cpu::UseSpanKernels(fastest);
+  platform::raster::UseSpanKernels(fastest);
 }
-BENCHMARK_CAPTURE(BM_GardenFrameKernels, portable, platform::cpu::SpanKernels::Portable)
+BENCHMARK_CAPTURE(BM_GardenFrameKernels, portable, platform::raster::SpanKernels::Portable)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GardenFrameKernels, sse2, platform::cpu::SpanKernels::Sse2)
+BENCHMARK_CAPTURE(BM_GardenFrameKernels, sse2, platform::raster::SpanKernels::Sse2)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GardenFrameKernels, avx2, platform::cpu::SpanKernels::Avx2)
+BENCHMARK_CAPTURE(BM_GardenFrameKernels, avx2, platform::raster::SpanKernels::Avx2)
     ->Unit(benchmark::kMillisecond);
 
 void BM_SdlSoftwareFrame(benchmark::State& state) {

@@ -13,9 +13,9 @@
 #include "gfx/sprite.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"
-#include "platform/cpu/font.h"
-#include "platform/cpu/raster_device.h"
 #include "platform/null/null_backend.h"
+#include "platform/raster/raster_device.h"
+#include "platform/text/font.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ void DrawTitleFrame(bool text) {
                    false);
   game::EndFrame();
   benchmark::DoNotOptimize(
-      platform::cpu::RasterBackBuffer(game::RenderDevice, nullptr, nullptr)[640 * 200 + 300]);
+      platform::raster::RasterBackBuffer(game::RenderDevice, nullptr, nullptr)[640 * 200 + 300]);
 }
 
 struct Title {
@@ -90,14 +90,14 @@ void BM_TitleFrame(benchmark::State& state) {
   if (!title.ready) return state.SkipWithError("no device, no atlas or no fonts");
   const bool cached = state.range(0) != 0;
   for (platform::Font* font : game::Fonts) {
-    platform::cpu::SetFontCacheStrings(font, cached ? platform::cpu::FONT_CACHE_STRINGS : 0);
+    platform::text::SetFontCacheStrings(font, cached ? platform::text::FONT_CACHE_STRINGS : 0);
   }
   DrawTitleFrame(true);  // the cache filled, as after the first tick
   uint64_t before = 0;
-  for (platform::Font* font : game::Fonts) before += platform::cpu::FontCache(font).rasterised;
+  for (platform::Font* font : game::Fonts) before += platform::text::FontCache(font).rasterised;
   for (auto _ : state) DrawTitleFrame(true);
   uint64_t after = 0;
-  for (platform::Font* font : game::Fonts) after += platform::cpu::FontCache(font).rasterised;
+  for (platform::Font* font : game::Fonts) after += platform::text::FontCache(font).rasterised;
   state.counters["rasterised_per_frame"] =
       static_cast<double>(after - before) / static_cast<double>(state.iterations());
 }

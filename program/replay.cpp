@@ -18,11 +18,11 @@
 #include "core/shell_state.h"
 #include "gfx/device.h"
 #include "gfx/text.h"
-#include "platform/cpu/font.h"
-#include "platform/cpu/image.h"
-#include "platform/cpu/png.h"
-#include "platform/cpu/raster_device.h"
+#include "platform/image/image.h"
+#include "platform/image/png.h"
 #include "platform/null/null_backend.h"
+#include "platform/raster/raster_device.h"
+#include "platform/text/font.h"
 
 namespace program {
 namespace {
@@ -205,8 +205,8 @@ class Player {
     const long kilobytes = pages < 0 ? -1 : pages * (::sysconf(_SC_PAGESIZE) / 1024);
     std::string caches;
     for (platform::Font* font : game::Fonts) {
-      const platform::cpu::FontCacheStats stats =
-          font != nullptr ? platform::cpu::FontCache(font) : platform::cpu::FontCacheStats{};
+      const platform::text::FontCacheStats stats =
+          font != nullptr ? platform::text::FontCache(font) : platform::text::FontCacheStats{};
       // Appended piece by piece: GCC 12's Release build takes " " + string for an overlapping copy.
       caches += ' ';
       caches += std::to_string(stats.strings);
@@ -223,16 +223,16 @@ class Player {
     uint32_t width = 0, height = 0;
     const uint32_t* pixels =
         game::RenderDevice != nullptr
-            ? platform::cpu::RasterBackBuffer(game::RenderDevice, &width, &height)
+            ? platform::raster::RasterBackBuffer(game::RenderDevice, &width, &height)
             : nullptr;
-    platform::cpu::Image frame;
+    platform::image::Image frame;
     if (pixels != nullptr) {
       frame.width = width;
       frame.height = height;
       frame.argb.assign(pixels, pixels + size_t{width} * height);
       for (uint32_t& pixel : frame.argb) pixel |= 0xFF000000u;
     }
-    if (pixels == nullptr || !platform::cpu::WritePng(event.path.c_str(), frame)) {
+    if (pixels == nullptr || !platform::image::WritePng(event.path.c_str(), frame)) {
       std::fprintf(stderr, "garden: line %d: the shot of tick %u could not be written to %s\n",
                    event.line, event.tick, event.path.c_str());
     }

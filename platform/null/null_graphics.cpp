@@ -1,11 +1,12 @@
-#include "platform/cpu/font.h"
-#include "platform/cpu/raster_device.h"
+#include "platform/image/image.h"
 #include "platform/null/null_backend.h"
+#include "platform/raster/raster_device.h"
+#include "platform/text/font.h"
 
 namespace platform::null {
 
 // Presents into nothing, counting the frames; loss and the screen form are the owner's.
-class NullGraphics::Presenter final : public cpu::PresentTarget {
+class NullGraphics::Presenter final : public raster::PresentTarget {
  public:
   Presenter(NullGraphics& graphics, NullWindows& windows)
       : graphics_(graphics), windows_(windows) {}
@@ -58,7 +59,7 @@ class NullGraphicsSystem final : public GraphicsSystem {
         parameters.deviceWindow != nullptr ? parameters.deviceWindow : focusWindow;
     if (windows_.Find(window) == nullptr) return RESULT_INVALID_CALL;
     presenter_.window = window;
-    *out = cpu::CreateRasterDevice(parameters, &presenter_);
+    *out = raster::CreateRasterDevice(parameters, &presenter_);
     if (*out == nullptr) return RESULT_INVALID_CALL;
     windows_.SetScreenForm(window,
                            parameters.windowed ? ScreenForm::Window : ScreenForm::FullScreen);
@@ -87,17 +88,17 @@ GraphicsSystem* NullGraphics::CreateGraphicsSystem(uint32_t sdkVersion) {
 }
 
 Result NullGraphics::CreateFrameBracket(GraphicsDevice* device, FrameBracket** out) {
-  return cpu::CreateFrameBracket(device, out);
+  return raster::CreateFrameBracket(device, out);
 }
 
 Result NullGraphics::CreateTextureFromFile(GraphicsDevice* device, const char* path,
                                            const TextureLoadParams& params, Texture** out) {
   if (device == nullptr) return RESULT_INVALID_CALL;
-  return cpu::CreateTextureFromFile(path, params, out);
+  return image::CreateTextureFromFile(path, params, out);
 }
 
 Result NullGraphics::CreateFont(GraphicsDevice* device, const FontDesc& desc, Font** out) {
-  return cpu::CreateFont(device, desc, out);
+  return text::CreateFont(device, desc, out);
 }
 
 }  // namespace platform::null

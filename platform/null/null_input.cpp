@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "platform/cpu/input_device_rules.h"
 #include "platform/null/null_backend.h"
+#include "platform/system/input_device_rules.h"
 
 namespace platform::null {
 namespace {
@@ -20,7 +20,7 @@ class NullInputDevice final : public InputDevice {
     return RESULT_OK;
   }
   Result SetProperty(InputProperty, const PropertyDword& value) override {
-    return cpu::CheckProperty(value);
+    return system::CheckProperty(value);
   }
   Result Acquire() override { return acquisition_.Acquire(owner_.foreground); }
   Result Unacquire() override {
@@ -46,13 +46,13 @@ class NullInputDevice final : public InputDevice {
  private:
   ~NullInputDevice() = default;
   NullInput& owner_;
-  cpu::DeviceAcquisition acquisition_;
+  system::DeviceAcquisition acquisition_;
 };
 
 }  // namespace
 
 Result NullInput::CreateInputSystem(uint32_t version, InputSystem** out) {
-  return cpu::CreateInputSystemOf<NullInputDevice>(*this, version, out);
+  return system::CreateInputSystemOf<NullInputDevice>(*this, version, out);
 }
 
 void NullInput::CursorPosition(WindowHandle window, int32_t* x, int32_t* y) {

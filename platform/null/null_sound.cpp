@@ -1,5 +1,5 @@
-#include "platform/cpu/sample_memory.h"
 #include "platform/null/null_backend.h"
+#include "platform/system/sample_memory.h"
 
 namespace platform::null {
 namespace {
@@ -33,7 +33,7 @@ class Buffer final : public SoundBuffer {
  private:
   ~Buffer() = default;
   NullSound& owner_;
-  cpu::SampleMemory samples_;
+  system::SampleMemory samples_;
 };
 
 class Device final : public SoundDevice {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "platform/cpu/image.h"
+#include "platform/image/image.h"
 #include "platform/null/null_backend.h"
 
 namespace platform::null {
@@ -67,8 +67,8 @@ void NullWindows::CursorInBackBuffer(WindowHandle window, int32_t* x, int32_t* y
 
 bool NullWindows::SetWindowIcon(WindowHandle window, const char* path) {
   Record* record = Find(window);
-  cpu::Image image;
-  if (record == nullptr || !cpu::LoadTextureImage(path, 0, image)) return false;
+  image::Image image;
+  if (record == nullptr || !image::LoadTextureImage(path, 0, image)) return false;
   record->icon = path;
   return true;
 }

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/cpu/sample_memory.h"
+#include "platform/system/sample_memory.h"
 
 namespace platform::sdl {
 namespace {
@@ -163,7 +163,7 @@ class Buffer final : public SoundBuffer {
     return static_cast<size_t>(frame * outRate_ / f.samplesPerSecond) * outFrameBytes_;
   }
 
-  cpu::SampleMemory samples_;
+  system::SampleMemory samples_;
   int channel_;
   std::vector<uint8_t> converted_;
   size_t outFrameBytes_ = 4;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/cpu/dialog_box.h"
+#include "platform/dialogs/dialog_box.h"
 #include "platform/sdl/sdl_shell.h"
 
 namespace platform::sdl {
@@ -25,7 +25,7 @@ struct ShownDialog {
     if (window != nullptr) SDL_DestroyWindow(window);
   }
 
-  cpu::DialogBox box;
+  dialogs::DialogBox box;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
@@ -41,7 +41,7 @@ ShownDialog* Find(DialogHandle dialog) {
 }
 
 bool Open(ShownDialog& shown) {
-  const cpu::DialogBox& box = shown.box;
+  const dialogs::DialogBox& box = shown.box;
   shown.window =
       SDL_CreateWindow(box.Caption().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        box.Width(), box.Height(), SDL_WINDOW_HIDDEN);
@@ -88,7 +88,7 @@ void Defer(const SDL_Event& event) {
 
 // One event for the dialog; true when its picture must be shown again although it did not change.
 bool Serve(ShownDialog& shown, const SDL_Event& event) {
-  cpu::DialogBox& box = shown.box;
+  dialogs::DialogBox& box = shown.box;
   if (event.type == SDL_QUIT) {
     // The process is asked to end: the dialog's window is taken away, and the game hears of it too.
     Defer(event);
@@ -141,7 +141,7 @@ int32_t ShowDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedu
   auto shown = std::make_unique<ShownDialog>(dialogTemplate, procedure);
   if (!Open(*shown)) return -1;
   Shown.push_back(shown.get());
-  cpu::DialogBox& box = shown->box;
+  dialogs::DialogBox& box = shown->box;
   box.Start(parameter);
   if (!box.Ended()) {
     SDL_ShowWindow(shown->window);
@@ -177,7 +177,7 @@ bool ButtonChecked(DialogHandle dialog, int32_t id) {
 }
 
 bool ShowMessageBoxDialog(const char* text, const char* caption) {
-  const cpu::MessageBoxDialog message(text, caption);
+  const dialogs::MessageBoxDialog message(text, caption);
   return ShowDialog(message.Template(), MessageBoxProcedure, 0) >= 0;
 }
 

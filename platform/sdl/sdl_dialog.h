@@ -1,6 +1,6 @@
 #pragma once
 // Dialogs on SDL: each shown modally in a window of its own, centred on the screen, laid out,
-// worked and drawn by our dialog manager (platform/cpu/dialog_box.h); SDL shows its picture and
+// worked and drawn by our dialog manager (platform/dialogs/dialog_box.h); SDL shows its picture and
 // brings its mouse and keys. Message boxes are dialogs of this kind too.
 #include <cstdint>
 

@@ -2,15 +2,16 @@
 
 #include <SDL.h>
 
-#include "platform/cpu/font.h"
-#include "platform/cpu/raster_device.h"
+#include "platform/image/image.h"
+#include "platform/raster/raster_device.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/text/font.h"
 
 namespace platform::sdl {
 namespace {
 
 // Shows the rasteriser's frames in a window and follows SDL's reports of device loss.
-class SdlPresenter final : public cpu::PresentTarget, public WindowAttachment {
+class SdlPresenter final : public raster::PresentTarget, public WindowAttachment {
  public:
   SdlPresenter(WindowHandle window, SDL_Renderer* renderer)
       : window_(window), windowId_(SDL_GetWindowID(SdlWindowOf(window))), renderer_(renderer) {
@@ -231,7 +232,7 @@ class SdlGraphicsSystem final : public GraphicsSystem {
     SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, rendererFlags);
     if (renderer == nullptr) return RESULT_NOT_AVAILABLE;
     auto* device = new SdlDevice(window, renderer);
-    device->raster = cpu::CreateRasterDevice(parameters, &device->presenter);
+    device->raster = raster::CreateRasterDevice(parameters, &device->presenter);
     if (device->raster == nullptr) {
       delete device;
       return RESULT_INVALID_CALL;
@@ -255,18 +256,18 @@ GraphicsSystem* SdlGraphicsApi::CreateGraphicsSystem(uint32_t sdkVersion) {
 }
 
 Result SdlGraphicsApi::CreateFrameBracket(GraphicsDevice* device, FrameBracket** out) {
-  return cpu::CreateFrameBracket(RasterDeviceOf(device), out);
+  return raster::CreateFrameBracket(RasterDeviceOf(device), out);
 }
 
 Result SdlGraphicsApi::CreateTextureFromFile(GraphicsDevice* device, const char* path,
                                              const TextureLoadParams& params, Texture** out) {
   if (device == nullptr) return RESULT_INVALID_CALL;
-  return cpu::CreateTextureFromFile(path, params, out);
+  return image::CreateTextureFromFile(path, params, out);
 }
 
 // Glyphs need no video: the same fonts as every backend drawing with our rasteriser.
 Result SdlGraphicsApi::CreateFont(GraphicsDevice* device, const FontDesc& desc, Font** out) {
-  return cpu::CreateFont(RasterDeviceOf(device), desc, out);
+  return text::CreateFont(RasterDeviceOf(device), desc, out);
 }
 
 GraphicsDevice* RasterDeviceOf(GraphicsDevice* device) {

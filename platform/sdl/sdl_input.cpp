@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/cpu/input_device_rules.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/system/input_device_rules.h"
 
 namespace platform::sdl {
 
@@ -184,7 +184,7 @@ class SdlInputDevice final : public InputDevice {
   }
   // Only relative axes are reported: nothing to switch.
   Result SetProperty(InputProperty, const PropertyDword& value) override {
-    return cpu::CheckProperty(value);
+    return system::CheckProperty(value);
   }
   Result Acquire() override {
     const Result result = acquisition_.Acquire(api_.HasForeground(window_));
@@ -244,7 +244,7 @@ class SdlInputDevice final : public InputDevice {
  private:
   ~SdlInputDevice() = default;
   SdlInputApi& api_;
-  cpu::DeviceAcquisition acquisition_;
+  system::DeviceAcquisition acquisition_;
   WindowHandle window_ = nullptr;
   bool tapped_[KEY_STATE_SIZE] = {};  // keys, or mouse buttons in the first eight
   int32_t wheel_ = 0;
@@ -255,7 +255,7 @@ SdlInputApi::SdlInputApi() { SDL_AddEventWatch(&SdlInputApi::Watch, this); }
 SdlInputApi::~SdlInputApi() { SDL_DelEventWatch(&SdlInputApi::Watch, this); }
 
 Result SdlInputApi::CreateInputSystem(uint32_t version, InputSystem** out) {
-  return cpu::CreateInputSystemOf<SdlInputDevice>(*this, version, out);
+  return system::CreateInputSystemOf<SdlInputDevice>(*this, version, out);
 }
 
 void SdlInputApi::CursorPosition(WindowHandle window, int32_t* x, int32_t* y) {

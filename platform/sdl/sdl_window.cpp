@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/cpu/image.h"
+#include "platform/image/image.h"
 
 namespace platform::sdl {
 namespace {
@@ -159,8 +159,8 @@ void ShowSystemCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABL
 bool SystemCursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
 
 bool SetWindowIcon(WindowHandle window, const char* path) {
-  cpu::Image image;
-  if (!IsLiveWindow(window) || !cpu::LoadTextureImage(path, 0, image)) return false;
+  image::Image image;
+  if (!IsLiveWindow(window) || !image::LoadTextureImage(path, 0, image)) return false;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       image.argb.data(), static_cast<int>(image.width), static_cast<int>(image.height), 32,
       static_cast<int>(image.width * 4), SDL_PIXELFORMAT_ARGB8888);

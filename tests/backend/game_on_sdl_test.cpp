@@ -9,7 +9,7 @@
 #include "core/shell_state.h"
 #include "gfx/device.h"
 #include "gfx/texture.h"
-#include "platform/cpu/raster_device.h"
+#include "platform/raster/raster_device.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_window.h"
@@ -27,7 +27,7 @@ TEST(GameOnSdl, StartsTicksSwitchesFormAndShutsDownThroughTheBackend) {
 
   game::RunTick();
   uint32_t width = 0, height = 0;
-  const uint32_t* pixels = platform::cpu::RasterBackBuffer(
+  const uint32_t* pixels = platform::raster::RasterBackBuffer(
       platform::sdl::RasterDeviceOf(game::RenderDevice), &width, &height);
   ASSERT_EQ(width * height, 640u * 480u);
   // The soil under the middle of the field is drawn from the atlas: not black.

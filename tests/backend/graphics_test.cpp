@@ -14,9 +14,9 @@
 #include "backend/temp_files.h"
 #include "gfx/device.h"
 #include "gfx/text.h"
-#include "platform/cpu/image.h"
-#include "platform/cpu/raster_device.h"
+#include "platform/image/image.h"
 #include "platform/null/null_backend.h"
+#include "platform/raster/raster_device.h"
 #include "platform/sdl/sdl_shell.h"
 #include "platform/sdl/sdl_window.h"
 #include "settle.h"
@@ -57,7 +57,7 @@ std::vector<uint32_t> ReadOutput(SDL_Renderer* renderer, int* width, int* height
 
 std::vector<uint32_t> BackBuffer(GraphicsDevice* device) {
   uint32_t width = 0, height = 0;
-  const uint32_t* pixels = cpu::RasterBackBuffer(RasterDeviceOf(device), &width, &height);
+  const uint32_t* pixels = raster::RasterBackBuffer(RasterDeviceOf(device), &width, &height);
   return std::vector<uint32_t>(pixels, pixels + size_t{width} * height);
 }
 
@@ -342,12 +342,12 @@ TEST_F(GraphicsTest, RenderResetsLoseTheDeviceUntilFocusedAgainThenResetRestores
 // the atlas texture at exit.
 TEST_F(GraphicsTest, DeviceOutlivesItsSystemAndTexturesOutliveTheDevice) {
   CreateReference(Windowed(PixelFormat::X8R8G8B8));
-  cpu::Image image;
+  image::Image image;
   image.width = 2;
   image.height = 2;
   image.argb.assign(4, 0xFFFFFFFFu);
   const std::string path = TempPath("garden_outlive.dds");
-  WriteFile(path, cpu::EncodeDdsArgb(image));
+  WriteFile(path, image::EncodeDdsArgb(image));
   Texture* texture = nullptr;
   ASSERT_EQ(api_.CreateTextureFromFile(device_, path.c_str(), TextureLoadParams{}, &texture),
             RESULT_OK);
@@ -381,13 +381,13 @@ TEST_F(GraphicsTest, ClosingTheWindowUnderADeviceLeavesItLostNotBroken) {
 
 TEST_F(GraphicsTest, TextureFromAGeneratedFileDrawsItsTexelsWithTheKeyApplied) {
   CreateReference(Windowed(PixelFormat::X8R8G8B8));
-  cpu::Image image;
+  image::Image image;
   image.width = 4;
   image.height = 2;
   image.argb = {0xFF000000u, 0xFF102030u, 0xFFFF0000u, 0xFF00FF00u,
                 0xFF0000FFu, 0xFF000000u, 0xFFFFFFFFu, 0xFF808080u};
   const std::string path = TempPath("garden_texture_test.dds");
-  WriteFile(path, cpu::EncodeDdsArgb(image));
+  WriteFile(path, image::EncodeDdsArgb(image));
   TextureLoadParams params;
   params.colourKey = 0xFF000000u;
   Texture* texture = nullptr;
@@ -424,11 +424,11 @@ TEST_F(GraphicsTest, TextureFromAGeneratedFileDrawsItsTexelsWithTheKeyApplied) {
 
 TEST_F(GraphicsTest, TextureFromMissingOrBrokenFilesFailsCleanly) {
   CreateReference(Windowed(PixelFormat::X8R8G8B8));
-  cpu::Image image;
+  image::Image image;
   image.width = 8;
   image.height = 8;
   image.argb.assign(64, 0xFF123456u);
-  const std::vector<uint8_t> dds = cpu::EncodeDdsArgb(image);
+  const std::vector<uint8_t> dds = image::EncodeDdsArgb(image);
   const std::string truncated = TempPath("garden_texture_truncated.dds");
   const std::string headerOnly = TempPath("garden_texture_header.dds");
   const std::string empty = TempPath("garden_texture_empty.dds");
@@ -488,7 +488,7 @@ TEST_F(GraphicsTest, FontsDrawTheSamePixelsAsTheNullBackendsAndTheWindowShowsThe
 
     const std::vector<uint32_t> ours = BackBuffer(device_);
     uint32_t width = 0, rows = 0;
-    const uint32_t* theirs = cpu::RasterBackBuffer(nullDevice, &width, &rows);
+    const uint32_t* theirs = raster::RasterBackBuffer(nullDevice, &width, &rows);
     ASSERT_EQ(ours.size(), size_t{width} * rows);
     EXPECT_TRUE(std::equal(ours.begin(), ours.end(), theirs));
     EXPECT_GT(

@@ -16,11 +16,11 @@
 #include "gfx/device.h"
 #include "gfx/sprite.h"
 #include "gfx/text.h"
-#include "platform/cpu/font.h"
-#include "platform/cpu/raster_device.h"
+#include "platform/raster/raster_device.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/text/font.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ class UpheavalTest : public ::testing::Test {
     EXPECT_EQ(game::PresentFrame(), platform::RESULT_OK);
     Frame frame;
     uint32_t width = 0, height = 0;
-    const uint32_t* pixels = platform::cpu::RasterBackBuffer(
+    const uint32_t* pixels = platform::raster::RasterBackBuffer(
         platform::sdl::RasterDeviceOf(game::RenderDevice), &width, &height);
     if (pixels != nullptr) frame.backBuffer.assign(pixels, pixels + size_t{width} * height);
     SDL_Renderer* renderer = platform::sdl::RendererOf(game::RenderDevice);
@@ -156,7 +156,7 @@ class UpheavalTest : public ::testing::Test {
 TEST_F(UpheavalTest, RendererResetIsRecoveredOnActivationWithTheSameFrameAfterwards) {
   const Frame before = DrawKnownFrame();
   ExpectSomethingDrawn(before);
-  ASSERT_GT(platform::cpu::FontCache(game::Fonts[game::FONT_MEDIUM]).rasterised, 0u);
+  ASSERT_GT(platform::text::FontCache(game::Fonts[game::FONT_MEDIUM]).rasterised, 0u);
 
   SDL_HideWindow(window_);
   SDL_Event reset{};
@@ -182,7 +182,8 @@ TEST_F(UpheavalTest, RendererResetIsRecoveredOnActivationWithTheSameFrameAfterwa
   ASSERT_NE(game::FrameSprite, nullptr);
   for (platform::Font* font : game::Fonts) {
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(platform::cpu::FontCache(font).rasterised, 0u) << "a font kept from before the reset";
+    EXPECT_EQ(platform::text::FontCache(font).rasterised, 0u)
+        << "a font kept from before the reset";
   }
   const Frame after = DrawKnownFrame();
   EXPECT_EQ(after.backBuffer, before.backBuffer);

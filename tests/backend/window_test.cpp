@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "backend/temp_files.h"
-#include "platform/cpu/image.h"
+#include "platform/image/image.h"
 #include "platform/sdl/sdl_shell.h"
 #include "settle.h"
 
@@ -223,11 +223,11 @@ TEST_F(WindowTest, CursorMapsIntoBackBufferPixelsAcrossTheBars) {
 }
 
 TEST_F(WindowTest, IconFromAGeneratedFileAndFailuresOnBadFiles) {
-  cpu::Image image;
+  image::Image image;
   image.width = 16;
   image.height = 16;
   image.argb.assign(256, 0xFF20C040u);
-  const std::vector<uint8_t> dds = cpu::EncodeDdsArgb(image);
+  const std::vector<uint8_t> dds = image::EncodeDdsArgb(image);
   const std::string good = TempPath("garden_icon_good.dds");
   WriteFile(good, dds);
   EXPECT_TRUE(SetWindowIcon(window_, good.c_str()));
@@ -250,8 +250,8 @@ TEST_F(WindowTest, IconsOfTheGameLoad) {
   }
   const uint32_t sizes[] = {16, 32, 48};
   for (int i = 0; i < 3; ++i) {
-    cpu::Image image;
-    ASSERT_TRUE(cpu::LoadTextureImage(icons[i], 0, image)) << icons[i];
+    image::Image image;
+    ASSERT_TRUE(image::LoadTextureImage(icons[i], 0, image)) << icons[i];
     EXPECT_EQ(image.width, sizes[i]);
     EXPECT_EQ(image.height, sizes[i]);
     EXPECT_TRUE(SetWindowIcon(window_, icons[i])) << icons[i];

@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cpu/dialog_box.h"
+#include "platform/dialogs/dialog_box.h"
 #include "tools/atlas/art.h"
 
 namespace {
@@ -278,8 +278,8 @@ int JudgeMessageBox(const char* path, const char* text) {
     std::fprintf(stderr, "%s: %s\n", path, error.c_str());
     return 2;
   }
-  const platform::cpu::MessageBoxDialog message(text, "");
-  platform::cpu::DialogBox box(message.Template(), IgnoreMessages, nullptr);
+  const platform::dialogs::MessageBoxDialog message(text, "");
+  platform::dialogs::DialogBox box(message.Template(), IgnoreMessages, nullptr);
   box.Start(0);
   const uint32_t* pixels = box.Paint();
   const uint32_t width = static_cast<uint32_t>(box.Width()),

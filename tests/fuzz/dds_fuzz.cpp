@@ -10,7 +10,7 @@
 #include "gfx/device.h"
 #include "gfx/sprite.h"
 #include "gfx/texture.h"
-#include "platform/cpu/image.h"
+#include "platform/image/image.h"
 #include "platform/null/null_backend.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -21,9 +21,9 @@ fuzzsupport::QuietShell* Quiet = nullptr;
 std::filesystem::path TextureFile;
 
 void CheckDecoded(const uint8_t* data, size_t size) {
-  platform::cpu::Image image;
+  platform::image::Image image;
   image.width = 7;
-  if (!platform::cpu::DecodeDds(data, size, image)) {
+  if (!platform::image::DecodeDds(data, size, image)) {
     if (image.width != 7) __builtin_trap();  // a refusal leaves the output alone
     return;
   }

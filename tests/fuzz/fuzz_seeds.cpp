@@ -16,7 +16,7 @@
 #include "core/random.h"
 #include "garden/garden.h"
 #include "garden/save_file.h"
-#include "platform/cpu/image.h"
+#include "platform/image/image.h"
 
 namespace {
 
@@ -114,12 +114,12 @@ void WriteTextures(const fs::path& folder, const fs::path& atlas) {
     std::fprintf(stderr, "fuzz_seeds: no atlas at %s\n", atlas.c_str());
     std::exit(1);
   }
-  platform::cpu::Image image;
+  platform::image::Image image;
   image.width = 5;
   image.height = 3;
   for (uint32_t i = 0; i < 15; ++i)
     image.argb.push_back(i % 4 == 0 ? 0xFF000000u : 0x80FF4020u + i);
-  WriteFile(folder / "a8r8g8b8.dds", platform::cpu::EncodeDdsArgb(image));
+  WriteFile(folder / "a8r8g8b8.dds", platform::image::EncodeDdsArgb(image));
 
   constexpr uint32_t BASIC = 0x1007, PITCH = 0x8, LINEAR = 0x80000, MIPS = 0x20000;
   WriteFile(folder / "r5g6b5.dds",
@@ -154,7 +154,7 @@ void WriteTextures(const fs::path& folder, const fs::path& atlas) {
   // The atlas's own first level with a chain of smaller ones after it.
   image.width = image.height = 16;
   image.argb.assign(256, 0xFF102030u);
-  Bytes chained = platform::cpu::EncodeDdsArgb(image);
+  Bytes chained = platform::image::EncodeDdsArgb(image);
   chained[10] |= 0x02;  // the mip map count flag, 0x20000
   chained[28] = 5;
   chained.insert(chained.end(), (64 + 16 + 4 + 1) * 4, 0x7F);

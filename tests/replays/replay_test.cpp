@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cpu/png.h"
+#include "platform/image/png.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -96,10 +96,10 @@ class GameFolder {
 
 // Where the pictures differ, a few of them named; the frame seen is left beside the test.
 void ExpectSamePixels(const fs::path& actual, const fs::path& expected, const std::string& keepAs) {
-  platform::cpu::Image seen, wanted;
+  platform::image::Image seen, wanted;
   std::string error;
-  ASSERT_TRUE(platform::cpu::ReadPng(actual.c_str(), seen, &error)) << actual << ": " << error;
-  ASSERT_TRUE(platform::cpu::ReadPng(expected.c_str(), wanted, &error))
+  ASSERT_TRUE(platform::image::ReadPng(actual.c_str(), seen, &error)) << actual << ": " << error;
+  ASSERT_TRUE(platform::image::ReadPng(expected.c_str(), wanted, &error))
       << expected << ": " << error;
   ASSERT_EQ(seen.width, wanted.width);
   ASSERT_EQ(seen.height, wanted.height);

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/cpu/image.h"
+#include "platform/image/image.h"
 #include "tools/atlas/art.h"
 
 namespace {
 
 using game::art::Sprite;
-using platform::cpu::Image;
+using platform::image::Image;
 
 const std::string ART_DIR = std::string(GARDEN_RESOURCES_DIR) + "/art";
 const std::string ICON_DIR = std::string(GARDEN_RESOURCES_DIR) + "/icons";
@@ -267,12 +267,12 @@ TEST_F(BuiltAtlas, ColourLayersAreLightGreysSoTheTintShows) {
 TEST_F(BuiltAtlas, LoadsThroughTheColourKeyAsWritten) {
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("atlas_art_" + std::to_string(::getpid()) + ".dds");
-  const std::vector<uint8_t> bytes = platform::cpu::EncodeDdsArgb(atlas_);
+  const std::vector<uint8_t> bytes = platform::image::EncodeDdsArgb(atlas_);
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   Image loaded;
   std::string error;
-  const bool ok = platform::cpu::LoadTextureImage(path.c_str(), 0xFF000000u, loaded, &error);
+  const bool ok = platform::image::LoadTextureImage(path.c_str(), 0xFF000000u, loaded, &error);
   std::filesystem::remove(path);
   ASSERT_TRUE(ok) << error;
   ASSERT_EQ(loaded.width, 256u);

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "platform/cpu/image.h"
+#include "platform/image/image.h"
 
 namespace {
 
-using platform::cpu::DecodeDds;
-using platform::cpu::EncodeDdsArgb;
-using platform::cpu::Image;
+using platform::image::DecodeDds;
+using platform::image::EncodeDdsArgb;
+using platform::image::Image;
 
 // The fields of a DDS header that tests vary; defaults describe a valid file.
 struct DdsHeader {

@@ -13,9 +13,9 @@
 #include "gfx/sprite.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"
-#include "platform/cpu/font.h"
-#include "platform/cpu/raster_device.h"
 #include "platform/null/null_backend.h"
+#include "platform/raster/raster_device.h"
+#include "platform/text/font.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ std::vector<uint32_t> DrawKnownFrame() {
   game::EndFrame();
   game::PresentFrame();
   uint32_t width = 0, height = 0;
-  const uint32_t* pixels = platform::cpu::RasterBackBuffer(game::RenderDevice, &width, &height);
+  const uint32_t* pixels = platform::raster::RasterBackBuffer(game::RenderDevice, &width, &height);
   return pixels != nullptr ? std::vector<uint32_t>(pixels, pixels + size_t{width} * height)
                            : std::vector<uint32_t>{};
 }
@@ -76,7 +76,7 @@ TEST(DeviceLossOnTheNullBackend, ActivationWaitsUntilResettableThenResetsAndDraw
   size_t lit = 0;
   for (uint32_t pixel : before) lit += (pixel & 0xFFFFFFu) != 0;
   EXPECT_GT(lit, 0u);
-  ASSERT_GT(platform::cpu::FontCache(game::Fonts[game::FONT_MEDIUM]).rasterised, 0u);
+  ASSERT_GT(platform::text::FontCache(game::Fonts[game::FONT_MEDIUM]).rasterised, 0u);
   const uint64_t presented = backend.graphics.presentedFrames;
 
   // Away: the device is lost and cannot be reset yet; presents fail and count nothing.
@@ -101,7 +101,8 @@ TEST(DeviceLossOnTheNullBackend, ActivationWaitsUntilResettableThenResetsAndDraw
   EXPECT_NE(game::FrameSprite, nullptr);
   for (platform::Font* font : game::Fonts) {
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(platform::cpu::FontCache(font).rasterised, 0u) << "a font kept from before the reset";
+    EXPECT_EQ(platform::text::FontCache(font).rasterised, 0u)
+        << "a font kept from before the reset";
   }
   EXPECT_EQ(DrawKnownFrame(), before);
   EXPECT_EQ(backend.graphics.presentedFrames, presented + 1);

@@ -1,6 +1,6 @@
 // Our dialog manager without a window: dialog 101 laid out with its font's metrics, worked by
 // mouse and keys as a person would, and drawn.
-#include "platform/cpu/dialog_box.h"
+#include "platform/dialogs/dialog_box.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 
 namespace {
 
-using platform::cpu::DialogBox;
-using platform::cpu::PixelRect;
+using platform::dialogs::DialogBox;
+using platform::dialogs::PixelRect;
 
 // Hands the procedure's calls to the one box being tested.
 class BoxDialogs : public platform::DialogSystem {
@@ -76,14 +76,16 @@ TEST(DialogUnits, MulDivRoundsHalvesAwayFromZero) {
                         {-3, 7, 4, -5},    {3, -7, 4, -5},
                         {5, 1, 0, 0},      {INT32_MAX, 2, 1, INT32_MAX}};
   for (const Case& c : cases)
-    EXPECT_EQ(platform::cpu::MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
+    EXPECT_EQ(platform::dialogs::MulDiv(c.a, c.b, c.c), c.expected)
+        << c.a << "*" << c.b << "/" << c.c;
 }
 
 // 9 points at 96 pixels an inch is a 12-pixel em; the proportional gothic's letters average 7
 // pixels by the classic reckoning, its cell is 12: a dialog unit is 7/4 pixels across, 12/8 down.
 TEST_F(DialogBoxTest, IsLaidOutInDialogUnitsOfItsFontsMetrics) {
   std::string face;
-  const platform::FontDesc desc = platform::cpu::DialogFontDesc(game::SCREEN_MODE_DIALOG, &face);
+  const platform::FontDesc desc =
+      platform::dialogs::DialogFontDesc(game::SCREEN_MODE_DIALOG, &face);
   EXPECT_EQ(desc.height, -12);
   EXPECT_EQ(desc.charSet, 128u);
   EXPECT_EQ(face,
@@ -111,40 +113,40 @@ TEST_F(DialogBoxTest, StartsCheckedOnTheWindowWithTheFocusOnStart) {
 TEST_F(DialogBoxTest, TabGoesRoundTheStopsWithTheRadioGroupAsOne) {
   const int32_t forward[] = {game::ID_EXIT, game::ID_WINDOW, game::ID_START, game::ID_EXIT};
   for (const int32_t id : forward) {
-    Key(platform::cpu::DIALOG_KEY_TAB);
+    Key(platform::dialogs::DIALOG_KEY_TAB);
     EXPECT_EQ(box->FocusId(), id);
   }
-  Key(platform::cpu::DIALOG_KEY_TAB, true);
+  Key(platform::dialogs::DIALOG_KEY_TAB, true);
   EXPECT_EQ(box->FocusId(), game::ID_START);
-  Key(platform::cpu::DIALOG_KEY_TAB, true);
+  Key(platform::dialogs::DIALOG_KEY_TAB, true);
   EXPECT_EQ(box->FocusId(), game::ID_WINDOW);
   EXPECT_TRUE(Commands.empty());
 }
 
 // In the radio group the arrows move and click, wrapping; in the buttons' group they only move.
 TEST_F(DialogBoxTest, ArrowsMoveWithinTheGroupAndSelectTheRadioButtons) {
-  Key(platform::cpu::DIALOG_KEY_DOWN);
+  Key(platform::dialogs::DIALOG_KEY_DOWN);
   EXPECT_EQ(box->FocusId(), game::ID_EXIT);
-  Key(platform::cpu::DIALOG_KEY_RIGHT);
+  Key(platform::dialogs::DIALOG_KEY_RIGHT);
   EXPECT_EQ(box->FocusId(), game::ID_START);
   EXPECT_TRUE(Commands.empty());
 
-  Key(platform::cpu::DIALOG_KEY_TAB, true);  // onto the checked radio button
-  Key(platform::cpu::DIALOG_KEY_DOWN);
+  Key(platform::dialogs::DIALOG_KEY_TAB, true);  // onto the checked radio button
+  Key(platform::dialogs::DIALOG_KEY_DOWN);
   EXPECT_EQ(box->FocusId(), game::ID_FULL_SCREEN);
   EXPECT_TRUE(box->Checked(game::ID_FULL_SCREEN));
   EXPECT_FALSE(box->Checked(game::ID_WINDOW));
   EXPECT_EQ(game::ScreenMode, 0);
-  Key(platform::cpu::DIALOG_KEY_DOWN);  // wraps past the group box
+  Key(platform::dialogs::DIALOG_KEY_DOWN);  // wraps past the group box
   EXPECT_EQ(box->FocusId(), game::ID_WINDOW);
   EXPECT_EQ(game::ScreenMode, 1);
-  Key(platform::cpu::DIALOG_KEY_UP);
+  Key(platform::dialogs::DIALOG_KEY_UP);
   EXPECT_EQ(game::ScreenMode, 0);
   EXPECT_EQ(Commands, (std::vector<uint32_t>{1003, 1002, 1003}));
   // The group's tab stop is now its checked button.
-  Key(platform::cpu::DIALOG_KEY_TAB);
-  Key(platform::cpu::DIALOG_KEY_TAB);
-  Key(platform::cpu::DIALOG_KEY_TAB);
+  Key(platform::dialogs::DIALOG_KEY_TAB);
+  Key(platform::dialogs::DIALOG_KEY_TAB);
+  Key(platform::dialogs::DIALOG_KEY_TAB);
   EXPECT_EQ(box->FocusId(), game::ID_FULL_SCREEN);
   EXPECT_FALSE(box->Ended());
 }
@@ -152,28 +154,28 @@ TEST_F(DialogBoxTest, ArrowsMoveWithinTheGroupAndSelectTheRadioButtons) {
 // Enter presses START from anywhere but EXIT, which it presses when EXIT has the focus; Esc
 // and the close box send CANCEL, which the dialog ignores; a held key's repeats press nothing.
 TEST_F(DialogBoxTest, EnterPressesTheDefaultButtonEscapeAndTheCloseBoxDoNothing) {
-  Key(platform::cpu::DIALOG_KEY_ESCAPE);
+  Key(platform::dialogs::DIALOG_KEY_ESCAPE);
   box->CloseBox();
   EXPECT_EQ(Commands, (std::vector<uint32_t>{2, 2}));
   EXPECT_FALSE(box->Ended());
-  Key(platform::cpu::DIALOG_KEY_TAB, true);  // the radio button has the focus
-  Key(platform::cpu::DIALOG_KEY_RETURN, false, true);
+  Key(platform::dialogs::DIALOG_KEY_TAB, true);  // the radio button has the focus
+  Key(platform::dialogs::DIALOG_KEY_RETURN, false, true);
   EXPECT_FALSE(box->Ended());
-  Key(platform::cpu::DIALOG_KEY_RETURN);
+  Key(platform::dialogs::DIALOG_KEY_RETURN);
   EXPECT_TRUE(box->Ended());
   EXPECT_EQ(box->Result(), game::ID_START);
 }
 
 TEST_F(DialogBoxTest, EnterOrSpaceOnExitPressesExit) {
-  Key(platform::cpu::DIALOG_KEY_TAB);
-  Key(platform::cpu::DIALOG_KEY_RETURN);
+  Key(platform::dialogs::DIALOG_KEY_TAB);
+  Key(platform::dialogs::DIALOG_KEY_RETURN);
   EXPECT_EQ(box->Result(), game::ID_EXIT);
 
   box = std::make_unique<DialogBox>(game::SCREEN_MODE_DIALOG, RecordingProc, nullptr);
   dialogs.box = box.get();
   box->Start(0);
-  Key(platform::cpu::DIALOG_KEY_DOWN);
-  Key(platform::cpu::DIALOG_KEY_SPACE);
+  Key(platform::dialogs::DIALOG_KEY_DOWN);
+  Key(platform::dialogs::DIALOG_KEY_SPACE);
   EXPECT_EQ(box->Result(), game::ID_EXIT);
 }
 
@@ -235,7 +237,7 @@ TEST_F(DialogBoxTest, DrawsTheControlsAndRepaintsWhatChanged) {
 }
 
 TEST_F(DialogBoxTest, TheFocusedPushButtonIsTheDefaultOne) {
-  Key(platform::cpu::DIALOG_KEY_TAB);
+  Key(platform::dialogs::DIALOG_KEY_TAB);
   const int32_t w = box->Width();
   const uint32_t* pixels = box->Paint();
   const PixelRect start = box->ControlRect(game::ID_START), exit = box->ControlRect(game::ID_EXIT);
@@ -245,8 +247,8 @@ TEST_F(DialogBoxTest, TheFocusedPushButtonIsTheDefaultOne) {
 
 // A message box grows with its text, the OK button centred under it.
 TEST(MessageBoxDialog, IsSizedToItsTextWithTheOkButtonCentredBelow) {
-  const platform::cpu::MessageBoxDialog shortBox("files/system.dds", "");
-  const platform::cpu::MessageBoxDialog longBox(
+  const platform::dialogs::MessageBoxDialog shortBox("files/system.dds", "");
+  const platform::dialogs::MessageBoxDialog longBox(
       "HALモードでDIRECT3Dデバイスを作成できません\nREFモードで再試行します", nullptr);
   const platform::DialogTemplate& s = shortBox.Template();
   const platform::DialogTemplate& l = longBox.Template();

@@ -1,4 +1,4 @@
-#include "platform/cpu/font.h"
+#include "platform/text/font.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gfx/text.h"
-#include "platform/cpu/raster_device.h"
+#include "platform/raster/raster_device.h"
 
 namespace {
 
@@ -38,19 +38,19 @@ class FontTest : public ::testing::Test {
     parameters.backBufferWidth = 640;
     parameters.backBufferHeight = 480;
     parameters.backBufferFormat = PixelFormat::X8R8G8B8;
-    device_ = cpu::CreateRasterDevice(parameters, nullptr);
+    device_ = raster::CreateRasterDevice(parameters, nullptr);
     ASSERT_NE(device_, nullptr);
   }
   void TearDown() override {
     for (Font* font : fonts_) font->Release();
     device_->Release();
-    cpu::SetFontSearch({});
+    text::SetFontSearch({});
   }
 
   // One of the game's fonts on the device; fails the test without the gothic face.
   Font* Make(int32_t height) {
     Font* font = nullptr;
-    EXPECT_EQ(cpu::CreateFont(device_, game::MakeFontDesc(height), &font), RESULT_OK)
+    EXPECT_EQ(text::CreateFont(device_, game::MakeFontDesc(height), &font), RESULT_OK)
         << "the Japanese gothic face is missing (fonts-ipafont-gothic)";
     if (font != nullptr) fonts_.push_back(font);
     return font;
@@ -65,12 +65,12 @@ class FontTest : public ::testing::Test {
   }
 
   std::vector<uint32_t> Pixels() const {
-    const uint32_t* pixels = cpu::RasterBackBuffer(device_, nullptr, nullptr);
+    const uint32_t* pixels = raster::RasterBackBuffer(device_, nullptr, nullptr);
     return std::vector<uint32_t>(pixels, pixels + 640 * 480);
   }
 
   uint32_t At(int32_t x, int32_t y) const {
-    return cpu::RasterBackBuffer(device_, nullptr, nullptr)[y * 640 + x];
+    return raster::RasterBackBuffer(device_, nullptr, nullptr)[y * 640 + x];
   }
 
   Ink InkOf(uint32_t background = BLACK) const {
@@ -104,19 +104,19 @@ class FontTest : public ::testing::Test {
 TEST_F(FontTest, TheGameFaceIsTheJapaneseGothicFromFontconfigAndFromTheFallbackFile) {
   Font* font = Make(16);
   ASSERT_NE(font, nullptr);
-  EXPECT_EQ(cpu::FontFamily(font), "IPAGothic");
+  EXPECT_EQ(text::FontFamily(font), "IPAGothic");
 
   // Found by fontconfig alone: asked in Japanese, not by the bare family name.
-  cpu::SetFontSearch({true, ""});
+  text::SetFontSearch({true, ""});
   font = Make(16);
   ASSERT_NE(font, nullptr);
-  EXPECT_EQ(cpu::FontFamily(font), "IPAGothic");
+  EXPECT_EQ(text::FontFamily(font), "IPAGothic");
 
   // And from the packaged file alone.
-  cpu::SetFontSearch({false, cpu::JAPANESE_GOTHIC_FILE});
+  text::SetFontSearch({false, text::JAPANESE_GOTHIC_FILE});
   font = Make(16);
   ASSERT_NE(font, nullptr);
-  EXPECT_EQ(cpu::FontFamily(font), "IPAGothic");
+  EXPECT_EQ(text::FontFamily(font), "IPAGothic");
 }
 
 // The face name counts where fontconfig knows it, by its Japanese name too; a face it offers
@@ -125,25 +125,25 @@ TEST_F(FontTest, AFaceNamedIsTakenOnlyWithJapaneseGlyphs) {
   platform::FontDesc desc = game::MakeFontDesc(16);
   desc.faceName = "IPA P\x83\x53\x83\x56\x83\x62\x83\x4e";  // "IPA Pゴシック", the proportional one
   Font* font = nullptr;
-  ASSERT_EQ(cpu::CreateFont(device_, desc, &font), RESULT_OK);
+  ASSERT_EQ(text::CreateFont(device_, desc, &font), RESULT_OK);
   fonts_.push_back(font);
-  EXPECT_EQ(cpu::FontFamily(font), "IPAPGothic");
+  EXPECT_EQ(text::FontFamily(font), "IPAPGothic");
 
   desc.faceName = "DejaVu Sans Mono";  // Latin only, where it is installed
-  ASSERT_EQ(cpu::CreateFont(device_, desc, &font), RESULT_OK);
+  ASSERT_EQ(text::CreateFont(device_, desc, &font), RESULT_OK);
   fonts_.push_back(font);
-  EXPECT_EQ(cpu::FontFamily(font), "IPAGothic");
+  EXPECT_EQ(text::FontFamily(font), "IPAGothic");
 }
 
 // Without a face: every font stays empty, one line on standard error says why, and it is not
 // said again for later fonts.
 TEST_F(FontTest, NoUsableFaceLeavesFontsEmptyAndSaysSoOnce) {
-  cpu::SetFontSearch({false, "/nonexistent/gothic.ttf"});
+  text::SetFontSearch({false, "/nonexistent/gothic.ttf"});
   testing::internal::CaptureStderr();
   for (int round = 0; round < 2; ++round) {
     for (const int32_t height : game::FONT_HEIGHTS) {
       Font* font = reinterpret_cast<Font*>(&round);
-      EXPECT_EQ(cpu::CreateFont(device_, game::MakeFontDesc(height), &font), RESULT_NOT_AVAILABLE);
+      EXPECT_EQ(text::CreateFont(device_, game::MakeFontDesc(height), &font), RESULT_NOT_AVAILABLE);
       EXPECT_EQ(font, nullptr);
     }
   }
@@ -246,7 +246,7 @@ TEST_F(FontTest, TextStandsWhereItIsPutAndClipsOnlyWhenAsked) {
   EXPECT_GE(clipped.top, 64);
   EXPECT_LE(clipped.right, 220);
   EXPECT_LE(clipped.bottom, 72);
-  EXPECT_EQ(cpu::RasterViewport(device_), (Viewport{0, 0, 640, 480, 0.0f, 1.0f}));
+  EXPECT_EQ(raster::RasterViewport(device_), (Viewport{0, 0, 640, 480, 0.0f, 1.0f}));
 
   // Far off the buffer nothing is drawn, and nothing breaks.
   for (const int32_t far : {-100000, 100000, INT32_MIN, INT32_MAX}) {
@@ -261,7 +261,7 @@ TEST_F(FontTest, DrawingLeavesTheDeviceStatesAsTheyWere) {
   Font* font = Make(16);
   ASSERT_NE(font, nullptr);
   const uint32_t white = 0xFFFFFFFFu;
-  Texture* texture = cpu::CreateRasterTexture(1, 1, &white);
+  Texture* texture = raster::CreateRasterTexture(1, 1, &white);
   ASSERT_NE(texture, nullptr);
   device_->SetTexture(0, texture);
   device_->SetVertexFormat(0x102);
@@ -282,16 +282,16 @@ TEST_F(FontTest, DrawingLeavesTheDeviceStatesAsTheyWere) {
   Rect rect{20, 30, 100, 60};
   font->DrawText(TITLE, -1, rect, 0, WHITE);
 
-  EXPECT_EQ(cpu::RasterBoundTexture(device_, 0), texture);
-  EXPECT_EQ(cpu::RasterVertexFormat(device_), 0x102u);
-  EXPECT_EQ(cpu::RasterViewport(device_), (Viewport{10, 20, 300, 200, 0.25f, 0.75f}));
-  EXPECT_EQ(cpu::RasterRenderState(device_, RenderState::AlphaBlendEnable), 0u);
-  EXPECT_EQ(cpu::RasterRenderState(device_, RenderState::SrcBlend), BLEND_ONE);
-  EXPECT_EQ(cpu::RasterRenderState(device_, RenderState::DestBlend), BLEND_ONE);
-  EXPECT_EQ(cpu::RasterRenderState(device_, RenderState::CullMode), CULL_CW);
+  EXPECT_EQ(raster::RasterBoundTexture(device_, 0), texture);
+  EXPECT_EQ(raster::RasterVertexFormat(device_), 0x102u);
+  EXPECT_EQ(raster::RasterViewport(device_), (Viewport{10, 20, 300, 200, 0.25f, 0.75f}));
+  EXPECT_EQ(raster::RasterRenderState(device_, RenderState::AlphaBlendEnable), 0u);
+  EXPECT_EQ(raster::RasterRenderState(device_, RenderState::SrcBlend), BLEND_ONE);
+  EXPECT_EQ(raster::RasterRenderState(device_, RenderState::DestBlend), BLEND_ONE);
+  EXPECT_EQ(raster::RasterRenderState(device_, RenderState::CullMode), CULL_CW);
   value = 40;
   for (const TextureStageState state : states)
-    EXPECT_EQ(cpu::RasterTextureStageState(device_, 0, state), value++);
+    EXPECT_EQ(raster::RasterTextureStageState(device_, 0, state), value++);
   device_->SetTexture(0, nullptr);
   texture->Release();
 }
@@ -305,35 +305,35 @@ TEST_F(FontTest, EachStringIsRasterisedOnceAndTheLeastRecentlyDrawnIsEvicted) {
   for (int i = 0; i < 5; ++i) Draw(font, TITLE, i, 2 * i, 0x80102030u + uint32_t(i));
   const std::vector<uint32_t> cachedAgain = Picture(font, TITLE, 30, 40);
   EXPECT_EQ(cachedAgain, cachedFirst);
-  EXPECT_EQ(cpu::FontCache(font).rasterised, 1u);
-  EXPECT_EQ(cpu::FontCache(font).strings, 1u);
-  EXPECT_GT(cpu::FontCache(font).texels, 0u);
+  EXPECT_EQ(text::FontCache(font).rasterised, 1u);
+  EXPECT_EQ(text::FontCache(font).strings, 1u);
+  EXPECT_GT(text::FontCache(font).texels, 0u);
 
   // The same bytes up to a count are the same string.
   Draw(font, "AB", 0, 0, WHITE, 1);
   Draw(font, "A", 0, 0);
   Draw(font, "   ", 0, 0);  // no ink is remembered too
   Draw(font, "   ", 0, 0);
-  EXPECT_EQ(cpu::FontCache(font).rasterised, 3u);
+  EXPECT_EQ(text::FontCache(font).rasterised, 3u);
 
-  cpu::SetFontCacheStrings(font, 2);  // keeps "   " and "A"
-  EXPECT_EQ(cpu::FontCache(font).strings, 2u);
+  text::SetFontCacheStrings(font, 2);  // keeps "   " and "A"
+  EXPECT_EQ(text::FontCache(font).strings, 2u);
   Draw(font, "A", 0, 0);
   Draw(font, "B", 0, 0);  // evicts "   "
   Draw(font, "A", 0, 0);
-  EXPECT_EQ(cpu::FontCache(font).rasterised, 4u);
+  EXPECT_EQ(text::FontCache(font).rasterised, 4u);
   Draw(font, "   ", 0, 0);  // evicts "B"
   Draw(font, "A", 0, 0);
-  EXPECT_EQ(cpu::FontCache(font).rasterised, 5u);
+  EXPECT_EQ(text::FontCache(font).rasterised, 5u);
   Draw(font, "B", 0, 0);
-  EXPECT_EQ(cpu::FontCache(font).rasterised, 6u);
+  EXPECT_EQ(text::FontCache(font).rasterised, 6u);
 
-  cpu::SetFontCacheStrings(font, 0);
-  EXPECT_EQ(cpu::FontCache(font).strings, 0u);
-  EXPECT_EQ(cpu::FontCache(font).texels, 0u);
+  text::SetFontCacheStrings(font, 0);
+  EXPECT_EQ(text::FontCache(font).strings, 0u);
+  EXPECT_EQ(text::FontCache(font).texels, 0u);
   EXPECT_EQ(Picture(font, TITLE, 30, 40), cachedFirst);
   EXPECT_EQ(Picture(font, TITLE, 30, 40), cachedFirst);
-  EXPECT_EQ(cpu::FontCache(font).rasterised, 8u);
+  EXPECT_EQ(text::FontCache(font).rasterised, 8u);
 }
 
 // The texel bound holds too: long strings push the oldest out before the string bound does.
@@ -348,12 +348,12 @@ TEST_F(FontTest, TheCacheStaysWithinItsTexelBound) {
     line[0] = static_cast<char>('0' + i % 10);
     line[1] = static_cast<char>('0' + i / 10);
     Draw(font, line.c_str(), 0, 0);
-    most = std::max(most, cpu::FontCache(font).texels);
+    most = std::max(most, text::FontCache(font).texels);
   }
-  EXPECT_LE(most, cpu::FONT_CACHE_TEXELS);
-  EXPECT_GT(most, cpu::FONT_CACHE_TEXELS / 2);
-  EXPECT_LT(cpu::FontCache(font).strings, 60u);
-  EXPECT_EQ(cpu::FontCache(font).rasterised, 60u);
+  EXPECT_LE(most, text::FONT_CACHE_TEXELS);
+  EXPECT_GT(most, text::FONT_CACHE_TEXELS / 2);
+  EXPECT_LT(text::FontCache(font).strings, 60u);
+  EXPECT_EQ(text::FontCache(font).rasterised, 60u);
 }
 
 struct DecodeCase {
@@ -371,7 +371,7 @@ TEST_P(ShiftJisTest, DecodesCodePage932AndSkipsWhatItCannotRead) {
   const DecodeCase& c = GetParam();
   const auto buffer = std::make_unique<char[]>(c.bytes.size());
   std::memcpy(buffer.get(), c.bytes.data(), c.bytes.size());
-  EXPECT_EQ(cpu::DecodeShiftJis(buffer.get(), c.bytes.size()), c.expected);
+  EXPECT_EQ(text::DecodeShiftJis(buffer.get(), c.bytes.size()), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,9 +10,9 @@
 
 #include "gfx/reset.h"
 #include "gfx_test_support.h"
-#include "platform/cpu/font.h"
-#include "platform/cpu/raster_device.h"
 #include "platform/null/null_backend.h"
+#include "platform/raster/raster_device.h"
+#include "platform/text/font.h"
 
 namespace {
 
@@ -166,7 +166,7 @@ class TextOnNullBackendTest : public ::testing::Test {
     game::ReleaseGraphics();
     game::MainWindow = nullptr;
     game::ScreenMode = 1;
-    platform::cpu::SetFontSearch({});
+    platform::text::SetFontSearch({});
   }
 
   // One frame of a single text on black.
@@ -176,7 +176,8 @@ class TextOnNullBackendTest : public ::testing::Test {
     EXPECT_TRUE(game::BeginFrame());
     game::DrawText(x, y, text, channel, channel, channel, alpha, font);
     game::EndFrame();
-    const uint32_t* pixels = platform::cpu::RasterBackBuffer(game::RenderDevice, nullptr, nullptr);
+    const uint32_t* pixels =
+        platform::raster::RasterBackBuffer(game::RenderDevice, nullptr, nullptr);
     return std::vector<uint32_t>(pixels, pixels + 640 * 480);
   }
 
@@ -228,7 +229,7 @@ TEST_F(TextOnNullBackendTest, TheSlotOverlayDrawsTheFormattedSlotAtTheTopLeft) {
   game::DrawTextSlots();
   game::EndFrame();
   std::memset(game::TextSlots, 0, sizeof game::TextSlots);
-  const uint32_t* pixels = platform::cpu::RasterBackBuffer(game::RenderDevice, nullptr, nullptr);
+  const uint32_t* pixels = platform::raster::RasterBackBuffer(game::RenderDevice, nullptr, nullptr);
   size_t inside = 0, outside = 0;
   for (int32_t y = 0; y < 480; ++y) {
     for (int32_t x = 0; x < 640; ++x) {
@@ -268,7 +269,7 @@ TEST_F(TextOnNullBackendTest, ReleasingTheRealFontsTwiceIsSafe) {
 // fonts stay empty, text draws nothing and the frames go on.
 TEST_F(TextOnNullBackendTest, WithoutAnyFaceTheGameSaysSoOnceAndRunsOn) {
   game::ReleaseFonts();
-  platform::cpu::SetFontSearch({false, "/nonexistent/gothic.ttf"});
+  platform::text::SetFontSearch({false, "/nonexistent/gothic.ttf"});
   testing::internal::CaptureStderr();
   game::CreateFonts();
   for (const int32_t mode : {0, 1}) {

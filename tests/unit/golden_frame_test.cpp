@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/cpu/png.h"
+#include "platform/image/png.h"
 #include "tools/sample/garden_scene.h"
 
 namespace {
@@ -19,13 +19,13 @@ constexpr const char* ACTUAL = "garden_scene.actual.png";
 constexpr int DIFFERENCES_SHOWN = 8;
 
 TEST(GoldenFrame, TheGardenSceneFromAFixedFieldMatchesItsPictureExactly) {
-  const platform::cpu::Image frame = sample::RenderGardenScene(GARDEN_ATLAS_FILE);
+  const platform::image::Image frame = sample::RenderGardenScene(GARDEN_ATLAS_FILE);
   ASSERT_EQ(frame.width, 640u) << "cannot render with " << GARDEN_ATLAS_FILE;
   ASSERT_EQ(frame.height, 480u);
 
-  platform::cpu::Image golden;
+  platform::image::Image golden;
   std::string error;
-  ASSERT_TRUE(platform::cpu::ReadPng(GOLDEN, golden, &error)) << GOLDEN << ": " << error;
+  ASSERT_TRUE(platform::image::ReadPng(GOLDEN, golden, &error)) << GOLDEN << ": " << error;
   ASSERT_EQ(golden.width, frame.width);
   ASSERT_EQ(golden.height, frame.height);
 
@@ -38,7 +38,7 @@ TEST(GoldenFrame, TheGardenSceneFromAFixedFieldMatchesItsPictureExactly) {
     }
   }
   if (differing > 0) {
-    platform::cpu::WritePng(ACTUAL, frame);
+    platform::image::WritePng(ACTUAL, frame);
     ADD_FAILURE() << differing << " pixels differ; this frame is in " << ACTUAL
                   << ". If the change is meant, write the picture again with "
                      "`cmake --build <build> --target golden_frames` and look at it before "
@@ -59,12 +59,12 @@ TEST(GoldenFrame, TheTitleSceneMatchesItsPictureExactlyOutsideItsTexts) {
   // every 24 pixels in the 16-pixel font; both run towards the right edge.
   constexpr Band TEXTS[] = {{200, 60, 640, 104}, {160, 176, 640, 376}};
 
-  const platform::cpu::Image frame = sample::RenderTitleScene(GARDEN_ATLAS_FILE);
+  const platform::image::Image frame = sample::RenderTitleScene(GARDEN_ATLAS_FILE);
   ASSERT_EQ(frame.width, 640u) << "cannot render with " << GARDEN_ATLAS_FILE;
   ASSERT_EQ(frame.height, 480u);
-  platform::cpu::Image golden;
+  platform::image::Image golden;
   std::string error;
-  ASSERT_TRUE(platform::cpu::ReadPng(TITLE_GOLDEN, golden, &error))
+  ASSERT_TRUE(platform::image::ReadPng(TITLE_GOLDEN, golden, &error))
       << TITLE_GOLDEN << ": " << error;
   ASSERT_EQ(golden.width, frame.width);
   ASSERT_EQ(golden.height, frame.height);
@@ -90,7 +90,7 @@ TEST(GoldenFrame, TheTitleSceneMatchesItsPictureExactlyOutsideItsTexts) {
     }
   }
   if (differing > 0) {
-    platform::cpu::WritePng(TITLE_ACTUAL, frame);
+    platform::image::WritePng(TITLE_ACTUAL, frame);
     ADD_FAILURE() << differing << " pixels differ; this frame is in " << TITLE_ACTUAL
                   << ". If the change is meant, write the pictures again with "
                      "`cmake --build <build> --target golden_frames` and look at them before "

@@ -11,7 +11,7 @@
 #include "gfx/device.h"
 #include "gfx/texture.h"
 #include "input/input.h"
-#include "platform/cpu/raster_device.h"
+#include "platform/raster/raster_device.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -294,7 +294,7 @@ TEST_F(NullBackendTest, RunsTheGameHeadlessWithItsOwnClockAndQueue) {
   // Without the atlas every sprite is drawn untextured in its tint: the soil tiles cover the
   // field, so no pixel of it is left black.
   uint32_t width = 0, height = 0;
-  const uint32_t* pixels = platform::cpu::RasterBackBuffer(game::RenderDevice, &width, &height);
+  const uint32_t* pixels = platform::raster::RasterBackBuffer(game::RenderDevice, &width, &height);
   ASSERT_EQ(width, 640u);
   ASSERT_EQ(height, 480u);
   EXPECT_NE(pixels[240 * 640 + 100] & 0xFFFFFFu, 0u);

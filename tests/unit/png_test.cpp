@@ -1,4 +1,4 @@
-#include "platform/cpu/png.h"
+#include "platform/image/png.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::cpu::Image;
-using platform::cpu::ReadPng;
-using platform::cpu::WritePng;
+using platform::image::Image;
+using platform::image::ReadPng;
+using platform::image::WritePng;
 using Bytes = std::vector<uint8_t>;
 
 Bytes ReadBytes(const fs::path& path) {

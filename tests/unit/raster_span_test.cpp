@@ -1,4 +1,4 @@
-#include "platform/cpu/raster_span.h"
+#include "platform/raster/raster_span.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::cpu {
+namespace platform::raster {
 
 const char* KernelsName(SpanKernels kernels) {
   switch (kernels) {
@@ -23,11 +23,11 @@ const char* KernelsName(SpanKernels kernels) {
 // For failure messages: the name, not the bytes.
 void PrintTo(SpanKernels kernels, std::ostream* os) { *os << KernelsName(kernels); }
 
-}  // namespace platform::cpu
+}  // namespace platform::raster
 
 namespace {
 
-using platform::cpu::SpanKernels;
+using platform::raster::SpanKernels;
 
 // a*b/255 rounded to nearest, written out independently of the rasteriser's own form.
 uint32_t Scaled(uint32_t a, uint32_t b) { return (2 * a * b + 255) / 510; }
@@ -79,18 +79,18 @@ std::vector<uint32_t> Prepared(std::mt19937& rng, size_t count) {
 // One texel row onto rows rows.
 void ModulateOverRows(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
                       size_t repeat, size_t rows, uint32_t tint) {
-  platform::cpu::ModulateTexelRunsOverRows(dst, stride, {texels, 0, rows, 0, 0, 0}, count, repeat,
-                                           tint);
+  platform::raster::ModulateTexelRunsOverRows(dst, stride, {texels, 0, rows, 0, 0, 0}, count,
+                                              repeat, tint);
 }
 
 class SpanKernelsTest : public testing::TestWithParam<SpanKernels> {
  protected:
   void SetUp() override {
-    saved_ = platform::cpu::CurrentSpanKernels();
-    if (!platform::cpu::UseSpanKernels(GetParam()))
+    saved_ = platform::raster::CurrentSpanKernels();
+    if (!platform::raster::UseSpanKernels(GetParam()))
       GTEST_SKIP() << "not in this build or on this machine";
   }
-  void TearDown() override { platform::cpu::UseSpanKernels(saved_); }
+  void TearDown() override { platform::raster::UseSpanKernels(saved_); }
 
   std::mt19937 rng_{12345};
 
@@ -135,13 +135,13 @@ TEST_P(SpanKernelsTest, BlendingRowsFollowsTheFormulasAndStaysInTheSpan) {
         std::vector<uint32_t> dst = before;
         uint32_t* out = dst.data() + offset;
         if (kind.add)
-          platform::cpu::BlendSpanAddRows(out, stride, src.data(), count, rows);
+          platform::raster::BlendSpanAddRows(out, stride, src.data(), count, rows);
         else if (kind.tint)
           ModulateOverRows(out, stride, src.data(), count, kind.repeat, rows, kind.tint);
         else if (kind.repeat == 1)
-          platform::cpu::BlendSpanOverRows(out, stride, src.data(), count, rows);
+          platform::raster::BlendSpanOverRows(out, stride, src.data(), count, rows);
         else
-          platform::cpu::BlendTexelsOverRows(out, stride, src.data(), count, kind.repeat, rows);
+          platform::raster::BlendTexelsOverRows(out, stride, src.data(), count, kind.repeat, rows);
         for (size_t i = 0; i < dst.size(); ++i) {
           const size_t column = i % stride;
           uint32_t expected = before[i];
@@ -178,7 +178,7 @@ TEST_P(SpanKernelsTest, AFaintTexelAmongClearOnesIsDrawn) {
           if (modulate)
             ModulateOverRows(dst.data(), 0, raw.data(), COUNT, repeat, 1, 0xFFFFFFFFu);
           else
-            platform::cpu::BlendTexelsOverRows(dst.data(), 0, prepared.data(), COUNT, repeat, 1);
+            platform::raster::BlendTexelsOverRows(dst.data(), 0, prepared.data(), COUNT, repeat, 1);
           for (size_t i = 0; i < dst.size(); ++i)
             ASSERT_EQ(dst[i], i / repeat == at ? expected : grey)
                 << std::hex << "texel " << texel << std::dec << " at " << at << " repeat " << repeat
@@ -211,8 +211,8 @@ TEST_P(SpanKernelsTest, ModulatingRunsPutsEachTexelRowOnItsOwnRows) {
         if (opaque)
           for (uint32_t& t : texture) t |= 0xFF000000u;
         const uint32_t* first = texture.data() + (step < 0 ? count * (texelRows - 1) : 0);
-        const platform::cpu::TexelRuns runs{first,        step,       shape.firstRows,
-                                            shape.middle, shape.rows, shape.lastRows};
+        const platform::raster::TexelRuns runs{first,        step,       shape.firstRows,
+                                               shape.middle, shape.rows, shape.lastRows};
         // Each pixel row's texel row, with a row past the last one that must stay as it was.
         std::vector<const uint32_t*> shown(shape.firstRows, first);
         for (size_t k = 1; k <= shape.middle; ++k)
@@ -223,9 +223,9 @@ TEST_P(SpanKernelsTest, ModulatingRunsPutsEachTexelRowOnItsOwnRows) {
         std::vector<uint32_t> before(stride * height);
         for (uint32_t& p : before) p = rng_() | 0xFF000000u;
         std::vector<uint32_t> dst = before;
-        (opaque ? platform::cpu::ModulateOpaqueTexelRuns
-                : platform::cpu::ModulateTexelRunsOverRows)(dst.data(), stride, runs, count, repeat,
-                                                            tint);
+        (opaque ? platform::raster::ModulateOpaqueTexelRuns
+                : platform::raster::ModulateTexelRunsOverRows)(dst.data(), stride, runs, count,
+                                                               repeat, tint);
         for (size_t y = 0; y < height; ++y) {
           for (size_t x = 0; x < stride; ++x) {
             const size_t i = y * stride + x;
@@ -251,7 +251,7 @@ TEST_P(SpanKernelsTest, ModulateFollowsTheFormula) {
       for (size_t count = 0; count <= MAX_COUNT; ++count) {
         const std::vector<uint32_t> texels = Texels(rng_, count);
         std::vector<uint32_t> out(count + MARGIN, 0x5A5A5A5Au);
-        platform::cpu::ModulateSpan(texels.data(), out.data(), count, tint, premultiply);
+        platform::raster::ModulateSpan(texels.data(), out.data(), count, tint, premultiply);
         for (size_t i = 0; i < count; ++i)
           ASSERT_EQ(out[i], ExpectedModulate(texels[i], tint, premultiply))
               << std::hex << "tint " << tint << " texel " << texels[i] << std::dec
@@ -268,7 +268,7 @@ TEST_P(SpanKernelsTest, RepeatAndFillWriteExactlyTheirPixels) {
     for (size_t count = 0; count <= 11; ++count) {
       const std::vector<uint32_t> texels = Texels(rng_, count);
       std::vector<uint32_t> out(repeat * count + MARGIN, 0x5A5A5A5Au);
-      platform::cpu::RepeatSpan(out.data(), texels.data(), count, repeat);
+      platform::raster::RepeatSpan(out.data(), texels.data(), count, repeat);
       for (size_t i = 0; i < out.size(); ++i)
         ASSERT_EQ(out[i], i < repeat * count ? texels[i / repeat] : 0x5A5A5A5Au)
             << "repeat " << repeat << " count " << count << " at " << i;
@@ -276,7 +276,7 @@ TEST_P(SpanKernelsTest, RepeatAndFillWriteExactlyTheirPixels) {
   }
   for (size_t count = 0; count <= MAX_COUNT; ++count) {
     std::vector<uint32_t> out(count + MARGIN, 0x5A5A5A5Au);
-    platform::cpu::FillSpan(out.data(), count, 0xFF123456u);
+    platform::raster::FillSpan(out.data(), count, 0xFF123456u);
     for (size_t i = 0; i < out.size(); ++i)
       ASSERT_EQ(out[i], i < count ? 0xFF123456u : 0x5A5A5A5Au) << count;
   }
@@ -286,23 +286,23 @@ INSTANTIATE_TEST_SUITE_P(Kernels, SpanKernelsTest,
                          testing::Values(SpanKernels::Portable, SpanKernels::Sse2,
                                          SpanKernels::Avx2),
                          [](const testing::TestParamInfo<SpanKernels>& info) {
-                           return std::string(platform::cpu::KernelsName(info.param));
+                           return std::string(platform::raster::KernelsName(info.param));
                          });
 
 TEST(SpanKernels, TheFastestAvailableRunsUnlessTold) {
-  const SpanKernels current = platform::cpu::CurrentSpanKernels();
+  const SpanKernels current = platform::raster::CurrentSpanKernels();
   // Whatever is chosen must be one the build and machine accept; nothing better is left unused.
-  EXPECT_TRUE(platform::cpu::UseSpanKernels(current));
+  EXPECT_TRUE(platform::raster::UseSpanKernels(current));
   for (SpanKernels better : {SpanKernels::Avx2, SpanKernels::Sse2}) {
     if (better == current) break;
-    EXPECT_FALSE(platform::cpu::UseSpanKernels(better))
-        << platform::cpu::KernelsName(better) << " is available but unused";
+    EXPECT_FALSE(platform::raster::UseSpanKernels(better))
+        << platform::raster::KernelsName(better) << " is available but unused";
   }
-  platform::cpu::UseSpanKernels(current);
-  EXPECT_EQ(platform::cpu::CurrentSpanKernels(), current);
-  EXPECT_TRUE(platform::cpu::UseSpanKernels(SpanKernels::Portable));
-  EXPECT_EQ(platform::cpu::CurrentSpanKernels(), SpanKernels::Portable);
-  platform::cpu::UseSpanKernels(current);
+  platform::raster::UseSpanKernels(current);
+  EXPECT_EQ(platform::raster::CurrentSpanKernels(), current);
+  EXPECT_TRUE(platform::raster::UseSpanKernels(SpanKernels::Portable));
+  EXPECT_EQ(platform::raster::CurrentSpanKernels(), SpanKernels::Portable);
+  platform::raster::UseSpanKernels(current);
 }
 
 }  // namespace

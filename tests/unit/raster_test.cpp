@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/cpu/raster_span.h"
+#include "platform/raster/raster_span.h"
 #include "raster_test_support.h"
 
 namespace {
@@ -289,7 +289,7 @@ TEST(RasterDevice, AxisAlignedSpritesTakeTheRectanglePath) {
     rig.Begin();
     rig.Draw(t, c.q);
     rig.End();
-    EXPECT_EQ(platform::cpu::RasterRectangleCount(rig.device()), c.rectangles)
+    EXPECT_EQ(platform::raster::RasterRectangleCount(rig.device()), c.rectangles)
         << "quad at " << c.q.x << "," << c.q.y << " angle " << c.q.angle << " fast " << c.fast;
   }
 }
@@ -317,7 +317,7 @@ TEST(RasterDevice, TrianglesThatDoNotPairAsASpriteQuadAreDrawnOneByOne) {
     rig.PrepareSprites(t);
     ASSERT_EQ(d->DrawTriangleList(5, list.data(), sizeof(Vtx)), RESULT_OK);
     rig.End();
-    EXPECT_EQ(platform::cpu::RasterRectangleCount(d), fast ? 1u : 0u);
+    EXPECT_EQ(platform::raster::RasterRectangleCount(d), fast ? 1u : 0u);
     pixels[fast] = rig.Pixels();
   }
   size_t differ = 0, drawn = 0;
@@ -483,12 +483,12 @@ TEST(RasterDevice, EveryKernelSetDrawsTheSamePixels) {
     for (size_t i = 0; i < t.size(); i += 5) t[i] = 0;             // some keyed texels
     return t;
   }();
-  const cpu::SpanKernels saved = cpu::CurrentSpanKernels();
+  const raster::SpanKernels saved = raster::CurrentSpanKernels();
   for (PixelFormat format : {PixelFormat::X8R8G8B8, PixelFormat::R5G6B5}) {
     std::vector<uint32_t> reference;
-    for (cpu::SpanKernels kernels :
-         {cpu::SpanKernels::Portable, cpu::SpanKernels::Sse2, cpu::SpanKernels::Avx2}) {
-      if (!cpu::UseSpanKernels(kernels)) continue;
+    for (raster::SpanKernels kernels :
+         {raster::SpanKernels::Portable, raster::SpanKernels::Sse2, raster::SpanKernels::Avx2}) {
+      if (!raster::UseSpanKernels(kernels)) continue;
       Rig rig(96, 64, format);
       Texture* t = rig.MakeTexture(16, 16, texels);
       rig.Clear(0xFF306090u);
@@ -510,7 +510,7 @@ TEST(RasterDevice, EveryKernelSetDrawsTheSamePixels) {
                             << static_cast<int>(format);
     }
   }
-  cpu::UseSpanKernels(saved);
+  raster::UseSpanKernels(saved);
 }
 
 TEST(RasterDevice, BilinearFilterBlendsNeighbouringTexels) {

@@ -8,18 +8,18 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cpu/raster_device.h"
+#include "platform/raster/raster_device.h"
 
 namespace rastertest {
 
 using namespace platform;
-using platform::cpu::CreateRasterDevice;
-using platform::cpu::CreateRasterFrameBracket;
-using platform::cpu::CreateRasterTexture;
-using platform::cpu::RasterBackBuffer;
-using platform::cpu::RasterRenderState;
-using platform::cpu::RasterTextureStageState;
-using platform::cpu::SetRasterFastPath;
+using platform::raster::CreateRasterDevice;
+using platform::raster::CreateRasterFrameBracket;
+using platform::raster::CreateRasterTexture;
+using platform::raster::RasterBackBuffer;
+using platform::raster::RasterRenderState;
+using platform::raster::RasterTextureStageState;
+using platform::raster::SetRasterFastPath;
 
 using Vtx = platform::SpriteVertex;
 
@@ -49,7 +49,7 @@ inline std::array<Vtx, 6> Vertices(const Quad& q, float texW, float texH) {
 
 inline uint32_t Ch(uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
 
-class RecordingTarget final : public cpu::PresentTarget {
+class RecordingTarget final : public raster::PresentTarget {
  public:
   Result PresentFrame(const uint32_t* pixels, uint32_t width, uint32_t height) override {
     frames.emplace_back(pixels, pixels + size_t{width} * height);
@@ -85,7 +85,7 @@ inline PresentParameters Params(uint32_t w, uint32_t h, PixelFormat format, bool
 class Rig {
  public:
   explicit Rig(uint32_t w = 64, uint32_t h = 48, PixelFormat format = PixelFormat::X8R8G8B8,
-               cpu::PresentTarget* target = nullptr)
+               raster::PresentTarget* target = nullptr)
       : device_(CreateRasterDevice(Params(w, h, format), target)) {
     bracket_ = CreateRasterFrameBracket(device_);
   }

@@ -1,4 +1,4 @@
-#include "platform/cpu/sample_memory.h"
+#include "platform/system/sample_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace {
 using platform::RESULT_INVALID_CALL;
 using platform::RESULT_INVALID_PARAM;
 using platform::RESULT_OK;
-using platform::cpu::SampleMemory;
+using platform::system::SampleMemory;
 
 const platform::WaveFormat MONO8{1, 1, 8000, 8000, 1, 8, 0};
 const platform::WaveFormat MONO16{1, 1, 8000, 16000, 2, 16, 0};

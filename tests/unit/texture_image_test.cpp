@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/cpu/image.h"
+#include "platform/image/image.h"
 
 namespace {
 
-using platform::cpu::Image;
-using platform::cpu::LoadTextureImage;
+using platform::image::Image;
+using platform::image::LoadTextureImage;
 
 class TextureImage : public ::testing::Test {
  protected:
@@ -36,7 +36,7 @@ TEST_F(TextureImage, ColourKeyClearsOnlyExactMatches) {
   source.width = 4;
   source.height = 1;
   source.argb = {0xFF000000, 0xFF010000, 0x7F000000, 0xFFFFFFFF};
-  const std::string path = Write("keyed.dds", platform::cpu::EncodeDdsArgb(source));
+  const std::string path = Write("keyed.dds", platform::image::EncodeDdsArgb(source));
 
   Image keyed;
   std::string error;
@@ -68,9 +68,9 @@ TEST_F(TextureImage, ReadsNoFurtherThanTheLargestFirstLevel) {
   Image one;
   one.width = one.height = 1;
   one.argb = {0xFF123456};
-  std::vector<uint8_t> bytes = platform::cpu::EncodeDdsArgb(one);
-  bytes.resize(platform::cpu::DDS_HEADER_BYTES + platform::cpu::MAX_DDS_FIRST_LEVEL_BYTES + 4096,
-               0xAB);
+  std::vector<uint8_t> bytes = platform::image::EncodeDdsArgb(one);
+  bytes.resize(
+      platform::image::DDS_HEADER_BYTES + platform::image::MAX_DDS_FIRST_LEVEL_BYTES + 4096, 0xAB);
   Image image;
   std::string error;
   ASSERT_TRUE(LoadTextureImage(Write("long.dds", bytes).c_str(), 0, image, &error)) << error;
@@ -79,15 +79,15 @@ TEST_F(TextureImage, ReadsNoFurtherThanTheLargestFirstLevel) {
   // The largest texture read, followed by the first bytes of its next level: all its texels
   // come from inside the part read. One byte less of it and the level is incomplete.
   Image largest;
-  largest.width = largest.height = platform::cpu::MAX_TEXTURE_SIZE;
+  largest.width = largest.height = platform::image::MAX_TEXTURE_SIZE;
   largest.argb.assign(size_t{largest.width} * largest.height, 0xFF00FF00u);
   largest.argb.back() = 0x80112233u;
-  bytes = platform::cpu::EncodeDdsArgb(largest);
+  bytes = platform::image::EncodeDdsArgb(largest);
   ASSERT_EQ(bytes.size(),
-            platform::cpu::DDS_HEADER_BYTES + platform::cpu::MAX_DDS_FIRST_LEVEL_BYTES);
+            platform::image::DDS_HEADER_BYTES + platform::image::MAX_DDS_FIRST_LEVEL_BYTES);
   bytes.insert(bytes.end(), 64, 0xCD);
   ASSERT_TRUE(LoadTextureImage(Write("largest.dds", bytes).c_str(), 0, image, &error)) << error;
-  EXPECT_EQ(image.width, platform::cpu::MAX_TEXTURE_SIZE);
+  EXPECT_EQ(image.width, platform::image::MAX_TEXTURE_SIZE);
   EXPECT_EQ(image.argb.back(), 0x80112233u);
   EXPECT_EQ(image.argb.front(), 0xFF00FF00u);
   bytes.resize(bytes.size() - 64 - 1);

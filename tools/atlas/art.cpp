@@ -126,8 +126,8 @@ bool ReadArtFolder(const std::string& folder, std::vector<Sprite>& sprites, std:
 }
 
 bool ComposeSprites(const std::vector<Sprite>& sprites, uint32_t width, uint32_t height,
-                    platform::cpu::Image& out, std::string& error) {
-  platform::cpu::Image image;
+                    platform::image::Image& out, std::string& error) {
+  platform::image::Image image;
   image.width = width;
   image.height = height;
   image.argb.assign(size_t(width) * height, 0);
@@ -159,8 +159,8 @@ bool ComposeSprites(const std::vector<Sprite>& sprites, uint32_t width, uint32_t
   return true;
 }
 
-platform::cpu::Image PreviewImage(const platform::cpu::Image& image, uint32_t scale) {
-  platform::cpu::Image preview;
+platform::image::Image PreviewImage(const platform::image::Image& image, uint32_t scale) {
+  platform::image::Image preview;
   preview.width = image.width * scale;
   preview.height = image.height * scale;
   preview.argb.resize(size_t(preview.width) * preview.height);
@@ -181,9 +181,9 @@ platform::cpu::Image PreviewImage(const platform::cpu::Image& image, uint32_t sc
   return preview;
 }
 
-bool BuildAtlas(const std::string& folder, platform::cpu::Image& atlas, std::string& error) {
+bool BuildAtlas(const std::string& folder, platform::image::Image& atlas, std::string& error) {
   std::vector<Sprite> sprites;
-  platform::cpu::Image image;
+  platform::image::Image image;
   if (!ReadArtFolder(folder, sprites, error) ||
       !ComposeSprites(sprites, ATLAS_SIZE, ATLAS_SIZE, image, error))
     return false;
@@ -201,7 +201,7 @@ namespace {
 // A tinted, alpha-blended copy of an atlas rectangle, enlarged by a whole factor, as the
 // game's sprites at angle 0 with point filtering look (rounded once, so a channel may differ
 // from the renderer's by one).
-void Stamp(platform::cpu::Image& target, const platform::cpu::Image& atlas, uint32_t srcX,
+void Stamp(platform::image::Image& target, const platform::image::Image& atlas, uint32_t srcX,
            uint32_t srcY, uint32_t size, int32_t left, int32_t top, uint32_t scale, uint32_t tint) {
   for (uint32_t y = 0; y < size * scale; ++y) {
     for (uint32_t x = 0; x < size * scale; ++x) {
@@ -224,12 +224,12 @@ void Stamp(platform::cpu::Image& target, const platform::cpu::Image& atlas, uint
 
 }  // namespace
 
-platform::cpu::Image AtlasPreview(const platform::cpu::Image& atlas) {
+platform::image::Image AtlasPreview(const platform::image::Image& atlas) {
   constexpr uint32_t SCALE = 4;
   constexpr uint32_t PITCH = 96;  // between plants, and between rows of plants
   const uint32_t tints[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFF0B4D2u};
-  const platform::cpu::Image enlarged = PreviewImage(atlas, SCALE);
-  platform::cpu::Image preview;
+  const platform::image::Image enlarged = PreviewImage(atlas, SCALE);
+  platform::image::Image preview;
   preview.width = enlarged.width;
   const uint32_t panelTop = enlarged.height;
   const uint32_t panelBottom = panelTop + PITCH * 4 + 16;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cpu/image.h"
+#include "platform/image/image.h"
 
 namespace game::art {
 
@@ -27,11 +27,11 @@ bool ReadArtFolder(const std::string& folder, std::vector<Sprite>& sprites, std:
 // Places the sprites on a transparent image; each must lie inside it and none may
 // cover a texel another one covers.
 bool ComposeSprites(const std::vector<Sprite>& sprites, uint32_t width, uint32_t height,
-                    platform::cpu::Image& out, std::string& error);
+                    platform::image::Image& out, std::string& error);
 
 // The image enlarged by nearest neighbour and laid over a grey checkerboard, so that
 // transparent texels show as such. Opaque black counts as transparent, as in the game.
-platform::cpu::Image PreviewImage(const platform::cpu::Image& image, uint32_t scale);
+platform::image::Image PreviewImage(const platform::image::Image& image, uint32_t scale);
 
 constexpr uint32_t ATLAS_SIZE = 256;
 // FillRect stretches this texel, so it must be opaque white.
@@ -40,10 +40,10 @@ constexpr uint32_t WHITE_TEXEL_Y = 8;
 
 // Reads the art folder and lays it out as the 256x256 atlas, refusing an atlas without
 // its white texel.
-bool BuildAtlas(const std::string& folder, platform::cpu::Image& atlas, std::string& error);
+bool BuildAtlas(const std::string& folder, platform::image::Image& atlas, std::string& error);
 
 // The atlas enlarged, with the plants below it as the garden draws them: each stage's
 // base layer, then its colour layer tinted in a few colours, over tinted soil.
-platform::cpu::Image AtlasPreview(const platform::cpu::Image& atlas);
+platform::image::Image AtlasPreview(const platform::image::Image& atlas);
 
 }  // namespace game::art

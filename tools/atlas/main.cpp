@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/cpu/image.h"
-#include "platform/cpu/png.h"
+#include "platform/image/image.h"
+#include "platform/image/png.h"
 #include "tools/atlas/art.h"
 
 namespace {
 
-using platform::cpu::Image;
+using platform::image::Image;
 
 int Usage() {
   std::fprintf(stderr,
@@ -44,7 +44,8 @@ int BuildAtlas(const std::string& folder, const std::string& dds) {
   Image atlas;
   std::string error;
   if (!game::art::BuildAtlas(folder, atlas, error)) return Complain(error);
-  if (!WriteFile(dds, platform::cpu::EncodeDdsArgb(atlas))) return Complain("cannot write " + dds);
+  if (!WriteFile(dds, platform::image::EncodeDdsArgb(atlas)))
+    return Complain("cannot write " + dds);
   return 0;
 }
 
@@ -52,7 +53,7 @@ int Preview(const std::string& folder, const std::string& png) {
   Image atlas;
   std::string error;
   if (!game::art::BuildAtlas(folder, atlas, error)) return Complain(error);
-  if (!platform::cpu::WritePng(png.c_str(), game::art::AtlasPreview(atlas)))
+  if (!platform::image::WritePng(png.c_str(), game::art::AtlasPreview(atlas)))
     return Complain("cannot write " + png);
   return 0;
 }
@@ -67,9 +68,10 @@ int BuildIcons(const std::string& folder, const std::string& outFolder, bool png
     if (!game::art::ComposeSprites({icon}, icon.width, icon.height, image, error))
       return Complain("icon " + icon.name + ": " + error);
     const std::string base = outFolder + "/" + icon.name;
-    if (!WriteFile(base + ".dds", platform::cpu::EncodeDdsArgb(image)))
+    if (!WriteFile(base + ".dds", platform::image::EncodeDdsArgb(image)))
       return Complain("cannot write " + base + ".dds");
-    if (png && !platform::cpu::WritePng((base + ".png").c_str(), game::art::PreviewImage(image, 8)))
+    if (png &&
+        !platform::image::WritePng((base + ".png").c_str(), game::art::PreviewImage(image, 8)))
       return Complain("cannot write " + base + ".png");
   }
   return 0;

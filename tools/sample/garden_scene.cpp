@@ -14,8 +14,8 @@
 #include "gfx/text.h"
 #include "gfx/texture.h"
 #include "input/input.h"
-#include "platform/cpu/raster_device.h"
 #include "platform/null/null_backend.h"
+#include "platform/raster/raster_device.h"
 
 namespace sample {
 namespace {
@@ -70,10 +70,10 @@ void ForgetGame() {
   game::InputHeld = game::InputPressed = game::InputPrevious = {};
 }
 
-platform::cpu::Image BackBuffer() {
-  platform::cpu::Image frame;
+platform::image::Image BackBuffer() {
+  platform::image::Image frame;
   uint32_t width = 0, height = 0;
-  const uint32_t* pixels = platform::cpu::RasterBackBuffer(game::RenderDevice, &width, &height);
+  const uint32_t* pixels = platform::raster::RasterBackBuffer(game::RenderDevice, &width, &height);
   frame.width = width;
   frame.height = height;
   frame.argb.assign(pixels, pixels + size_t{width} * height);
@@ -84,9 +84,9 @@ platform::cpu::Image BackBuffer() {
 // The game on the null backend with the atlas in slot 0 and input ready, arranged by arrange,
 // one tick run: that tick's frame, empty when the atlas or a device could not be had.
 template <typename Arrange>
-platform::cpu::Image RenderScene(const std::string& atlasFile, Arrange arrange) {
+platform::image::Image RenderScene(const std::string& atlasFile, Arrange arrange) {
   platform::null::NullBackend backend;
-  platform::cpu::Image frame;
+  platform::image::Image frame;
   game::CreateMainWindow();
   game::SeedRandom(1);
   if (!game::InitGraphics()) return frame;
@@ -104,7 +104,7 @@ platform::cpu::Image RenderScene(const std::string& atlasFile, Arrange arrange) 
 
 }  // namespace
 
-platform::cpu::Image RenderGardenScene(const std::string& atlasFile) {
+platform::image::Image RenderGardenScene(const std::string& atlasFile) {
   return RenderScene(atlasFile, [](platform::null::NullBackend& backend, auto& window) {
     PlantFixedGarden();
     game::Scene = game::SCENE_GARDEN;
@@ -118,7 +118,7 @@ platform::cpu::Image RenderGardenScene(const std::string& atlasFile) {
   });
 }
 
-platform::cpu::Image RenderTitleScene(const std::string& atlasFile) {
+platform::image::Image RenderTitleScene(const std::string& atlasFile) {
   return RenderScene(atlasFile, [](platform::null::NullBackend&, auto& window) {
     game::CreateFonts();
     // The seed cursor at logical (60, 200), clear of the texts.

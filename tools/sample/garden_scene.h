@@ -5,7 +5,7 @@
 // change.
 #include <string>
 
-#include "platform/cpu/image.h"
+#include "platform/image/image.h"
 
 namespace sample {
 
@@ -14,10 +14,10 @@ namespace sample {
 // the palette. Starts and shuts the game down on a null backend of its own and leaves the
 // scene, the field and the input records as a fresh program has them. Opaque pixels; an
 // empty image when the atlas cannot be loaded.
-platform::cpu::Image RenderGardenScene(const std::string& atlasFile);
+platform::image::Image RenderGardenScene(const std::string& atlasFile);
 
 // The title scene of a fresh program, its texts drawn in the fonts the machine resolves, the
 // seed cursor below them, rendered the same way.
-platform::cpu::Image RenderTitleScene(const std::string& atlasFile);
+platform::image::Image RenderTitleScene(const std::string& atlasFile);
 
 }  // namespace sample

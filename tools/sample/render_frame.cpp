@@ -8,9 +8,9 @@
 #include "app/startup.h"
 #include "gfx/device.h"
 #include "gfx/texture.h"
-#include "platform/cpu/png.h"
-#include "platform/cpu/raster_device.h"
+#include "platform/image/png.h"
 #include "platform/null/null_backend.h"
+#include "platform/raster/raster_device.h"
 #include "tools/sample/sample_frame.h"
 
 int main(int argc, char** argv) {
@@ -27,10 +27,10 @@ int main(int argc, char** argv) {
   game::EndFrame();
 
   uint32_t width = 0, height = 0;
-  const uint32_t* pixels = platform::cpu::RasterBackBuffer(game::RenderDevice, &width, &height);
-  const platform::cpu::Image image{width, height,
-                                   std::vector<uint32_t>(pixels, pixels + width * height)};
-  const bool written = platform::cpu::WritePng(out, image);
+  const uint32_t* pixels = platform::raster::RasterBackBuffer(game::RenderDevice, &width, &height);
+  const platform::image::Image image{width, height,
+                                     std::vector<uint32_t>(pixels, pixels + width * height)};
+  const bool written = platform::image::WritePng(out, image);
   game::ShutDown();
   if (!written) {
     std::fprintf(stderr, "cannot write %s\n", out);

@@ -6,18 +6,18 @@
 //   render_golden <atlas.dds> <garden.png> <title.png>
 #include <cstdio>
 
-#include "platform/cpu/png.h"
+#include "platform/image/png.h"
 #include "tools/sample/garden_scene.h"
 
 namespace {
 
-bool Write(const platform::cpu::Image& frame, const char* scene, const char* atlas,
+bool Write(const platform::image::Image& frame, const char* scene, const char* atlas,
            const char* out) {
   if (frame.argb.empty()) {
     std::fprintf(stderr, "render_golden: cannot render the %s scene with %s\n", scene, atlas);
     return false;
   }
-  if (!platform::cpu::WritePng(out, frame)) {
+  if (!platform::image::WritePng(out, frame)) {
     std::fprintf(stderr, "render_golden: cannot write %s\n", out);
     return false;
   }

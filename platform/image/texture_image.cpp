@@ -1,0 +1,66 @@
+// A texture file from disk to keyed texels.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/image/image.h"
+#include "platform/raster/raster_device.h"
+
+namespace platform::image {
+namespace {
+
+// Enough for the header and the first level of the largest texture read.
+constexpr size_t MAX_TEXTURE_FILE_BYTES = DDS_HEADER_BYTES + MAX_DDS_FIRST_LEVEL_BYTES;
+
+// At most `limit` bytes from the file's start.
+bool ReadFileStart(const char* path, size_t limit, std::vector<uint8_t>& bytes,
+                   std::string* error) {
+  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  if (!file) {
+    if (error) *error = "cannot open the file";
+    return false;
+  }
+  bytes.clear();
+  // Room for all that will be read at once, instead of growing by doubling past it.
+  struct stat info;
+  if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode))
+    bytes.reserve(std::min(static_cast<size_t>(info.st_size), limit));
+  uint8_t chunk[65536];
+  size_t got = 0;
+  while (bytes.size() < limit &&
+         (got = std::fread(chunk, 1, std::min(sizeof chunk, limit - bytes.size()), file)) > 0) {
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  const bool readError = std::ferror(file) != 0;
+  std::fclose(file);
+  if (error && readError) *error = "cannot read the file";
+  return !readError;
+}
+
+}  // namespace
+
+bool LoadTextureImage(const char* path, uint32_t colourKey, Image& out, std::string* error) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFileStart(path, MAX_TEXTURE_FILE_BYTES, bytes, error)) return false;
+  Image image;
+  if (!DecodeDds(bytes.data(), bytes.size(), image, error)) return false;
+  if (colourKey != 0) {
+    for (uint32_t& texel : image.argb)
+      if (texel == colourKey) texel = 0;
+  }
+  out = std::move(image);
+  return true;
+}
+
+Result CreateTextureFromFile(const char* path, const TextureLoadParams& params, Texture** out) {
+  if (path == nullptr || out == nullptr) return RESULT_INVALID_CALL;
+  *out = nullptr;
+  Image image;
+  if (!LoadTextureImage(path, params.colourKey, image)) return RESULT_FAIL;
+  *out =
+      raster::CreateRasterTexture(image.width, image.height, image.argb.data(), params.mipLevels);
+  return *out != nullptr ? RESULT_OK : RESULT_FAIL;
+}
+
+}  // namespace platform::image
