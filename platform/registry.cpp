@@ -52,6 +52,16 @@ void SetMusicApi(MusicApi* api) { CurrentMusicApi = api; }
 DialogSystem& GetDialogSystem() { return Installed(CurrentDialogSystem, "dialog"); }
 void SetDialogSystem(DialogSystem* dialogs) { CurrentDialogSystem = dialogs; }
 
+void InstallAll(const Installation& parts) {
+  SetShell(parts.shell);
+  SetWindowSystem(parts.windows);
+  SetGraphicsApi(parts.graphics);
+  SetInputApi(parts.input);
+  SetSoundApi(parts.sound);
+  SetMusicApi(parts.music);
+  SetDialogSystem(parts.dialogs);
+}
+
 void UninstallAll() {
   SetDialogSystem(nullptr);
   SetMusicApi(nullptr);

@@ -35,13 +35,7 @@ void NullShell::ShowMessageBox(const char* text, const char* caption) {
 }
 
 NullBackend::NullBackend() {
-  SetShell(&shell);
-  SetWindowSystem(&windows);
-  SetGraphicsApi(&graphics);
-  SetInputApi(&input);
-  SetSoundApi(&sound);
-  SetMusicApi(&music);
-  SetDialogSystem(&dialogs);
+  InstallAll({&shell, &windows, &graphics, &input, &sound, &music, &dialogs});
 }
 
 NullBackend::~NullBackend() { UninstallAll(); }

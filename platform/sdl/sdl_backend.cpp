@@ -1,9 +1,5 @@
 #include "platform/sdl/sdl_backend.h"
 
-#include "platform/dialog.h"
-#include "platform/graphics.h"
-#include "platform/input.h"
-#include "platform/music.h"
 #include "platform/registry.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_dialog.h"
@@ -11,9 +7,6 @@
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_shell.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/shell.h"
-#include "platform/sound.h"
-#include "platform/window.h"
 
 namespace platform::sdl {
 
@@ -28,13 +21,8 @@ struct SdlBackend::Parts {
 };
 
 SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>()) {
-  SetShell(&parts_->shell);
-  SetWindowSystem(&parts_->windows);
-  SetGraphicsApi(&parts_->graphics);
-  SetInputApi(&parts_->input);
-  SetSoundApi(&parts_->sound);
-  SetMusicApi(&parts_->music);
-  SetDialogSystem(&parts_->dialogs);
+  Parts& p = *parts_;
+  InstallAll({&p.shell, &p.windows, &p.graphics, &p.input, &p.sound, &p.music, &p.dialogs});
 }
 
 SdlBackend::~SdlBackend() { UninstallAll(); }
