@@ -9,15 +9,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_graphics.h"
-#include "platform/sdl/sdl_shell.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace {
 
 using namespace platform;
 
-void Ignore(const Message& message) { sdl::DefaultWindowProcedure(message); }
+void Ignore(const Message& message) { GetWindowSystem().DefaultWindowProcedure(message); }
 
 PresentParameters Parameters(bool fullScreen) {
   PresentParameters parameters;
@@ -32,14 +32,15 @@ PresentParameters Parameters(bool fullScreen) {
 
 // A window and a device of that kind for as long as it lives; device null when unavailable.
 struct PresentSetUp {
-  sdl::SdlShell shell;
-  sdl::SdlGraphicsApi api;
+  sdl::SdlBackend backend;
+  Shell& shell = GetShell();
+  GraphicsApi& api = GetGraphicsApi();
   WindowHandle window = nullptr;
   GraphicsSystem* system = nullptr;
   GraphicsDevice* device = nullptr;
 
   PresentSetUp(DeviceKind kind, bool fullScreen) {
-    window = sdl::CreateWindow("bench", Ignore);
+    window = GetWindowSystem().CreateWindow("bench", Ignore, host::CENTRED, host::CENTRED);
     system = api.CreateGraphicsSystem(SDK_VERSION);
     if (window == nullptr || system == nullptr) return;
     PresentParameters parameters = Parameters(fullScreen);
@@ -51,7 +52,7 @@ struct PresentSetUp {
   ~PresentSetUp() {
     if (device != nullptr) device->Release();
     if (system != nullptr) system->Release();
-    sdl::DestroyWindow(window);
+    GetWindowSystem().DestroyWindow(window);
   }
   PresentSetUp(const PresentSetUp&) = delete;
   PresentSetUp& operator=(const PresentSetUp&) = delete;

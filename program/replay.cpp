@@ -134,7 +134,7 @@ class Player {
  private:
   void Finish() {
     finished_ = true;
-    backend_.shell.PostQuitMessage(0);
+    platform::GetShell().PostQuitMessage(0);
   }
 
   void BeforePass() {

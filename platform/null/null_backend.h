@@ -2,13 +2,14 @@
 // A complete backend with no windowing library: a clock that moves only when told, a message
 // queue its owner fills, windows as plain records, our rasteriser drawing into memory and
 // message boxes written to standard error, keyboard and mouse fed by their owner, sound and
-// music that behave but stay silent, and no dialogs. Headless tools, benchmarks and replays run
+// music that behave but stay silent, and no dialogs. The game's protocol over them is the
+// system's (platform/system/). Headless tools, benchmarks and replays run
 // on it, and it gives the same results on every machine.
 #include "platform/null/null_audio.h"
-#include "platform/null/null_dialogs.h"
 #include "platform/null/null_graphics.h"
 #include "platform/null/null_input.h"
 #include "platform/null/null_shell.h"
+#include "platform/system/system.h"
 
 namespace platform::null {
 
@@ -21,12 +22,12 @@ class NullBackend {
   NullBackend& operator=(const NullBackend&) = delete;
 
   NullWindows windows;
-  NullShell shell{windows};
+  NullShell shell;
   NullGraphics graphics{windows};
   NullInput input{windows};
   NullSound sound;
   NullMusic music;
-  NullDialogs dialogs;
+  system::System system{{shell, windows, graphics}};
 };
 
 }  // namespace platform::null

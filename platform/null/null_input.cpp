@@ -57,8 +57,8 @@ Result NullInput::CreateInputSystem(uint32_t version, InputSystem** out) {
 
 void NullInput::CursorPosition(WindowHandle window, int32_t* x, int32_t* y) {
   int32_t originX = 0, originY = 0, cursorX = 0, cursorY = 0;
-  windows_.ClientOrigin(window, &originX, &originY);
-  windows_.CursorInBackBuffer(window, &cursorX, &cursorY);
+  GetWindowSystem().ClientOrigin(window, &originX, &originY);
+  GetWindowSystem().CursorInBackBuffer(window, &cursorX, &cursorY);
   *x = static_cast<int32_t>(static_cast<uint32_t>(originX) + static_cast<uint32_t>(cursorX));
   *y = static_cast<int32_t>(static_cast<uint32_t>(originY) + static_cast<uint32_t>(cursorY));
 }

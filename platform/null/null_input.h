@@ -9,7 +9,7 @@ namespace platform::null {
 // Keyboard and mouse whose state the owner sets; the cursor is the window record's.
 class NullInput final : public InputApi {
  public:
-  explicit NullInput(NullWindows& windows) : windows_(windows) {}
+  explicit NullInput(NullWindows&) {}
 
   Result CreateInputSystem(uint32_t version, InputSystem** out) override;
   // The window's client origin plus its record's cursor.
@@ -22,9 +22,6 @@ class NullInput final : public InputApi {
   int32_t wheel = 0;
   // While false, foreground devices cannot be acquired and lose their acquisition.
   bool foreground = true;
-
- private:
-  NullWindows& windows_;
 };
 
 }  // namespace platform::null

@@ -293,6 +293,10 @@ GraphicsDevice* CreateRasterDevice(const PresentParameters& parameters, PresentT
   return new RasterDevice(parameters, target);
 }
 
+PresentTarget* RasterPresentTarget(GraphicsDevice* device) {
+  return device != nullptr ? AsRaster(device)->Target() : nullptr;
+}
+
 const uint32_t* RasterBackBuffer(GraphicsDevice* device, uint32_t* width, uint32_t* height) {
   return AsRaster(device)->Pixels(width, height);
 }

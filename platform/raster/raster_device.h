@@ -16,6 +16,8 @@ class PresentTarget {
   virtual Result CooperativeLevel() = 0;
   // The device was reset with these parameters (window or full screen).
   virtual Result Reconfigure(const PresentParameters& parameters) = 0;
+  // The device is going; a target it owns goes with it.
+  virtual void DeviceReleased() {}
 
  protected:
   ~PresentTarget() = default;
@@ -26,6 +28,9 @@ class RasterTexture;
 // Creates a device rendering into a back buffer of the parameters' size and format.
 // target may be null: frames are then only kept in the back buffer (tests, benchmarks).
 GraphicsDevice* CreateRasterDevice(const PresentParameters& parameters, PresentTarget* target);
+
+// The target a device made by CreateRasterDevice presents to.
+PresentTarget* RasterPresentTarget(GraphicsDevice* device);
 
 // The back buffer of a device made by CreateRasterDevice, as 0xFFRRGGBB after any
 // 16- or 15-bit quantisation; width*height pixels, row-major.

@@ -333,8 +333,12 @@ class RasterDevice final : public GraphicsDevice {
   Result SetTexture(uint32_t stage, Texture* texture) override;
   Result SetVertexFormat(uint32_t fvf) override;
   Result DrawTriangleList(uint32_t count, const void* data, uint32_t stride) override;
-  void Release() override { delete this; }
+  void Release() override {
+    if (target_ != nullptr) target_->DeviceReleased();
+    delete this;
+  }
 
+  PresentTarget* Target() const { return target_; }
   DeviceStates& States() { return states_; }
   Texture* BoundTexture(uint32_t stage) const {
     return stage < STAGE_COUNT ? textures_[stage] : nullptr;

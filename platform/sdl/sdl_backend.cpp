@@ -2,31 +2,32 @@
 
 #include "platform/registry.h"
 #include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_dialog.h"
+#include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_input.h"
-#include "platform/sdl/sdl_shell.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/system/system.h"
 
 namespace platform::sdl {
 
 struct SdlBackend::Parts {
-  SdlShell shell;
-  SdlWindowSystem windows;
-  SdlGraphicsApi graphics;
-  SdlInputApi input;  // after the shell, which brings SDL's events up
+  SdlEvents events;  // first: it brings SDL up
+  SdlWindows windows{events};
+  SdlPresent present;
+  SdlInputApi input;
   SdlSoundApi sound;
   SdlMusicApi music;
-  SdlDialogSystem dialogs;
+  system::System system{{events, windows, present}};
 };
 
 SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>()) {
   Parts& p = *parts_;
-  InstallAll({&p.shell, &p.windows, &p.graphics, &p.input, &p.sound, &p.music, &p.dialogs});
+  InstallAll({&p.system.shell, &p.system.windows, &p.system.graphics, &p.input, &p.sound, &p.music,
+              &p.system.dialogs});
 }
 
 SdlBackend::~SdlBackend() { UninstallAll(); }
 
-bool SdlBackend::DisplayAvailable() const { return parts_->shell.VideoAvailable(); }
+bool SdlBackend::DisplayAvailable() const { return parts_->events.VideoAvailable(); }
 
 }  // namespace platform::sdl

@@ -1,7 +1,7 @@
 #pragma once
-// The program's one way into SDL: constructing the backend brings SDL up and installs its
-// shell, window system, graphics, input, sound, music and dialogs as the game's; destroying it
-// takes them down again. Holds no SDL type, so the composition root needs no SDL header.
+// The program's one way into SDL: constructing the backend brings SDL up and installs the
+// game's protocol over SDL's events, windows, presenters, input and audio; destroying it takes
+// them down again. Holds no SDL type, so the composition root needs no SDL header.
 #include <memory>
 
 namespace platform::sdl {

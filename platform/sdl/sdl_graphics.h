@@ -1,28 +1,23 @@
 #pragma once
-// The graphics platform on SDL: our CPU rasteriser draws, SDL shows the frames. The
-// hardware device presents through SDL's accelerated renderer, the reference device
-// through its software renderer.
+// Showing our rasteriser's pictures on SDL: the hardware kind of presenter through SDL's
+// accelerated renderer, the reference kind through its software renderer.
 #include <cstdint>
 
-#include "platform/graphics.h"
+#include "platform/host/present.h"
 
 struct SDL_Renderer;
 
 namespace platform::sdl {
 
-class SdlGraphicsApi : public GraphicsApi {
+class SdlPresent final : public host::PresentHost {
  public:
-  GraphicsSystem* CreateGraphicsSystem(uint32_t sdkVersion) override;
-  Result CreateFrameBracket(GraphicsDevice* device, FrameBracket** out) override;
-  Result CreateTextureFromFile(GraphicsDevice* device, const char* path,
-                               const TextureLoadParams& params, Texture** out) override;
-  // Our fonts, drawn into the rasteriser's back buffer like sprites.
-  Result CreateFont(GraphicsDevice* device, const FontDesc& desc, Font** out) override;
+  bool Available() override;
+  bool DesktopMode(DisplayMode& out) override;
+  host::Presenter* OpenPresenter(host::NativeWindow* window, DeviceKind kind) override;
 };
 
-// For tests and tools: the rasteriser behind a device of ours, and the SDL renderer that
-// shows its frames (null once the window is gone).
-GraphicsDevice* RasterDeviceOf(GraphicsDevice* device);
+// For tests and tools: the SDL renderer that shows a device's frames (null once the window
+// is gone).
 SDL_Renderer* RendererOf(GraphicsDevice* device);
 
 }  // namespace platform::sdl

@@ -260,8 +260,8 @@ Result SdlInputApi::CreateInputSystem(uint32_t version, InputSystem** out) {
 
 void SdlInputApi::CursorPosition(WindowHandle window, int32_t* x, int32_t* y) {
   int32_t originX = 0, originY = 0, cursorX = 0, cursorY = 0;
-  ClientOrigin(window, &originX, &originY);
-  CursorInBackBuffer(window, &cursorX, &cursorY);
+  GetWindowSystem().ClientOrigin(window, &originX, &originY);
+  GetWindowSystem().CursorInBackBuffer(window, &cursorX, &cursorY);
   *x = SaturatedSum(originX, cursorX);
   *y = SaturatedSum(originY, cursorY);
 }

@@ -1,6 +1,6 @@
 // Dialogs on SDL: dialog 101 served in a window of its own from SDL's events, which a
 // procedure pushes once the dialog is up (the dummy driver has no keyboard to type on).
-#include "platform/sdl/sdl_dialog.h"
+#include "platform/system/dialogs.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 #include "app/screen_mode_dialog.h"
 #include "core/shell_state.h"
-#include "platform/sdl/sdl_shell.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace platform::sdl {
@@ -26,7 +26,8 @@ void PushAll() {
 bool PushingProc(DialogHandle dialog, const DialogMessage& message) {
   const bool handled = game::ScreenModeDialogProc(dialog, message);
   if (message.kind == DialogMessageKind::InitDialog) {
-    const uint32_t id = SDL_GetWindowID(SdlWindowOfDialog(dialog));
+    const auto& dialogs = dynamic_cast<const system::Dialogs&>(GetDialogSystem());
+    const uint32_t id = SDL_GetWindowID(SdlWindowOf(dialogs.NativeOf(dialog)));
     for (SDL_Event& event : ToPush) {
       if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
         event.button.windowID = id;
@@ -64,33 +65,32 @@ SDL_Event CloseBox() {
 class SdlDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(shell_.VideoAvailable()) << SDL_GetError();
+    ASSERT_TRUE(backend_.DisplayAvailable()) << SDL_GetError();
     game::ScreenMode = 1;
-    SetDialogSystem(&dialogs_);
   }
   void TearDown() override {
-    SetDialogSystem(nullptr);
     game::ScreenMode = 1;
     ToPush.clear();
   }
 
-  SdlShell shell_;
-  SdlDialogSystem dialogs_;
+  SdlBackend backend_;
+  Shell& shell_ = GetShell();
+  system::Dialogs& dialogs_ = dynamic_cast<system::Dialogs&>(GetDialogSystem());
 };
 
 // Esc and the close box do nothing; Tab, Tab and Down reach フルスクリーン; Enter presses START.
 TEST_F(SdlDialogTest, KeysWorkTheDialogAndOnlyStartEndsIt) {
   ToPush = {Key(SDLK_ESCAPE), CloseBox(),     Key(SDLK_TAB),
             Key(SDLK_TAB),    Key(SDLK_DOWN), Key(SDLK_RETURN)};
-  EXPECT_EQ(ShowDialog(game::SCREEN_MODE_DIALOG, PushingProc, 0), game::ID_START);
+  EXPECT_EQ(dialogs_.ShowDialog(game::SCREEN_MODE_DIALOG, PushingProc, 0), game::ID_START);
   EXPECT_EQ(game::ScreenMode, 0);
-  EXPECT_EQ(TopDialog(), nullptr);
+  EXPECT_EQ(dialogs_.Top(), nullptr);
 }
 
 // A press and release over EXIT, in the dialog's pixels (dialog units of the gothic face).
 TEST_F(SdlDialogTest, AClickOnExitEndsItWithExit) {
   ToPush = {Button(SDL_MOUSEBUTTONDOWN, 77, 144), Button(SDL_MOUSEBUTTONUP, 77, 144)};
-  EXPECT_EQ(ShowDialog(game::SCREEN_MODE_DIALOG, PushingProc, 0), game::ID_EXIT);
+  EXPECT_EQ(dialogs_.ShowDialog(game::SCREEN_MODE_DIALOG, PushingProc, 0), game::ID_EXIT);
   EXPECT_EQ(game::ScreenMode, 1);
 }
 
@@ -99,24 +99,19 @@ TEST_F(SdlDialogTest, KeysOfAnotherWindowWaitForTheShell) {
   std::vector<uint32_t> keys;
   static std::vector<uint32_t>* seen = nullptr;
   seen = &keys;
-  const WindowHandle window = CreateWindow("main", [](const Message& message) {
-    if (message.kind == MessageKind::KeyDown) seen->push_back(message.wParam);
-  });
+  const WindowHandle window = GetWindowSystem().CreateWindow(
+      "main",
+      [](const Message& message) {
+        if (message.kind == MessageKind::KeyDown) seen->push_back(message.wParam);
+      },
+      host::CENTRED, host::CENTRED);
   ASSERT_NE(window, nullptr);
   ToPush = {Key(SDLK_F1, SDL_GetWindowID(SdlWindowOf(window))), Key(SDLK_RETURN)};
-  EXPECT_EQ(ShowDialog(game::SCREEN_MODE_DIALOG, PushingProc, 0), game::ID_START);
+  EXPECT_EQ(dialogs_.ShowDialog(game::SCREEN_MODE_DIALOG, PushingProc, 0), game::ID_START);
   Message message;
   while (shell_.PeekMessage(message)) shell_.DispatchMessage(message);
   EXPECT_EQ(keys, std::vector<uint32_t>{112});
-  DestroyWindow(window);
-}
-
-TEST(SdlDialogWithoutVideo, CannotBeShown) {
-  ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
-  SdlDialogSystem dialogs;
-  SetDialogSystem(&dialogs);
-  EXPECT_EQ(game::ShowScreenModeDialog(), -1);
-  SetDialogSystem(nullptr);
+  GetWindowSystem().DestroyWindow(window);
 }
 
 }  // namespace

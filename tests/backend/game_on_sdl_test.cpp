@@ -27,8 +27,7 @@ TEST(GameOnSdl, StartsTicksSwitchesFormAndShutsDownThroughTheBackend) {
 
   game::RunTick();
   uint32_t width = 0, height = 0;
-  const uint32_t* pixels = platform::raster::RasterBackBuffer(
-      platform::sdl::RasterDeviceOf(game::RenderDevice), &width, &height);
+  const uint32_t* pixels = platform::raster::RasterBackBuffer(game::RenderDevice, &width, &height);
   ASSERT_EQ(width * height, 640u * 480u);
   // The soil under the middle of the field is drawn from the atlas: not black.
   EXPECT_NE(pixels[240 * 640 + 200] & 0xFFFFFFu, 0u);

@@ -15,10 +15,11 @@
 #include "gfx/device.h"
 #include "gfx/text.h"
 #include "platform/image/image.h"
-#include "platform/null/null_backend.h"
 #include "platform/raster/raster_device.h"
-#include "platform/sdl/sdl_shell.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/system/letterbox.h"
+#include "platform/text/font.h"
 #include "settle.h"
 
 namespace platform::sdl {
@@ -43,7 +44,7 @@ PresentParameters Windowed(PixelFormat desktopFormat) {
 
 PresentParameters FullScreen() { return game::BuildPresentParameters(0, PixelFormat::X8R8G8B8); }
 
-void IgnoreMessages(const Message& message) { DefaultWindowProcedure(message); }
+void IgnoreMessages(const Message& message) { GetWindowSystem().DefaultWindowProcedure(message); }
 
 std::vector<uint32_t> ReadOutput(SDL_Renderer* renderer, int* width, int* height) {
   SDL_GetRendererOutputSize(renderer, width, height);
@@ -57,7 +58,7 @@ std::vector<uint32_t> ReadOutput(SDL_Renderer* renderer, int* width, int* height
 
 std::vector<uint32_t> BackBuffer(GraphicsDevice* device) {
   uint32_t width = 0, height = 0;
-  const uint32_t* pixels = raster::RasterBackBuffer(RasterDeviceOf(device), &width, &height);
+  const uint32_t* pixels = raster::RasterBackBuffer(device, &width, &height);
   return std::vector<uint32_t>(pixels, pixels + size_t{width} * height);
 }
 
@@ -65,14 +66,14 @@ std::vector<uint32_t> BackBuffer(GraphicsDevice* device) {
 // picture the back-buffer pixel that the cursor mapping names for that spot.
 size_t CountMisplaced(const std::vector<uint32_t>& shown, int width, int height,
                       const std::vector<uint32_t>& back) {
-  const ViewRect view = LetterboxRect(width, height, 640, 480);
+  const system::ViewRect view = system::LetterboxRect(width, height, 640, 480);
   size_t misplaced = 0;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       uint32_t expected = 0xFF000000u;
       if (x >= view.x && x < view.x + view.width && y >= view.y && y < view.y + view.height) {
         int32_t bx = 0, by = 0;
-        OutputToBackBuffer(view, 640, 480, x, y, &bx, &by);
+        system::OutputToBackBuffer(view, 640, 480, x, y, &bx, &by);
         expected = back[size_t(by) * 640 + size_t(bx)] | 0xFF000000u;
       }
       misplaced += shown[static_cast<size_t>(y) * width + x] != expected;
@@ -84,8 +85,8 @@ size_t CountMisplaced(const std::vector<uint32_t>& shown, int width, int height,
 class GraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(shell_.VideoAvailable()) << SDL_GetError();
-    window_ = CreateWindow("test", IgnoreMessages);
+    ASSERT_TRUE(backend_.DisplayAvailable()) << SDL_GetError();
+    window_ = GetWindowSystem().CreateWindow("test", IgnoreMessages, host::CENTRED, host::CENTRED);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
     system_ = api_.CreateGraphicsSystem(SDK_VERSION);
     ASSERT_NE(system_, nullptr);
@@ -94,7 +95,7 @@ class GraphicsTest : public ::testing::Test {
     if (bracket_ != nullptr) bracket_->Release();
     if (device_ != nullptr) device_->Release();
     if (system_ != nullptr) system_->Release();
-    DestroyWindow(window_);
+    GetWindowSystem().DestroyWindow(window_);
   }
 
   // The software-presented device, which the dummy driver always has.
@@ -136,8 +137,10 @@ class GraphicsTest : public ::testing::Test {
     });
   }
 
-  SdlShell shell_;
-  SdlGraphicsApi api_;
+  SdlBackend backend_;
+
+  Shell& shell_ = GetShell();
+  GraphicsApi& api_ = GetGraphicsApi();
   WindowHandle window_ = nullptr;
   GraphicsSystem* system_ = nullptr;
   GraphicsDevice* device_ = nullptr;
@@ -145,8 +148,8 @@ class GraphicsTest : public ::testing::Test {
 };
 
 TEST(GraphicsSystem, OnlyOurSdkVersionGivesASystem) {
-  SdlShell shell;
-  SdlGraphicsApi api;
+  SdlBackend backend;
+  GraphicsApi& api = GetGraphicsApi();
   for (uint32_t version : {0u, 120u, 219u, 221u, 0xFFFFFFFFu}) {
     EXPECT_EQ(api.CreateGraphicsSystem(version), nullptr) << version;
   }
@@ -371,7 +374,7 @@ TEST_F(GraphicsTest, DeviceOutlivesItsSystemAndTexturesOutliveTheDevice) {
 
 TEST_F(GraphicsTest, ClosingTheWindowUnderADeviceLeavesItLostNotBroken) {
   CreateReference(Windowed(PixelFormat::X8R8G8B8));
-  DestroyWindow(window_);
+  GetWindowSystem().DestroyWindow(window_);
   window_ = nullptr;
   EXPECT_EQ(RendererOf(device_), nullptr);
   EXPECT_EQ(device_->TestCooperativeLevel(), RESULT_DEVICE_LOST);
@@ -455,18 +458,11 @@ TEST_F(GraphicsTest, TextureFromMissingOrBrokenFilesFailsCleanly) {
 }
 
 // The SDL backend's fonts are ours too: each of the game's heights draws exactly the pixels
-// the null backend's draws, and the window shows them.
-TEST_F(GraphicsTest, FontsDrawTheSamePixelsAsTheNullBackendsAndTheWindowShowsThem) {
+// our fonts draw into a plain raster device, and the window shows them.
+TEST_F(GraphicsTest, FontsDrawTheSamePixelsAsOnAPlainRasterDeviceAndTheWindowShowsThem) {
   CreateReference(Windowed(PixelFormat::X8R8G8B8));
-  null::NullBackend nullBackend;
-  const WindowHandle nullWindow = nullBackend.windows.CreateWindow("text", nullptr, 0, 0);
-  GraphicsSystem* nullSystem = nullBackend.graphics.CreateGraphicsSystem(SDK_VERSION);
-  ASSERT_NE(nullSystem, nullptr);
-  PresentParameters parameters = Windowed(PixelFormat::X8R8G8B8);
-  GraphicsDevice* nullDevice = nullptr;
-  ASSERT_EQ(nullSystem->CreateDevice(0, DeviceKind::Hardware, nullWindow,
-                                     CREATE_HARDWARE_VERTEX_PROCESSING, parameters, &nullDevice),
-            RESULT_OK);
+  GraphicsDevice* nullDevice = raster::CreateRasterDevice(Windowed(PixelFormat::X8R8G8B8), nullptr);
+  ASSERT_NE(nullDevice, nullptr);
 
   // "ポロネミカ" and "操作方法：" in Shift-JIS, with ASCII between.
   const char* text =
@@ -477,8 +473,7 @@ TEST_F(GraphicsTest, FontsDrawTheSamePixelsAsTheNullBackendsAndTheWindowShowsThe
     Font* sdlFont = nullptr;
     Font* nullFont = nullptr;
     ASSERT_EQ(api_.CreateFont(device_, game::MakeFontDesc(height), &sdlFont), RESULT_OK);
-    ASSERT_EQ(nullBackend.graphics.CreateFont(nullDevice, game::MakeFontDesc(height), &nullFont),
-              RESULT_OK);
+    ASSERT_EQ(text::CreateFont(nullDevice, game::MakeFontDesc(height), &nullFont), RESULT_OK);
     for (GraphicsDevice* device : {device_, nullDevice}) device->Clear(CLEAR_TARGET, 0, 1.0f, 0);
     Rect rect{13, 200, 0, 0};
     EXPECT_EQ(sdlFont->DrawText(text, -1, rect, TEXT_NOCLIP, 0xFFFFD080u), height);
@@ -501,7 +496,6 @@ TEST_F(GraphicsTest, FontsDrawTheSamePixelsAsTheNullBackendsAndTheWindowShowsThe
     EXPECT_EQ(CountMisplaced(shown, shownWidth, shownHeight, ours), 0u);
   }
   nullDevice->Release();
-  nullSystem->Release();
 }
 
 }  // namespace

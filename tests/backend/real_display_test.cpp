@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sdl_shell.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_window.h"
 #include "settle.h"
 
@@ -17,7 +17,7 @@ namespace {
 std::vector<uint32_t> KeysSeen;
 void KeyRecorder(const Message& message) {
   if (message.kind == MessageKind::KeyDown) KeysSeen.push_back(message.wParam);
-  DefaultWindowProcedure(message);
+  GetWindowSystem().DefaultWindowProcedure(message);
 }
 
 bool RealDisplayWithInputTool() {
@@ -29,15 +29,15 @@ bool RealDisplayWithInputTool() {
 class RealDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(shell_.VideoAvailable()) << SDL_GetError();
+    ASSERT_TRUE(backend_.DisplayAvailable()) << SDL_GetError();
     if (!RealDisplayWithInputTool()) GTEST_SKIP() << "needs the x11 video driver and xdotool";
     KeysSeen.clear();
-    window_ = CreateWindow("test", KeyRecorder);
+    window_ = GetWindowSystem().CreateWindow("test", KeyRecorder, host::CENTRED, host::CENTRED);
     ASSERT_NE(window_, nullptr);
     SDL_SetWindowPosition(SdlWindowOf(window_), 0, 0);
     Serve();
   }
-  void TearDown() override { DestroyWindow(window_); }
+  void TearDown() override { GetWindowSystem().DestroyWindow(window_); }
 
   void Serve() {
     Message message;
@@ -48,7 +48,9 @@ class RealDisplayTest : public ::testing::Test {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
 
-  SdlShell shell_;
+  SdlBackend backend_;
+
+  Shell& shell_ = GetShell();
   WindowHandle window_ = nullptr;
 };
 
@@ -91,7 +93,7 @@ TEST_F(RealDisplayTest, PointerOnALetterboxedPictureMapsIntoTheBackBuffer) {
     Run("xdotool mousemove " + std::to_string(c.screenX) + " " + std::to_string(c.screenY));
     int32_t x = 0, y = 0;
     EXPECT_TRUE(backend_test::Settle([&] {
-      CursorInBackBuffer(window_, &x, &y);
+      GetWindowSystem().CursorInBackBuffer(window_, &x, &y);
       return x == c.x && y == c.y;
     })) << c.screenX
         << "," << c.screenY << " gave " << x << "," << y;

@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_shell.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
 #include <gmock/gmock.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_mode_dialog.h"
 #include "platform/sdl/sdl_window.h"
 #include "settle.h"
 
@@ -31,22 +32,23 @@ Shell* CurrentTestShell = nullptr;
 void RecordingProcedure(const Message& message) {
   Received.push_back({message.kind, message.wParam, message.window});
   if (message.kind == MessageKind::Destroy) CurrentTestShell->PostQuitMessage(0);
-  DefaultWindowProcedure(message);
+  GetWindowSystem().DefaultWindowProcedure(message);
 }
 
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(shell_.VideoAvailable()) << SDL_GetError();
+    ASSERT_TRUE(backend_.DisplayAvailable()) << SDL_GetError();
     CurrentTestShell = &shell_;
     Received.clear();
-    window_ = CreateWindow("test", RecordingProcedure);
+    window_ =
+        GetWindowSystem().CreateWindow("test", RecordingProcedure, host::CENTRED, host::CENTRED);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
     Drain();
     Received.clear();
   }
   void TearDown() override {
-    DestroyWindow(window_);
+    GetWindowSystem().DestroyWindow(window_);
     CurrentTestShell = nullptr;
   }
 
@@ -83,7 +85,9 @@ class ShellTest : public ::testing::Test {
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
   }
 
-  SdlShell shell_;
+  SdlBackend backend_;
+
+  Shell& shell_ = GetShell();
   WindowHandle window_ = nullptr;
 };
 
@@ -97,7 +101,7 @@ TEST_F(ShellTest, CloseBoxBecomesCloseThenDestroyThenQuit) {
   EXPECT_EQ(fetched[1].wParam, 0u);
   EXPECT_THAT(Received, ElementsAre(Seen{MessageKind::Close, 0, window_},
                                     Seen{MessageKind::Destroy, 0, window_}));
-  EXPECT_FALSE(IsLiveWindow(window_));
+  EXPECT_FALSE((SdlWindowOf(window_) != nullptr));
   window_ = nullptr;
 }
 
@@ -127,7 +131,8 @@ TEST_F(ShellTest, TerminationSignalsCloseTheWindow) {
     EXPECT_EQ(fetched[1].kind, MessageKind::Quit);
     EXPECT_THAT(Received, ElementsAre(Seen{MessageKind::Close, 0, window},
                                       Seen{MessageKind::Destroy, 0, window}));
-    window_ = CreateWindow("test", RecordingProcedure);
+    window_ =
+        GetWindowSystem().CreateWindow("test", RecordingProcedure, host::CENTRED, host::CENTRED);
     ASSERT_NE(window_, nullptr);
     Drain();
   }
@@ -245,7 +250,7 @@ TEST_F(ShellTest, EventsOfWindowsNotOursAreDropped) {
   if (backend_test::HeadlessDriver()) {
     EXPECT_TRUE(Received.empty());
   }
-  EXPECT_TRUE(IsLiveWindow(window_));
+  EXPECT_TRUE((SdlWindowOf(window_) != nullptr));
   SDL_DestroyWindow(foreign);
 }
 
@@ -274,14 +279,18 @@ TEST(ShellDisplay, AHeadlessDriverNobodyAskedForIsNoDisplay) {
     unsetenv(name);
   }
   {
-    SdlShell shell;
-    EXPECT_FALSE(shell.VideoAvailable());
-    EXPECT_EQ(CreateWindow("test", RecordingProcedure), nullptr);
+    SdlBackend backend;
+    EXPECT_FALSE(backend.DisplayAvailable());
+    EXPECT_EQ(
+        GetWindowSystem().CreateWindow("test", RecordingProcedure, host::CENTRED, host::CENTRED),
+        nullptr);
+    // Nor can a dialog be shown: its procedure is never called.
+    EXPECT_EQ(game::ShowScreenModeDialog(), -1);
   }
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   {
-    SdlShell shell;
-    EXPECT_TRUE(shell.VideoAvailable());
+    SdlBackend backend;
+    EXPECT_TRUE(backend.DisplayAvailable());
   }
   for (const Saved& entry : saved) {
     if (entry.set) {
@@ -293,28 +302,31 @@ TEST(ShellDisplay, AHeadlessDriverNobodyAskedForIsNoDisplay) {
 }
 
 TEST(ShellActivation, FirstShowingActivatesOnce) {
-  SdlShell shell;
-  ASSERT_TRUE(shell.VideoAvailable());
+  SdlBackend backend;
+  Shell& shell = GetShell();
+  ASSERT_TRUE(backend.DisplayAvailable());
   if (!backend_test::HeadlessDriver()) {
     GTEST_SKIP() << "a display server adds focus events of its own";
   }
   Received.clear();
   CurrentTestShell = &shell;
-  WindowHandle window = CreateWindow("test", RecordingProcedure);
+  WindowHandle window =
+      GetWindowSystem().CreateWindow("test", RecordingProcedure, host::CENTRED, host::CENTRED);
   ASSERT_NE(window, nullptr);
   // Hiding and showing again (as a change of form does) is no new activation.
-  SetFullScreen(window, true);
-  SetFullScreen(window, false);
+  GetWindowSystem().SetScreenForm(window, ScreenForm::FullScreen);
+  GetWindowSystem().SetScreenForm(window, ScreenForm::Window);
   Message message;
   while (shell.PeekMessage(message)) shell.DispatchMessage(message);
   EXPECT_THAT(Received, ElementsAre(Seen{MessageKind::Create, 0, window},
                                     Seen{MessageKind::ActivateApp, 1, window}));
-  DestroyWindow(window);
+  GetWindowSystem().DestroyWindow(window);
   CurrentTestShell = nullptr;
 }
 
 TEST(ShellClock, IsSdlsMillisecondClockAndAdvancesAcrossASleep) {
-  SdlShell shell;
+  SdlBackend backend;
+  Shell& shell = GetShell();
   const uint32_t before = shell.Milliseconds();
   const uint32_t ticks = static_cast<uint32_t>(SDL_GetTicks64());
   const uint32_t next = shell.Milliseconds();
@@ -338,7 +350,8 @@ TEST(ShellMessageBox, WithoutADisplayGoesToStandardError) {
       {"two\nlines", "title", "title: two\nlines\n"},
       {nullptr, "title", "title: \n"},
   };
-  SdlShell shell;
+  SdlBackend backend;
+  Shell& shell = GetShell();
   if (!backend_test::HeadlessDriver()) {
     GTEST_SKIP() << "with a display the box is shown and waits for a click";
   }

@@ -104,8 +104,8 @@ class UpheavalTest : public ::testing::Test {
     EXPECT_EQ(game::PresentFrame(), platform::RESULT_OK);
     Frame frame;
     uint32_t width = 0, height = 0;
-    const uint32_t* pixels = platform::raster::RasterBackBuffer(
-        platform::sdl::RasterDeviceOf(game::RenderDevice), &width, &height);
+    const uint32_t* pixels =
+        platform::raster::RasterBackBuffer(game::RenderDevice, &width, &height);
     if (pixels != nullptr) frame.backBuffer.assign(pixels, pixels + size_t{width} * height);
     SDL_Renderer* renderer = platform::sdl::RendererOf(game::RenderDevice);
     int outWidth = 0, outHeight = 0;

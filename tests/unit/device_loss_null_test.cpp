@@ -27,16 +27,20 @@ class WaitingShell final : public platform::Shell {
  public:
   explicit WaitingShell(platform::null::NullBackend& backend) : backend_(backend) {}
 
-  uint32_t Milliseconds() override { return backend_.shell.Milliseconds(); }
-  bool PeekMessage(Message& out) override { return backend_.shell.PeekMessage(out); }
-  void DispatchMessage(const Message& message) override { backend_.shell.DispatchMessage(message); }
-  void PostQuitMessage(int32_t exitCode) override { backend_.shell.PostQuitMessage(exitCode); }
+  uint32_t Milliseconds() override { return backend_.system.shell.Milliseconds(); }
+  bool PeekMessage(Message& out) override { return backend_.system.shell.PeekMessage(out); }
+  void DispatchMessage(const Message& message) override {
+    backend_.system.shell.DispatchMessage(message);
+  }
+  void PostQuitMessage(int32_t exitCode) override {
+    backend_.system.shell.PostQuitMessage(exitCode);
+  }
   void ShowMessageBox(const char* text, const char* caption) override {
-    backend_.shell.ShowMessageBox(text, caption);
+    backend_.system.shell.ShowMessageBox(text, caption);
   }
   void Sleep(uint32_t milliseconds) override {
     sleeps.push_back(milliseconds);
-    backend_.shell.Sleep(milliseconds);
+    backend_.system.shell.Sleep(milliseconds);
     if (sleeps.size() == resettableAfter)
       backend_.graphics.cooperativeLevel = platform::RESULT_DEVICE_NOT_RESET;
   }
@@ -92,7 +96,7 @@ TEST(DeviceLossOnTheNullBackend, ActivationWaitsUntilResettableThenResetsAndDraw
   platform::SetShell(&shell);
   const uint32_t clockBefore = backend.shell.now;
   game::MainWindowProc({game::MainWindow, platform::MessageKind::ActivateApp, 1, 0});
-  platform::SetShell(&backend.shell);
+  platform::SetShell(&backend.system.shell);
 
   EXPECT_EQ(shell.sleeps, (std::vector<uint32_t>{120, 120}));
   EXPECT_EQ(backend.shell.now - clockBefore, 240u);

@@ -158,7 +158,7 @@ class TextOnNullBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     game::ScreenMode = 1;
-    game::MainWindow = backend.windows.CreateWindow("text", nullptr, 0, 0);
+    game::MainWindow = platform::GetWindowSystem().CreateWindow("text", nullptr, 0, 0);
     ASSERT_TRUE(game::InitGraphics());
     game::CreateFonts();
   }

@@ -1,0 +1,14 @@
+#include "platform/null/null_backend.h"
+
+#include "platform/registry.h"
+
+namespace platform::null {
+
+NullBackend::NullBackend() {
+  InstallAll(
+      {&system.shell, &system.windows, &system.graphics, &input, &sound, &music, &system.dialogs});
+}
+
+NullBackend::~NullBackend() { UninstallAll(); }
+
+}  // namespace platform::null

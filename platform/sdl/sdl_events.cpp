@@ -1,0 +1,153 @@
+#include "platform/sdl/sdl_events.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/sdl/sdl_window.h"
+
+namespace platform::sdl {
+namespace {
+
+constexpr uint32_t SUBSYSTEMS = SDL_INIT_EVENTS | SDL_INIT_TIMER;
+
+// Keys pressed with Alt held, Alt itself and F10 belong to the window system (its menu and
+// shortcuts).
+bool SystemKey(const SDL_Keysym& keysym) {
+  return (keysym.mod & KMOD_ALT) != 0 || keysym.sym == SDLK_LALT || keysym.sym == SDLK_RALT ||
+         keysym.sym == SDLK_F10;
+}
+
+uint32_t WindowIdOf(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT: return event.window.windowID;
+    case SDL_KEYDOWN: return event.key.windowID;
+    case SDL_MOUSEMOTION: return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return event.button.windowID;
+    default: return 0;
+  }
+}
+
+host::EventKind KindOf(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: return host::EventKind::Quit;
+    case SDL_KEYDOWN: return host::EventKind::KeyDown;
+    case SDL_MOUSEMOTION: return host::EventKind::MouseMove;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button != SDL_BUTTON_LEFT) return host::EventKind::None;
+      return event.type == SDL_MOUSEBUTTONDOWN ? host::EventKind::MouseDown
+                                               : host::EventKind::MouseUp;
+    case SDL_WINDOWEVENT: break;
+    default: return host::EventKind::None;
+  }
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_SHOWN: return host::EventKind::Shown;
+    case SDL_WINDOWEVENT_EXPOSED: return host::EventKind::Exposed;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: return host::EventKind::FocusGained;
+    case SDL_WINDOWEVENT_FOCUS_LOST: return host::EventKind::FocusLost;
+    case SDL_WINDOWEVENT_CLOSE: return host::EventKind::Close;
+    default: return host::EventKind::None;
+  }
+}
+
+}  // namespace
+
+bool HeadlessVideoDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr &&
+         (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0);
+}
+
+SdlEvents::SdlEvents() {
+  // Closing the window is the game's own Close message; SDL_QUIT then only means the process
+  // was asked to end (a signal).
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_InitSubSystem(SUBSYSTEMS);
+  videoAvailable_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  // With no display SDL falls back to a driver that draws nowhere; a window there would run
+  // unseen, so only someone who asked for such a driver gets one.
+  if (videoAvailable_ && HeadlessVideoDriver() && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoAvailable_ = false;
+  }
+}
+
+SdlEvents::~SdlEvents() {
+  if (videoAvailable_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_QuitSubSystem(SUBSYSTEMS);
+}
+
+uint32_t SdlEvents::Milliseconds() { return static_cast<uint32_t>(SDL_GetTicks64()); }
+
+bool Translate(const SDL_Event& event, host::Event& out) {
+  out = host::Event{};
+  out.kind = KindOf(event);
+  if (out.kind == host::EventKind::None) return false;
+  if (const uint32_t id = WindowIdOf(event); id != 0) {
+    out.window = NativeOfSdlId(id);
+    if (out.window == nullptr) return false;
+  }
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      out.key = VirtualKeyOf(event.key.keysym.sym);
+      out.shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+      out.repeat = event.key.repeat != 0;
+      out.systemKey = SystemKey(event.key.keysym);
+      break;
+    case SDL_MOUSEMOTION: out.x = event.motion.x, out.y = event.motion.y; break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: out.x = event.button.x, out.y = event.button.y; break;
+    default: break;
+  }
+  return true;
+}
+
+bool SdlEvents::PollEvent(host::Event& out) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    if (Translate(event, out)) return true;
+  }
+  return false;
+}
+
+bool SdlEvents::WaitEvent(host::Event& out, uint32_t timeoutMs) {
+  SDL_Event event;
+  return SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)) != 0 && Translate(event, out);
+}
+
+void SdlEvents::Sleep(uint32_t milliseconds) {
+  SDL_Delay(milliseconds);
+  SDL_PumpEvents();
+}
+
+void SdlEvents::Report(const char* line) { std::fprintf(stderr, "%s\n", line); }
+
+uint32_t VirtualKeyOf(int32_t sdlKeycode) {
+  if (sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z)
+    return 'A' + static_cast<uint32_t>(sdlKeycode - SDLK_a);
+  if (sdlKeycode >= SDLK_0 && sdlKeycode <= SDLK_9)
+    return '0' + static_cast<uint32_t>(sdlKeycode - SDLK_0);
+  if (sdlKeycode >= SDLK_F1 && sdlKeycode <= SDLK_F12)
+    return 112 + static_cast<uint32_t>(sdlKeycode - SDLK_F1);
+  if (sdlKeycode >= SDLK_KP_1 && sdlKeycode <= SDLK_KP_9)
+    return 97 + static_cast<uint32_t>(sdlKeycode - SDLK_KP_1);
+  static constexpr std::pair<int32_t, uint32_t> KEYS[] = {
+      {SDLK_BACKSPACE, 8},   {SDLK_TAB, 9},           {SDLK_RETURN, 13},   {SDLK_KP_ENTER, 13},
+      {SDLK_LSHIFT, 16},     {SDLK_RSHIFT, 16},       {SDLK_LCTRL, 17},    {SDLK_RCTRL, 17},
+      {SDLK_LALT, 18},       {SDLK_RALT, 18},         {SDLK_PAUSE, 19},    {SDLK_CAPSLOCK, 20},
+      {SDLK_ESCAPE, 27},     {SDLK_SPACE, 32},        {SDLK_PAGEUP, 33},   {SDLK_PAGEDOWN, 34},
+      {SDLK_END, 35},        {SDLK_HOME, 36},         {SDLK_LEFT, 37},     {SDLK_UP, 38},
+      {SDLK_RIGHT, 39},      {SDLK_DOWN, 40},         {SDLK_INSERT, 45},   {SDLK_DELETE, 46},
+      {SDLK_KP_0, 96},       {SDLK_KP_MULTIPLY, 106}, {SDLK_KP_PLUS, 107}, {SDLK_KP_MINUS, 109},
+      {SDLK_KP_PERIOD, 110}, {SDLK_KP_DIVIDE, 111},
+  };
+  for (const auto& [sdl, key] : KEYS) {
+    if (sdl == sdlKeycode) return key;
+  }
+  return 0;
+}
+
+}  // namespace platform::sdl

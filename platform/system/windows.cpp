@@ -1,0 +1,171 @@
+#include "platform/system/windows.h"
+
+#include <algorithm>
+
+#include "platform/image/image.h"
+#include "platform/system/letterbox.h"
+
+namespace platform::system {
+
+struct Windows::Record {
+  host::NativeWindow* native = nullptr;
+  WindowProcedure procedure = nullptr;
+  WindowAttachment* attachment = nullptr;
+  bool shown = false;
+};
+
+namespace {
+
+WindowHandle HandleOfRecord(const void* record) {
+  return reinterpret_cast<WindowHandle>(const_cast<void*>(record));
+}
+
+int32_t WrappingSum(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+}  // namespace
+
+Windows::Windows(host::WindowHost& host) : host_(host) {}
+
+// Windows the game never destroyed go quietly: their procedures may be gone already.
+Windows::~Windows() {
+  for (const auto& record : live_) {
+    if (record->attachment != nullptr) record->attachment->WindowClosing();
+    host_.CloseWindow(record->native);
+  }
+}
+
+WindowHandle Windows::CreateWindow(const char* title, WindowProcedure procedure, int32_t x,
+                                   int32_t y) {
+  host::NativeWindow* native =
+      host_.OpenWindow(title != nullptr ? title : "", x, y, CLIENT_WIDTH, CLIENT_HEIGHT, true);
+  if (native == nullptr) return nullptr;
+  live_.push_back(std::make_unique<Record>(Record{native, procedure, nullptr, false}));
+  const WindowHandle window = HandleOfRecord(live_.back().get());
+  CallProcedure(Message{window, MessageKind::Create, 0, 0});
+  return window;
+}
+
+void Windows::DestroyWindow(WindowHandle window) {
+  if (Find(window) == nullptr) return;
+  CallProcedure(Message{window, MessageKind::Destroy, 0, 0});
+  // The procedure may have destroyed it meanwhile.
+  Record* record = Find(window);
+  if (record == nullptr) return;
+  if (record->attachment != nullptr) record->attachment->WindowClosing();
+  host::NativeWindow* native = record->native;
+  std::erase_if(live_, [record](const auto& live) { return live.get() == record; });
+  host_.CloseWindow(native);
+}
+
+void Windows::DefaultWindowProcedure(const Message& message) {
+  if (message.kind == MessageKind::Close) DestroyWindow(message.window);
+}
+
+void Windows::DesktopSize(int32_t* width, int32_t* height) { host_.DesktopSize(width, height); }
+
+// A window manager takes the frame away in full screen and puts it back later; what a window
+// had in the window form is kept for such moments.
+FrameExtents Windows::WindowFrame(WindowHandle window) {
+  const Record* record = Find(window);
+  if (record == nullptr) return lastFrame_;
+  const FrameExtents frame = host_.Frame(record->native);
+  if (frame == FrameExtents{}) return lastFrame_;
+  lastFrame_ = frame;
+  return frame;
+}
+
+void Windows::PlaceWindow(WindowHandle window, int32_t x, int32_t y) {
+  const Record* record = Find(window);
+  if (record == nullptr) return;
+  const FrameExtents frame = WindowFrame(window);
+  host_.PlaceClient(record->native, WrappingSum(x, frame.left), WrappingSum(y, frame.top));
+}
+
+void Windows::SetScreenForm(WindowHandle window, ScreenForm form) {
+  const Record* record = Find(window);
+  if (record == nullptr) return;
+  if (form == ScreenForm::FullScreen) WindowFrame(window);  // remembered while it is there
+  host_.SetFullScreen(record->native, form == ScreenForm::FullScreen);
+}
+
+void Windows::ClientOrigin(WindowHandle window, int32_t* x, int32_t* y) {
+  *x = 0;
+  *y = 0;
+  if (const Record* record = Find(window)) host_.ClientOrigin(record->native, x, y);
+}
+
+void Windows::CursorInBackBuffer(WindowHandle window, int32_t* x, int32_t* y) {
+  int32_t px = 0, py = 0, width = CLIENT_WIDTH, height = CLIENT_HEIGHT;
+  if (const Record* record = Find(window)) {
+    host_.Pointer(record->native, &px, &py);
+    host_.ClientSize(record->native, &width, &height);
+  }
+  const ViewRect view = LetterboxRect(width, height, CLIENT_WIDTH, CLIENT_HEIGHT);
+  OutputToBackBuffer(view, CLIENT_WIDTH, CLIENT_HEIGHT, px, py, x, y);
+}
+
+void Windows::ShowSystemCursor(bool show) { host_.ShowPointer(show); }
+
+bool Windows::SystemCursorShown() { return host_.PointerShown(); }
+
+bool Windows::SetWindowIcon(WindowHandle window, const char* path) {
+  const Record* record = Find(window);
+  image::Image icon;
+  if (record == nullptr || !image::LoadTextureImage(path, 0, icon)) return false;
+  return host_.SetIcon(record->native, icon.argb.data(), icon.width, icon.height);
+}
+
+host::NativeWindow* Windows::NativeOf(WindowHandle window) const {
+  const Record* record = Find(window);
+  return record != nullptr ? record->native : nullptr;
+}
+
+WindowHandle Windows::HandleOf(const host::NativeWindow* native) const {
+  if (native == nullptr) return nullptr;
+  for (const auto& record : live_) {
+    if (record->native == native) return HandleOfRecord(record.get());
+  }
+  return nullptr;
+}
+
+WindowHandle Windows::Oldest() const {
+  return live_.empty() ? nullptr : HandleOfRecord(live_.front().get());
+}
+
+bool Windows::FirstShowing(WindowHandle window) {
+  Record* record = Find(window);
+  if (record == nullptr || record->shown) return false;
+  record->shown = true;
+  return true;
+}
+
+void Windows::CallProcedure(const Message& message) {
+  const Record* record = Find(message.window);
+  if (record != nullptr && record->procedure != nullptr) record->procedure(message);
+}
+
+void Windows::Attach(WindowHandle window, WindowAttachment* attachment) {
+  if (Record* record = Find(window)) record->attachment = attachment;
+}
+
+void Windows::Detach(WindowHandle window, const WindowAttachment* attachment) {
+  Record* record = Find(window);
+  if (record != nullptr && record->attachment == attachment) record->attachment = nullptr;
+}
+
+Windows::Record* Windows::Find(WindowHandle window) const {
+  if (window == nullptr) return nullptr;
+  for (const auto& record : live_) {
+    if (HandleOfRecord(record.get()) == window) return record.get();
+  }
+  return nullptr;
+}
+
+host::NativeWindow* NativeWindowOf(WindowHandle window) {
+  const auto* windows = dynamic_cast<const Windows*>(&GetWindowSystem());
+  return windows != nullptr ? windows->NativeOf(window) : nullptr;
+}
+
+}  // namespace platform::system
