@@ -29,8 +29,6 @@ namespace {
 
 constexpr const char* USAGE = "usage: garden --replay SCRIPT [--seed N]";
 constexpr uint32_t DEFAULT_SEED = 1;
-// The loop's pacing: a tick is due once the accumulator passes one tick's cost.
-constexpr int32_t TICK_COST = 1000;
 
 struct Options {
   std::string script;
@@ -104,8 +102,9 @@ bool IsAfterTick(const game::ReplayEvent& event) {
 }
 
 // Plays a script into the running game. Before each tick: its input events, each key as a
-// message of a loop pass of its own, then the clock stepped so that exactly that tick falls
-// due in the next idle pass. After it: its shots, and the quit after the last tick.
+// message of a loop pass of its own; then a millisecond passes with every pass that finds the
+// queue empty, as it would for a player, and the loop decides when the tick is due. After it:
+// its shots, and the quit after the last tick.
 class Player {
  public:
   Player(platform::null::NullBackend& backend, const game::ReplayScript& script)
@@ -150,19 +149,9 @@ class Player {
         return;  // served by this very pass
       }
     }
-    MakeOneTickDue();
-  }
-
-  // The loop adds 60 per elapsed millisecond and runs ticks while the accumulator is above
-  // 1000, at most two a pass: the fewest milliseconds that pass 1000 make one tick due and
-  // leave at most 60 behind, never a second tick. Steps come out 17, 17, 16 ms as in real time.
-  void MakeOneTickDue() {
-    const int32_t accumulator = game::MainLoop.accumulator;
-    const uint32_t step =
-        accumulator > TICK_COST
-            ? 1
-            : static_cast<uint32_t>((TICK_COST - accumulator) / game::TICKS_PER_SECOND + 1);
-    backend_.shell.now = game::MainLoop.tickClock + step;
+    // One millisecond is worth less than a tick, so no pass finds two due: every tick gets
+    // its own input first.
+    ++backend_.shell.now;
   }
 
   void Apply(const game::ReplayEvent& event) {
