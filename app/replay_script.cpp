@@ -25,39 +25,31 @@ constexpr Name GAME_KEYS[] = {
     {"Up", platform::KEYCODE_UP},         {"Down", platform::KEYCODE_DOWN},
     {"Left", platform::KEYCODE_LEFT},     {"Right", platform::KEYCODE_RIGHT},
 };
-constexpr std::string_view GAME_KEY_LIST =
-    "Return, Z, Space, X, C, V, A, S, D, F, Up, Down, Left, Right";
 
 // The keys the main window acts on, by virtual-key code.
 constexpr Name WINDOW_KEYS[] = {
     {"Esc", KEY_ESCAPE}, {"F", KEY_F}, {"F1", KEY_F1}, {"F2", KEY_F2}, {"F5", KEY_F5},
 };
-constexpr std::string_view WINDOW_KEY_LIST = "Esc, F, F1, F2, F5";
 
 constexpr Name BUTTONS[] = {{"left", REPLAY_BUTTON_LEFT}, {"right", REPLAY_BUTTON_RIGHT}};
 
-constexpr Name EVENTS[] = {
-    {"move", static_cast<uint32_t>(ReplayAction::Move)},
-    {"press", static_cast<uint32_t>(ReplayAction::Press)},
-    {"release", static_cast<uint32_t>(ReplayAction::Release)},
-    {"hold", static_cast<uint32_t>(ReplayAction::Hold)},
-    {"lift", static_cast<uint32_t>(ReplayAction::Lift)},
-    {"key", static_cast<uint32_t>(ReplayAction::Key)},
-    {"shot", static_cast<uint32_t>(ReplayAction::Shot)},
-    {"quit", static_cast<uint32_t>(ReplayAction::Quit)},
-    {"memory", static_cast<uint32_t>(ReplayAction::Memory)},
-};
-constexpr std::string_view EVENT_LIST = "move, press, release, hold, lift, key, shot, quit, memory";
-
-template <size_t N>
-bool Look(const Name (&names)[N], std::string_view word, uint32_t& code) {
-  for (const Name& entry : names) {
-    if (entry.name == word) {
-      code = entry.code;
-      return true;
-    }
+template <typename Entry, size_t N>
+const Entry* Find(const Entry (&entries)[N], std::string_view word) {
+  for (const Entry& entry : entries) {
+    if (entry.name == word) return &entry;
   }
-  return false;
+  return nullptr;
+}
+
+// The names as a fault lists them: "a, b, c".
+template <typename Entry, size_t N>
+std::string List(const Entry (&entries)[N]) {
+  std::string list;
+  for (const Entry& entry : entries) {
+    if (!list.empty()) list += ", ";
+    list += entry.name;
+  }
+  return list;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -78,6 +70,13 @@ std::string_view NextWord(std::string_view& rest) {
   return word;
 }
 
+std::vector<std::string_view> Words(std::string_view rest) {
+  std::vector<std::string_view> words;
+  for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest))
+    words.push_back(word);
+  return words;
+}
+
 // The whole word, and nothing but the word, as a number of the type's range; no plus sign.
 template <typename T>
 bool ParseWhole(std::string_view word, T& value) {
@@ -93,79 +92,104 @@ std::string Quoted(std::string_view word) {
   return quoted;
 }
 
-// One line, already free of its comment and not blank. Empty on success, otherwise the fault.
-std::string ParseLine(std::string_view rest, ReplayEvent& event) {
-  const std::string_view tickWord = NextWord(rest);
-  const bool digits =
-      !tickWord.empty() && tickWord.find_first_not_of("0123456789") == std::string_view::npos;
-  if (!digits)
-    return Quoted(tickWord) + " is not a tick: a line starts with the tick, a whole number from 1";
-  if (!ParseWhole(tickWord, event.tick)) {
-    return "tick " + std::string(tickWord) + " is beyond the last one, " +
-           std::to_string(std::numeric_limits<uint32_t>::max());
-  }
-  if (event.tick == 0) return "ticks count from 1";
+// Reads what follows an event's name on its line into the event. Empty on success,
+// otherwise the fault; `name` is the event's, for the faults.
+using ArgumentReader = std::string (*)(std::string_view name, std::string_view rest,
+                                       ReplayEvent& event);
 
-  const std::string_view eventWord = NextWord(rest);
-  if (eventWord.empty())
-    return "an event is missing after the tick (" + std::string(EVENT_LIST) + ")";
-  uint32_t action = 0;
-  if (!Look(EVENTS, eventWord, action)) {
-    return "unknown event " + Quoted(eventWord) + " (" + std::string(EVENT_LIST) + ")";
-  }
-  event.action = static_cast<ReplayAction>(action);
+std::string ReadNothing(std::string_view name, std::string_view rest, ReplayEvent&) {
+  if (!Trim(rest).empty()) return std::string(name) + " takes nothing after it";
+  return {};
+}
 
-  // A file name is the rest of the line, spaces and all.
-  if (event.action == ReplayAction::Shot) {
-    event.path = std::string(Trim(rest));
-    if (event.path.empty()) return "shot takes the name of the file to write";
-    return {};
-  }
-
-  std::vector<std::string_view> arguments;
-  for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest))
-    arguments.push_back(word);
-  const std::string name(eventWord);
-  switch (event.action) {
-    case ReplayAction::Move: {
-      if (arguments.size() != 2) return "move takes X and Y, back-buffer pixels of the client area";
-      if (!ParseWhole(arguments[0], event.x))
-        return Quoted(arguments[0]) + " is not a whole number of pixels";
-      if (!ParseWhole(arguments[1], event.y))
-        return Quoted(arguments[1]) + " is not a whole number of pixels";
-      return {};
-    }
-    case ReplayAction::Press:
-    case ReplayAction::Release:
-      if (arguments.size() != 1) return name + " takes one button, left or right";
-      if (!Look(BUTTONS, arguments[0], event.code)) {
-        return name + " takes left or right, not " + Quoted(arguments[0]);
-      }
-      return {};
-    case ReplayAction::Hold:
-    case ReplayAction::Lift:
-      if (arguments.size() != 1)
-        return name + " takes one game key (" + std::string(GAME_KEY_LIST) + ")";
-      if (!Look(GAME_KEYS, arguments[0], event.code)) {
-        return Quoted(arguments[0]) + " is not a game key (" + std::string(GAME_KEY_LIST) + ")";
-      }
-      return {};
-    case ReplayAction::Key:
-      if (arguments.size() != 1)
-        return "key takes one window key (" + std::string(WINDOW_KEY_LIST) + ")";
-      if (!Look(WINDOW_KEYS, arguments[0], event.code)) {
-        return Quoted(arguments[0]) + " is not a window key (" + std::string(WINDOW_KEY_LIST) + ")";
-      }
-      return {};
-    case ReplayAction::Quit:
-      if (!arguments.empty()) return "quit takes nothing after it";
-      return {};
-    case ReplayAction::Memory:
-      if (!arguments.empty()) return "memory takes nothing after it";
-      return {};
-    case ReplayAction::Shot: break;
+std::string ReadPoint(std::string_view name, std::string_view rest, ReplayEvent& event) {
+  const std::vector<std::string_view> words = Words(rest);
+  if (words.size() != 2)
+    return std::string(name) + " takes X and Y, back-buffer pixels of the client area";
+  int32_t* const values[] = {&event.x, &event.y};
+  for (size_t i = 0; i < 2; ++i) {
+    if (!ParseWhole(words[i], *values[i]))
+      return Quoted(words[i]) + " is not a whole number of pixels";
   }
   return {};
+}
+
+std::string ReadButton(std::string_view name, std::string_view rest, ReplayEvent& event) {
+  const std::vector<std::string_view> words = Words(rest);
+  if (words.size() != 1) return std::string(name) + " takes one button, left or right";
+  const Name* button = Find(BUTTONS, words[0]);
+  if (button == nullptr) return std::string(name) + " takes left or right, not " + Quoted(words[0]);
+  event.code = button->code;
+  return {};
+}
+
+// One key of `keys`, which are of the `kind` named.
+template <size_t N>
+std::string ReadKeyOf(const Name (&keys)[N], std::string_view kind, std::string_view name,
+                      std::string_view rest, ReplayEvent& event) {
+  const std::vector<std::string_view> words = Words(rest);
+  const std::string listed = " (" + List(keys) + ")";
+  if (words.size() != 1) return std::string(name) + " takes one " + std::string(kind) + listed;
+  const Name* key = Find(keys, words[0]);
+  if (key == nullptr) return Quoted(words[0]) + " is not a " + std::string(kind) + listed;
+  event.code = key->code;
+  return {};
+}
+
+std::string ReadGameKey(std::string_view name, std::string_view rest, ReplayEvent& event) {
+  return ReadKeyOf(GAME_KEYS, "game key", name, rest, event);
+}
+
+std::string ReadWindowKey(std::string_view name, std::string_view rest, ReplayEvent& event) {
+  return ReadKeyOf(WINDOW_KEYS, "window key", name, rest, event);
+}
+
+// A file name is the rest of the line, spaces and all.
+std::string ReadPath(std::string_view name, std::string_view rest, ReplayEvent& event) {
+  event.path = std::string(Trim(rest));
+  if (event.path.empty()) return std::string(name) + " takes the name of the file to write";
+  return {};
+}
+
+struct EventForm {
+  std::string_view name;
+  ReplayAction action;
+  ArgumentReader read;
+};
+
+// Every event a line can hold, in the order the faults list them.
+constexpr EventForm EVENTS[] = {
+    {"move", ReplayAction::Move, ReadPoint},        {"press", ReplayAction::Press, ReadButton},
+    {"release", ReplayAction::Release, ReadButton}, {"hold", ReplayAction::Hold, ReadGameKey},
+    {"lift", ReplayAction::Lift, ReadGameKey},      {"key", ReplayAction::Key, ReadWindowKey},
+    {"shot", ReplayAction::Shot, ReadPath},         {"quit", ReplayAction::Quit, ReadNothing},
+    {"memory", ReplayAction::Memory, ReadNothing},
+};
+
+// Digits only, so that a sign or a fraction is not taken for a tick.
+std::string ReadTick(std::string_view word, uint32_t& tick) {
+  const bool digits =
+      !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
+  if (!digits)
+    return Quoted(word) + " is not a tick: a line starts with the tick, a whole number from 1";
+  if (!ParseWhole(word, tick)) {
+    return "tick " + std::string(word) + " is beyond the last one, " +
+           std::to_string(std::numeric_limits<uint32_t>::max());
+  }
+  if (tick == 0) return "ticks count from 1";
+  return {};
+}
+
+// One line, already free of its comment and not blank. Empty on success, otherwise the fault.
+std::string ParseLine(std::string_view rest, ReplayEvent& event) {
+  std::string fault = ReadTick(NextWord(rest), event.tick);
+  if (!fault.empty()) return fault;
+  const std::string_view word = NextWord(rest);
+  if (word.empty()) return "an event is missing after the tick (" + List(EVENTS) + ")";
+  const EventForm* form = Find(EVENTS, word);
+  if (form == nullptr) return "unknown event " + Quoted(word) + " (" + List(EVENTS) + ")";
+  event.action = form->action;
+  return form->read(form->name, rest, event);
 }
 
 }  // namespace
