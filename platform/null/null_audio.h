@@ -1,30 +1,32 @@
 #pragma once
-// Null sound and music: they behave, count and stay silent.
+// Null sound and music: an output that always opens and a synthesizer that loads any file, both
+// silent; they count what would sound. The game's sound and music over them are ours.
 #include <cstdint>
+#include <memory>
 #include <string>
-#include "platform/music.h"
-#include "platform/sound.h"
+
+#include "platform/host/audio.h"
 
 namespace platform::null {
 
-// A device that takes every playable buffer and keeps its samples; playing only counts.
-class NullSound final : public SoundApi {
+class NullSound final : public host::AudioOutput {
  public:
-  Result CreateSoundDevice(SoundDevice** out) override;
+  bool Open() override { return true; }
+  void Close() override {}
+  std::unique_ptr<host::Voice> OpenVoice() override;
 
-  // Buffers made and not yet released, and every Play so far.
+  // Buffers made and not yet released (a voice each), and every Play so far.
   int32_t liveBuffers = 0;
   uint64_t plays = 0;
 };
 
-// A performance that "plays" any segment its loader made, and a loader that makes one of any
-// file it can open.
-class NullMusic final : public MusicApi {
+class NullMusic final : public host::MusicOutput {
  public:
-  MusicPerformance* CreatePerformance() override;
-  MusicLoader* CreateLoader() override;
+  std::unique_ptr<host::MusicPiece> LoadMidi(const char* path) override;
+  bool PlayMidi(host::MusicPiece& piece, uint32_t repeats) override;
+  void StopMidi() override;
 
-  // The file of the segment playing ("" when none) and its repeats.
+  // The file of the piece playing ("" when none) and its repeats.
   std::string playing;
   uint32_t playingRepeats = 0;
 };

@@ -6,7 +6,7 @@ namespace platform::null {
 
 NullBackend::NullBackend() {
   InstallAll(
-      {&system.shell, &system.windows, &system.graphics, &input, &sound, &music, &system.dialogs});
+      {&system.shell, &system.windows, &system.graphics, &input, &audio, &audio, &system.dialogs});
 }
 
 NullBackend::~NullBackend() { UninstallAll(); }

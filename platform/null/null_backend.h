@@ -9,6 +9,7 @@
 #include "platform/null/null_graphics.h"
 #include "platform/null/null_input.h"
 #include "platform/null/null_shell.h"
+#include "platform/system/audio.h"
 #include "platform/system/system.h"
 
 namespace platform::null {
@@ -27,6 +28,7 @@ class NullBackend {
   NullInput input{windows};
   NullSound sound;
   NullMusic music;
+  system::Audio audio{sound, music};  // the game's sound and music, over the two above
   system::System system{{shell, windows, graphics}};
 };
 

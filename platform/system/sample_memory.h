@@ -1,6 +1,6 @@
 #pragma once
 // A static sound buffer's samples in memory, as they were written, with the lock protocol of
-// the sound platform: what the backends' buffers share whatever they play the samples through.
+// the sound platform; the voice that plays them gets a copy whenever a lock is handed back.
 #include <cstdint>
 #include <vector>
 
