@@ -35,8 +35,8 @@ constexpr uint32_t SOUND_BUFFER_CTRL_FREQUENCY = 0x20;
 constexpr uint32_t SOUND_BUFFER_CTRL_PAN = 0x40;
 constexpr uint32_t SOUND_BUFFER_CTRL_VOLUME = 0x80;
 
-// What every backend refuses: a buffer smaller or larger than these, a format other than PCM
-// of 8 or 16 bits with 1 or 2 channels whose block is one frame, a rate outside these.
+// What CreateSoundBuffer refuses: a buffer smaller or larger than these, a format other than
+// PCM of 8 or 16 bits with 1 or 2 channels whose block is one frame, a rate outside these.
 constexpr uint32_t SOUND_BUFFER_MIN_BYTES = 4;
 constexpr uint32_t SOUND_BUFFER_MAX_BYTES = 0x0FFFFFFF;
 constexpr uint32_t SOUND_MIN_RATE = 100;
@@ -49,17 +49,6 @@ struct SoundBufferDesc {
   uint32_t reserved = 0;
   const WaveFormat* format = nullptr;  // read during CreateSoundBuffer only
 };
-
-// The buffers the backends can make and play.
-inline bool PlayableBuffer(const SoundBufferDesc& desc) {
-  const WaveFormat* f = desc.format;
-  return f != nullptr && desc.bufferBytes >= SOUND_BUFFER_MIN_BYTES &&
-         desc.bufferBytes <= SOUND_BUFFER_MAX_BYTES && f->formatTag == WAVE_FORMAT_PCM &&
-         (f->channels == 1 || f->channels == 2) &&
-         (f->bitsPerSample == 8 || f->bitsPerSample == 16) &&
-         f->blockAlign == f->channels * f->bitsPerSample / 8 &&
-         f->samplesPerSecond >= SOUND_MIN_RATE && f->samplesPerSecond <= SOUND_MAX_RATE;
-}
 
 // Lock: start at the write cursor instead of the offset given (for a buffer that has never
 // played, its start).

@@ -1,11 +1,10 @@
 #pragma once
-// Sound and music on SDL2_mixer. Every sound buffer has a mixer channel of its own, so playing
-// it again restarts it; its PCM is converted to the mixer's format whenever it is unlocked.
-// Music is Standard MIDI Files synthesized by FluidSynth with a General MIDI soundfont. The
-// mixer is opened by the first of the sound device, the performance, a buffer or a segment
-// that needs it, and closed when the last of them is released.
-#include "platform/music.h"
-#include "platform/sound.h"
+// Audio output on SDL2_mixer. Every voice is a mixer channel of its own, holding its samples in
+// the mixer's format, converted whenever they are given. Music is Standard MIDI Files
+// synthesized by FluidSynth with a General MIDI soundfont.
+#include <vector>
+
+#include "platform/host/audio.h"
 
 namespace platform::sdl {
 
@@ -16,16 +15,24 @@ constexpr int MIXER_CHANNELS = 2;
 // The soundfont when SDL_SOUNDFONTS does not name one: Debian's General MIDI set.
 inline constexpr const char* DEFAULT_SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
-class SdlSoundApi final : public SoundApi {
+class SdlAudio final : public host::AudioOutput, public host::MusicOutput {
  public:
-  // Fails when SDL has no audio output (no sound card, no audio driver).
-  Result CreateSoundDevice(SoundDevice** out) override;
-};
+  // Brings SDL's audio up and opens the mixer; false when SDL has no audio output (no sound
+  // card, no audio driver) or it cannot be opened.
+  bool Open() override;
+  void Close() override;
+  std::unique_ptr<host::Voice> OpenVoice() override;
 
-class SdlMusicApi final : public MusicApi {
- public:
-  MusicPerformance* CreatePerformance() override;
-  MusicLoader* CreateLoader() override;
+  std::unique_ptr<host::MusicPiece> LoadMidi(const char* path) override;
+  bool PlayMidi(host::MusicPiece& piece, uint32_t repeats) override;
+  void StopMidi() override;
+
+ private:
+  class Channel;
+  class Piece;
+
+  // The mixer channels that voices hold.
+  std::vector<bool> channelTaken_;
 };
 
 }  // namespace platform::sdl

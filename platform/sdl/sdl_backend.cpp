@@ -6,6 +6,7 @@
 #include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/system/audio.h"
 #include "platform/system/system.h"
 
 namespace platform::sdl {
@@ -15,14 +16,14 @@ struct SdlBackend::Parts {
   SdlWindows windows{events};
   SdlPresent present;
   SdlInputApi input;
-  SdlSoundApi sound;
-  SdlMusicApi music;
+  SdlAudio audioOutput;
+  system::Audio audio{audioOutput, audioOutput};
   system::System system{{events, windows, present}};
 };
 
 SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>()) {
   Parts& p = *parts_;
-  InstallAll({&p.system.shell, &p.system.windows, &p.system.graphics, &p.input, &p.sound, &p.music,
+  InstallAll({&p.system.shell, &p.system.windows, &p.system.graphics, &p.input, &p.audio, &p.audio,
               &p.system.dialogs});
 }
 

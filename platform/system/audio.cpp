@@ -31,6 +31,18 @@ namespace {
 
 constexpr uint32_t PLAY_LOOPING = 1;
 
+// What the device takes: PCM of 8 or 16 bits with 1 or 2 channels whose block is one frame,
+// within the bounds of size and rate.
+bool PlayableBuffer(const SoundBufferDesc& desc) {
+  const WaveFormat* f = desc.format;
+  return f != nullptr && desc.bufferBytes >= SOUND_BUFFER_MIN_BYTES &&
+         desc.bufferBytes <= SOUND_BUFFER_MAX_BYTES && f->formatTag == WAVE_FORMAT_PCM &&
+         (f->channels == 1 || f->channels == 2) &&
+         (f->bitsPerSample == 8 || f->bitsPerSample == 16) &&
+         f->blockAlign == f->channels * f->bitsPerSample / 8 &&
+         f->samplesPerSecond >= SOUND_MIN_RATE && f->samplesPerSecond <= SOUND_MAX_RATE;
+}
+
 class Buffer final : public SoundBuffer {
  public:
   Buffer(SharedOutput& shared, const WaveFormat& format, uint32_t bytes)
