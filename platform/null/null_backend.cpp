@@ -5,8 +5,8 @@
 namespace platform::null {
 
 NullBackend::NullBackend() {
-  InstallAll(
-      {&system.shell, &system.windows, &system.graphics, &input, &audio, &audio, &system.dialogs});
+  InstallAll({&system.shell, &system.windows, &system.graphics, &system.input, &audio, &audio,
+              &system.dialogs});
 }
 
 NullBackend::~NullBackend() { UninstallAll(); }

@@ -25,11 +25,11 @@ class NullBackend {
   NullWindows windows;
   NullShell shell;
   NullGraphics graphics{windows};
-  NullInput input{windows};
+  NullInput input;
   NullSound sound;
   NullMusic music;
   system::Audio audio{sound, music};  // the game's sound and music, over the two above
-  system::System system{{shell, windows, graphics}};
+  system::System system{{shell, windows, graphics, input}};
 };
 
 }  // namespace platform::null

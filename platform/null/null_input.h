@@ -1,22 +1,23 @@
 #pragma once
 // Null keyboard and mouse: their state is set by their owner.
 #include <cstdint>
-#include "platform/input.h"
-#include "platform/null/null_shell.h"
+#include <utility>
+#include "platform/host/input.h"
 
 namespace platform::null {
 
-// Keyboard and mouse whose state the owner sets; the cursor is the window record's.
-class NullInput final : public InputApi {
+// Nothing happens between two reads but what the owner set: no taps, no foreground lost
+// until a read finds it gone.
+class NullInput final : public host::InputHost {
  public:
-  explicit NullInput(NullWindows&) {}
+  bool KeyDown(uint8_t code) const override { return (keys[code] & KEY_DOWN) != 0; }
+  bool ButtonDown(uint32_t button) const override { return mouseButtons[button] != 0; }
+  bool HasForeground(WindowHandle) const override { return foreground; }
+  int32_t TakeHeldWheel() override { return std::exchange(wheel, 0); }
 
-  Result CreateInputSystem(uint32_t version, InputSystem** out) override;
-  // The window's client origin plus its record's cursor.
-  void CursorPosition(WindowHandle window, int32_t* x, int32_t* y) override;
-
-  // What the devices read: KEY_DOWN in a key's byte while it is down, the mouse buttons as
-  // they are, and the wheel movement not read yet, which a successful mouse read takes.
+  // What the devices read: KEY_DOWN in a key's byte while it is down, a mouse button's byte
+  // non-zero while it is down, and the wheel movement not read yet, which a successful mouse
+  // read takes.
   uint8_t keys[KEY_STATE_SIZE] = {};
   uint8_t mouseButtons[MOUSE_BUTTON_COUNT] = {};
   int32_t wheel = 0;

@@ -15,16 +15,16 @@ struct SdlBackend::Parts {
   SdlEvents events;  // first: it brings SDL up
   SdlWindows windows{events};
   SdlPresent present;
-  SdlInputApi input;
+  SdlInputHost input;
   SdlAudio audioOutput;
   system::Audio audio{audioOutput, audioOutput};
-  system::System system{{events, windows, present}};
+  system::System system{{events, windows, present, input}};
 };
 
 SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>()) {
   Parts& p = *parts_;
-  InstallAll({&p.system.shell, &p.system.windows, &p.system.graphics, &p.input, &p.audio, &p.audio,
-              &p.system.dialogs});
+  InstallAll({&p.system.shell, &p.system.windows, &p.system.graphics, &p.system.input, &p.audio,
+              &p.audio, &p.system.dialogs});
 }
 
 SdlBackend::~SdlBackend() { UninstallAll(); }

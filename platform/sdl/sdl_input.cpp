@@ -3,10 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 
 #include "platform/sdl/sdl_window.h"
-#include "platform/system/input_device_rules.h"
 
 namespace platform::sdl {
 
@@ -142,188 +141,71 @@ uint8_t KeyCodeOfScancode(int32_t scancode) {
 
 namespace {
 
-// SDL's button numbers 1-5 (left, middle, right, back, forward) as the state's button
-// bytes: left, right, middle, back, forward.
-int32_t ButtonIndexOf(uint8_t sdlButton) {
-  switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    case SDL_BUTTON_X1: return 3;
-    case SDL_BUTTON_X2: return 4;
-    default: return -1;
-  }
-}
-
-uint32_t SdlIdOf(WindowHandle window) {
-  SDL_Window* sdlWindow = SdlWindowOf(window);
-  return sdlWindow != nullptr ? SDL_GetWindowID(sdlWindow) : 0;
-}
-
-int32_t SaturatedSum(int32_t a, int32_t b) {
-  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
-}
+// SDL's button numbers 1-5 (left, middle, right, back, forward) as the host's buttons: left,
+// right, middle, back, forward. -1: none.
+constexpr int32_t BUTTON_OF_SDL_BUTTON[] = {-1, 0, 2, 1, 3, 4};
 
 }  // namespace
 
-// A key or button that went down and up again between two reads still reads as down once:
-// a quick tap is as short as a few milliseconds, well inside one tick.
-class SdlInputDevice final : public InputDevice {
- public:
-  SdlInputDevice(SdlInputApi& api, InputDeviceKind kind) : api_(api), acquisition_(kind) {
-    api_.Attach(this);
-  }
+SdlInputHost::SdlInputHost() { SDL_AddEventWatch(&SdlInputHost::Watch, this); }
 
-  Result SetDataFormat(InputDataFormat format) override {
-    return acquisition_.SetDataFormat(format);
-  }
-  Result SetCooperativeLevel(WindowHandle window, uint32_t flags) override {
-    window_ = window;
-    acquisition_.SetCooperativeLevel(flags);
-    return RESULT_OK;
-  }
-  // Only relative axes are reported: nothing to switch.
-  Result SetProperty(InputProperty, const PropertyDword& value) override {
-    return system::CheckProperty(value);
-  }
-  Result Acquire() override {
-    const Result result = acquisition_.Acquire(api_.HasForeground(window_));
-    if (result == RESULT_OK) {
-      std::memset(tapped_, 0, sizeof tapped_);
-      wheel_ = 0;
-    }
-    return result;
-  }
-  Result Unacquire() override {
-    acquisition_.Unacquire();
-    return RESULT_OK;
-  }
-  Result GetDeviceState(uint32_t size, void* data) override {
-    if (const Result check = acquisition_.CheckRead(api_.HasForeground(window_), size);
-        check != RESULT_OK)
-      return check;
-    if (acquisition_.kind() == InputDeviceKind::Keyboard) {
-      auto* keys = static_cast<uint8_t*>(data);
-      for (uint32_t code = 0; code < KEY_STATE_SIZE; ++code) {
-        keys[code] = api_.KeyDown(static_cast<uint8_t>(code)) || tapped_[code] ? KEY_DOWN : 0;
-      }
-    } else {
-      MouseState state;
-      state.z = wheel_;
-      for (uint32_t b = 0; b < MOUSE_BUTTON_COUNT; ++b) {
-        state.buttons[b] = api_.ButtonDown(b) || tapped_[b] ? 0x80 : 0;
-      }
-      std::memcpy(data, &state, sizeof state);
-      wheel_ = 0;
-    }
-    std::memset(tapped_, 0, sizeof tapped_);
-    return RESULT_OK;
-  }
-  void Release() override {
-    api_.Detach(this);
-    delete this;
-  }
+SdlInputHost::~SdlInputHost() { SDL_DelEventWatch(&SdlInputHost::Watch, this); }
 
-  // From the event watch.
-  void KeyWentDown(uint8_t code) {
-    if (acquisition_.kind() == InputDeviceKind::Keyboard && acquisition_.acquired())
-      tapped_[code] = true;
-  }
-  void ButtonWentDown(int32_t button) {
-    if (acquisition_.kind() == InputDeviceKind::Mouse && acquisition_.acquired())
-      tapped_[button] = true;
-  }
-  void WheelMoved(int32_t z) {
-    if (acquisition_.kind() == InputDeviceKind::Mouse && acquisition_.acquired())
-      wheel_ = SaturatedSum(wheel_, z);
-  }
-  void ForegroundLost(uint32_t sdlWindowId) {
-    if (acquisition_.foregroundOnly() && SdlIdOf(window_) == sdlWindowId) acquisition_.Unacquire();
-  }
-
- private:
-  ~SdlInputDevice() = default;
-  SdlInputApi& api_;
-  system::DeviceAcquisition acquisition_;
-  WindowHandle window_ = nullptr;
-  bool tapped_[KEY_STATE_SIZE] = {};  // keys, or mouse buttons in the first eight
-  int32_t wheel_ = 0;
-};
-
-SdlInputApi::SdlInputApi() { SDL_AddEventWatch(&SdlInputApi::Watch, this); }
-
-SdlInputApi::~SdlInputApi() { SDL_DelEventWatch(&SdlInputApi::Watch, this); }
-
-Result SdlInputApi::CreateInputSystem(uint32_t version, InputSystem** out) {
-  return system::CreateInputSystemOf<SdlInputDevice>(*this, version, out);
-}
-
-void SdlInputApi::CursorPosition(WindowHandle window, int32_t* x, int32_t* y) {
-  int32_t originX = 0, originY = 0, cursorX = 0, cursorY = 0;
-  GetWindowSystem().ClientOrigin(window, &originX, &originY);
-  GetWindowSystem().CursorInBackBuffer(window, &cursorX, &cursorY);
-  *x = SaturatedSum(originX, cursorX);
-  *y = SaturatedSum(originY, cursorY);
-}
-
-bool SdlInputApi::HasForeground(WindowHandle window) const {
-  const uint32_t id = SdlIdOf(window);
+bool SdlInputHost::HasForeground(WindowHandle window) const {
+  SDL_Window* sdlWindow = SdlWindowOf(window);
+  const uint32_t id = sdlWindow != nullptr ? SDL_GetWindowID(sdlWindow) : 0;
   return id != 0 && id == foregroundWindowId_;
 }
 
-void SdlInputApi::Attach(SdlInputDevice* device) { devices_.push_back(device); }
-
-void SdlInputApi::Detach(SdlInputDevice* device) { std::erase(devices_, device); }
-
 // SDL may call a watch from another thread for events it pushes there (device hot-plugging);
 // keys, buttons, the wheel and window events all come from the thread that pumps.
-int SdlInputApi::Watch(void* self, SDL_Event* event) {
-  static_cast<SdlInputApi*>(self)->Observe(*event);
+int SdlInputHost::Watch(void* self, SDL_Event* event) {
+  static_cast<SdlInputHost*>(self)->Observe(*event);
   return 1;
 }
 
-void SdlInputApi::Observe(const SDL_Event& event) {
+void SdlInputHost::Observe(const SDL_Event& event) {
+  host::InputListener* const listener = this->listener();
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const uint8_t code = KeyCodeOfScancode(event.key.keysym.scancode);
       if (code == 0) break;
-      const bool down = event.type == SDL_KEYDOWN;
-      keysDown_[code] = down;
-      if (down) {
-        for (SdlInputDevice* device : devices_) device->KeyWentDown(code);
-      }
+      keysDown_[code] = event.type == SDL_KEYDOWN;
+      if (keysDown_[code] && listener != nullptr) listener->KeyWentDown(code);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      const int32_t button = ButtonIndexOf(event.button.button);
+      if (event.button.button >= std::size(BUTTON_OF_SDL_BUTTON)) break;
+      const int32_t button = BUTTON_OF_SDL_BUTTON[event.button.button];
       if (button < 0) break;
-      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-      buttonsDown_[button] = down;
-      if (down) {
-        for (SdlInputDevice* device : devices_) device->ButtonWentDown(button);
-      }
+      buttonsDown_[button] = event.type == SDL_MOUSEBUTTONDOWN;
+      if (buttonsDown_[button] && listener != nullptr)
+        listener->ButtonWentDown(static_cast<uint32_t>(button));
       break;
     }
     case SDL_MOUSEWHEEL: {
-      const int32_t notches =
-          event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-      const int32_t z = static_cast<int32_t>(
-          std::clamp<int64_t>(int64_t{notches} * WHEEL_NOTCH, INT32_MIN, INT32_MAX));
-      for (SdlInputDevice* device : devices_) device->WheelMoved(z);
+      const int64_t notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
+                                  ? -int64_t{event.wheel.y}
+                                  : int64_t{event.wheel.y};
+      const auto z =
+          static_cast<int32_t>(std::clamp<int64_t>(notches * WHEEL_NOTCH, INT32_MIN, INT32_MAX));
+      if (listener != nullptr) listener->WheelMoved(z);
       break;
     }
-    case SDL_WINDOWEVENT:
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_FOCUS_GAINED: foregroundWindowId_ = event.window.windowID; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          if (foregroundWindowId_ == event.window.windowID) foregroundWindowId_ = 0;
-          for (SdlInputDevice* device : devices_) device->ForegroundLost(event.window.windowID);
-          break;
-        default: break;
-      }
+    case SDL_WINDOWEVENT: ObserveWindow(event); break;
+    default: break;
+  }
+}
+
+void SdlInputHost::ObserveWindow(const SDL_Event& event) {
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_FOCUS_GAINED: foregroundWindowId_ = event.window.windowID; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (foregroundWindowId_ == event.window.windowID) foregroundWindowId_ = 0;
+      if (listener() != nullptr) listener()->ForegroundLost();
       break;
     default: break;
   }
