@@ -268,6 +268,41 @@ TEST_F(NullBackendTest, InputDevicesAnswerAsTheirAcquisitionAndFormatAllow) {
   system->Release();
 }
 
+// Whatever bytes the owner writes, a key reads as down by its KEY_DOWN bit and a button by
+// any bit, each as 0x80 or 0, as on a real system.
+TEST_F(NullBackendTest, InputDevicesReadTheOwnersBytesAsDownOrUp) {
+  using namespace platform;
+  InputSystem* system = nullptr;
+  ASSERT_EQ(GetInputApi().CreateInputSystem(INPUT_VERSION, &system), RESULT_OK);
+  InputDevice* keyboard = nullptr;
+  InputDevice* mouse = nullptr;
+  ASSERT_EQ(system->CreateDevice(InputDeviceKind::Keyboard, &keyboard), RESULT_OK);
+  ASSERT_EQ(system->CreateDevice(InputDeviceKind::Mouse, &mouse), RESULT_OK);
+  keyboard->SetDataFormat(InputDataFormat::Keyboard);
+  mouse->SetDataFormat(InputDataFormat::Mouse);
+  ASSERT_EQ(keyboard->Acquire(), RESULT_OK);
+  ASSERT_EQ(mouse->Acquire(), RESULT_OK);
+  backend.input.keys[KEYCODE_A] = KEY_DOWN;
+  backend.input.keys[KEYCODE_B] = 0xFF;
+  backend.input.keys[KEYCODE_C] = 0x7F;
+  backend.input.mouseButtons[0] = 1;
+  backend.input.mouseButtons[2] = 0xFF;
+
+  uint8_t keys[KEY_STATE_SIZE];
+  ASSERT_EQ(keyboard->GetDeviceState(sizeof keys, keys), RESULT_OK);
+  EXPECT_EQ(keys[KEYCODE_A], KEY_DOWN);
+  EXPECT_EQ(keys[KEYCODE_B], KEY_DOWN);
+  EXPECT_EQ(keys[KEYCODE_C], 0);
+  MouseState state;
+  ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), RESULT_OK);
+  const uint8_t expected[MOUSE_BUTTON_COUNT] = {0x80, 0, 0x80, 0, 0, 0, 0, 0};
+  for (uint32_t b = 0; b < MOUSE_BUTTON_COUNT; ++b) EXPECT_EQ(state.buttons[b], expected[b]) << b;
+
+  keyboard->Release();
+  mouse->Release();
+  system->Release();
+}
+
 // The game started on the null backend in a folder without the atlas: the missing file is
 // reported on standard error and the game runs on, drawing into memory.
 TEST_F(NullBackendTest, RunsTheGameHeadlessWithItsOwnClockAndQueue) {
