@@ -2,7 +2,6 @@
 // Null graphics: frames presented into nothing and counted; loss is the owner's to cause.
 #include <cstdint>
 
-#include "platform/graphics.h"
 #include "platform/host/present.h"
 #include "platform/null/null_shell.h"
 
@@ -14,9 +13,15 @@ class NullGraphics final : public host::PresentHost {
 
   bool Available() override { return true; }
   // The desktop's size is the windows'.
-  bool DesktopMode(DisplayMode& out) override;
+  bool DesktopMode(DisplayMode& out) override {
+    out = {static_cast<uint32_t>(windows_.desktopWidth),
+           static_cast<uint32_t>(windows_.desktopHeight), 60, desktopFormat};
+    return true;
+  }
   // Either kind: with no screen behind it, both are always there.
-  host::Presenter* OpenPresenter(host::NativeWindow* window, DeviceKind kind) override;
+  host::Presenter* OpenPresenter(host::NativeWindow*, DeviceKind) override {
+    return new Presenter(*this);
+  }
 
   // What GetAdapterDisplayMode reports as the desktop's format.
   PixelFormat desktopFormat = PixelFormat::X8R8G8B8;
@@ -26,6 +31,26 @@ class NullGraphics final : public host::PresentHost {
   uint64_t presentedFrames = 0;
 
  private:
+  class Presenter final : public host::Presenter {
+   public:
+    explicit Presenter(NullGraphics& owner) : owner_(owner) {}
+    Result Show(const uint32_t*, uint32_t, uint32_t) override {
+      if (Failed(owner_.cooperativeLevel)) return owner_.cooperativeLevel;
+      ++owner_.presentedFrames;
+      return RESULT_OK;
+    }
+    Result State() override { return owner_.cooperativeLevel; }
+    Result Restore() override {
+      if (owner_.cooperativeLevel != RESULT_DEVICE_LOST) owner_.cooperativeLevel = RESULT_OK;
+      return owner_.cooperativeLevel;
+    }
+    void Close() override { delete this; }
+
+   private:
+    ~Presenter() = default;
+    NullGraphics& owner_;
+  };
+
   NullWindows& windows_;
 };
 

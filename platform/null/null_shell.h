@@ -3,35 +3,46 @@
 // window messages its owner fills, windows as plain records, and message boxes written to
 // standard error.
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <functional>
-#include <memory>
+#include <list>
 #include <string>
 #include <vector>
 
 #include "platform/host/events.h"
 #include "platform/host/window.h"
-#include "platform/window.h"
-
-namespace platform::system {
-class Windows;
-}
+#include "platform/system/windows.h"
 
 namespace platform::null {
 
 class NullShell final : public host::EventHost {
  public:
-  // Reads `now`; only the owner and Sleep move it.
+  // Reads `now`; only the owner and waiting move it.
   uint32_t Milliseconds() override { return now; }
   void Pump() override {
     if (onPeek) onPeek();
   }
   // The oldest queued message, as it is.
-  bool PollEvent(host::Event& out) override;
+  bool PollEvent(host::Event& out) override {
+    if (queue.empty()) return false;
+    out = host::Event{};
+    out.kind = host::EventKind::Message;
+    out.message = queue.front();
+    queue.pop_front();
+    return true;
+  }
   // Nobody waits on a clock that stands still: waiting moves it on.
-  bool WaitEvent(host::Event& out, uint32_t timeoutMs) override;
+  bool WaitEvent(host::Event& out, uint32_t timeoutMs) override {
+    if (PollEvent(out)) return true;
+    now += timeoutMs;
+    return false;
+  }
   void Sleep(uint32_t milliseconds) override { now += milliseconds; }
-  void Report(const char* line) override;
+  void Report(const char* line) override {
+    std::fprintf(stderr, "%s\n", line);
+    messageBoxes.emplace_back(line);
+  }
   const char* DefaultBoxTitle() override { return ""; }
 
   uint32_t now = 0;
@@ -43,8 +54,8 @@ class NullShell final : public host::EventHost {
   std::vector<std::string> messageBoxes;
 };
 
-// Windows as records: placed where asked, framed by `frame`, the cursor where the owner puts it.
-// No dialog can be worked and nobody sees a box.
+// Windows as records: placed where asked, framed by `frame`, the cursor where the owner puts
+// it, the picture never scaled. No dialog can be worked and nobody sees a box.
 class NullWindows final : public host::WindowHost {
  public:
   struct Record {
@@ -60,29 +71,60 @@ class NullWindows final : public host::WindowHost {
 
   bool ModalDialogs() override { return false; }
   bool Seen() override { return false; }
-  host::NativeWindow* OpenWindow(const char* title, int32_t x, int32_t y, int32_t width,
-                                 int32_t height, bool shown) override;
-  void CloseWindow(host::NativeWindow* window) override;
+  host::NativeWindow* OpenWindow(const char* title, int32_t x, int32_t y, int32_t, int32_t,
+                                 bool) override {
+    Record& record = records_.emplace_back();
+    record.title = title;
+    record.clientX = static_cast<int32_t>(uint32_t(x) + uint32_t(frame.left));
+    record.clientY = static_cast<int32_t>(uint32_t(y) + uint32_t(frame.top));
+    return reinterpret_cast<host::NativeWindow*>(&record);
+  }
+  void CloseWindow(host::NativeWindow* window) override {
+    records_.remove_if([window](const Record& record) { return &record == Of(window); });
+  }
   void ShowWindow(host::NativeWindow*, bool) override {}
-  void DesktopSize(int32_t* width, int32_t* height) override;
+  void DesktopSize(int32_t* width, int32_t* height) override {
+    *width = desktopWidth;
+    *height = desktopHeight;
+  }
   FrameExtents Frame(host::NativeWindow*) override { return frame; }
-  void PlaceClient(host::NativeWindow* window, int32_t x, int32_t y) override;
-  void SetFullScreen(host::NativeWindow* window, bool fullScreen) override;
-  bool FullScreen(host::NativeWindow* window) override;
-  // Inside the frame in the window form; full screen starts at the desktop's corner.
-  void ClientOrigin(host::NativeWindow* window, int32_t* x, int32_t* y) override;
-  // The picture is never scaled: the cursor is in back-buffer pixels already.
-  void ClientSize(host::NativeWindow*, int32_t* width, int32_t* height) override;
-  void Pointer(host::NativeWindow* window, int32_t* x, int32_t* y) override;
+  void PlaceClient(host::NativeWindow* window, int32_t x, int32_t y) override {
+    Of(window)->clientX = x;
+    Of(window)->clientY = y;
+  }
+  void SetFullScreen(host::NativeWindow* window, bool fullScreen) override {
+    Of(window)->form = fullScreen ? ScreenForm::FullScreen : ScreenForm::Window;
+  }
+  bool FullScreen(host::NativeWindow* window) override {
+    return Of(window)->form == ScreenForm::FullScreen;
+  }
+  // Full screen starts at the desktop's corner.
+  void ClientOrigin(host::NativeWindow* window, int32_t* x, int32_t* y) override {
+    *x = FullScreen(window) ? 0 : Of(window)->clientX;
+    *y = FullScreen(window) ? 0 : Of(window)->clientY;
+  }
+  void ClientSize(host::NativeWindow*, int32_t* width, int32_t* height) override {
+    *width = CLIENT_WIDTH;
+    *height = CLIENT_HEIGHT;
+  }
+  void Pointer(host::NativeWindow* window, int32_t* x, int32_t* y) override {
+    *x = Of(window)->cursorX;
+    *y = Of(window)->cursorY;
+  }
   void ShowPointer(bool show) override { pointerShown_ = show; }
   bool PointerShown() override { return pointerShown_; }
-  bool SetIcon(host::NativeWindow* window, const uint32_t*, uint32_t width, uint32_t) override;
+  bool SetIcon(host::NativeWindow* window, const uint32_t*, uint32_t width, uint32_t) override {
+    Of(window)->iconWidth = width;
+    return true;
+  }
 
   // The record of a live window of the installed window system; null for any other handle.
-  Record* Find(WindowHandle window);
+  Record* Find(WindowHandle window) { return Of(system::NativeWindowOf(window)); }
 
  private:
-  std::vector<std::unique_ptr<Record>> windows_;
+  static Record* Of(host::NativeWindow* window) { return reinterpret_cast<Record*>(window); }
+
+  std::list<Record> records_;
   bool pointerShown_ = true;
 };
 
