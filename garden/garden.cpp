@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "core/random.h"
+#include "core/wrap.h"
 
 namespace game {
 
@@ -22,12 +23,6 @@ constexpr int32_t WATER_TIMER_GAIN = 20;
 constexpr int32_t WATER_WOBBLE = 10;
 constexpr int32_t WOBBLE_REFILL_BELOW = 5;
 constexpr int32_t FAST_TIMER_GAIN = 10;
-
-// Cells loaded from a file may hold any value, so sums wrap the way 32-bit hardware would
-// instead of overflowing.
-int32_t WrapAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
 
 int32_t ClampChannel(int32_t value) {
   if (value >= CHANNEL_MAX) return CHANNEL_MAX;

@@ -1,5 +1,6 @@
 #include "garden/scene.h"
 
+#include "core/wrap.h"
 #include "geom/geom.h"
 #include "gfx/sprite.h"
 #include "gfx/text.h"
@@ -87,10 +88,8 @@ constexpr int32_t SEED_CURSOR_X = 32, SEED_CURSOR_Y = 32, SEED_CURSOR_HELD_Y = 4
 constexpr int32_t CAN_X = 80, CAN_Y = 32;
 constexpr float POUR_ANGLE = static_cast<float>(GEOM_PI / 6);
 
-// Wraps like 32-bit hardware: a stage loaded from a file may be anything.
-int32_t StageSourceX(int32_t stage) {
-  return static_cast<int32_t>(static_cast<uint32_t>(stage) * static_cast<uint32_t>(TILE_SIZE));
-}
+// A stage loaded from a file may be anything.
+int32_t StageSourceX(int32_t stage) { return WrapMul(stage, TILE_SIZE); }
 
 void DrawTile(int32_t x, int32_t y, int32_t red, int32_t green, int32_t blue, int32_t srcX,
               int32_t srcY) {

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "core/random.h"
+#include "core/wrap.h"
 #include "geom/geom.h"
 #include "gfx/sprite.h"
 #include "gfx/text.h"
@@ -67,7 +68,7 @@ bool FadeStep(int32_t red, int32_t green, int32_t blue, int32_t step, bool rever
   const int32_t alpha = reverse ? 255 - FadeTotal : FadeTotal;
   FillRect(0, 0, FADE_WIDTH, FADE_HEIGHT, red, green, blue, alpha, false);
   // A caller's step may be anything; the total wraps instead of overflowing.
-  FadeTotal = static_cast<int32_t>(static_cast<uint32_t>(FadeTotal) + static_cast<uint32_t>(step));
+  FadeTotal = WrapAdd(FadeTotal, step);
   if (FadeTotal > 255) {
     FadeTotal = 0;
     return true;

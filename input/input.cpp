@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "core/handle.h"
 #include "core/shell_state.h"
+#include "core/wrap.h"
 
 namespace game {
 
@@ -25,23 +27,6 @@ constexpr uint8_t BUTTON_KEYS[INPUT_BUTTON_COUNT] = {0,
                                                      platform::KEYCODE_S,
                                                      platform::KEYCODE_D,
                                                      platform::KEYCODE_F};
-
-// A screen position far outside the desktop must not overflow on its way to the clamps.
-int32_t WrapSub(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-
-int32_t WrapAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-template <typename T>
-void ReleaseHandle(T*& handle) {
-  if (handle != nullptr) {
-    handle->Release();
-    handle = nullptr;
-  }
-}
 
 // The direction and the buttons of one keyboard state.
 void ReadKeys(const uint8_t (&keys)[platform::KEY_STATE_SIZE]) {
@@ -102,6 +87,7 @@ void ReadMouse() {
 
 // Halved into logical pixels, then bounded: the limits are twice the screen, so a cursor
 // beyond the client area still reads beyond the screen and the readers check for it.
+// A screen position far outside the desktop must not overflow on its way to the clamps.
 void ReadCursor(int32_t left, int32_t top) {
   int32_t x = 0, y = 0;
   platform::GetInputApi().CursorPosition(MainWindow, &x, &y);
