@@ -3,11 +3,14 @@
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/screen_mode_dialog.h"
+#include "audio/audio_state.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "core/shell_state.h"
+#include "garden/garden_state.h"
 #include "garden/scene.h"
 #include "gfx/device.h"
+#include "gfx/graphics_state.h"
 #include "gfx/reset.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"
@@ -76,6 +79,15 @@ void ShutDown() {
   // The process would close it on its way out; tools and tests go on running.
   platform::GetWindowSystem().DestroyWindow(MainWindow);
   MainWindow = nullptr;
+}
+
+void ResetGameState() {
+  ResetCoreLayer();
+  ResetInputLayer();
+  ResetGraphicsLayer();
+  ResetAudioLayer();
+  ResetGardenLayer();
+  MainLoop = {};
 }
 
 }  // namespace game

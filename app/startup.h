@@ -30,4 +30,8 @@ void ReleaseAll();
 // The system cursor shown again, ReleaseAll, and the main window closed.
 void ShutDown();
 
+// Every layer's state as a fresh program has it, the loop's too; releases nothing. For tests
+// and tools that run the game more than once in one process.
+void ResetGameState();
+
 }  // namespace game

@@ -8,12 +8,6 @@
 
 namespace game {
 
-platform::MusicPerformance* Performance = nullptr;
-platform::MusicLoader* Loader = nullptr;
-platform::MusicSegment* CurrentPiece = nullptr;
-char RememberedMusicName[MUSIC_NAME_SIZE] = {};
-bool RememberedMusicLoop = false;
-
 namespace {
 
 void StopAllMusic() {

@@ -3,22 +3,21 @@
 // that plays on the sound device and a loader that makes pieces from files.
 #include <cstdint>
 
+#include "audio/audio_state.h"
 #include "platform/music.h"
 
 namespace game {
 
-// The remembered name holds at most 63 characters and its terminator.
-constexpr uint32_t MUSIC_NAME_SIZE = 64;
 // A looped piece plays once and then this many times again.
 constexpr uint32_t MUSIC_LOOP_REPEATS = 100;
 
 // Each empty until made and again once released.
-extern platform::MusicPerformance* Performance;
-extern platform::MusicLoader* Loader;
-extern platform::MusicSegment* CurrentPiece;
+inline constexpr platform::MusicPerformance*& Performance = AudioLayer.performance;
+inline constexpr platform::MusicLoader*& Loader = AudioLayer.loader;
+inline constexpr platform::MusicSegment*& CurrentPiece = AudioLayer.currentPiece;
 // What the last PlayMusic was asked to play, for ReplayMusic.
-extern char RememberedMusicName[MUSIC_NAME_SIZE];
-extern bool RememberedMusicLoop;
+inline constexpr char (&RememberedMusicName)[MUSIC_NAME_SIZE] = AudioLayer.rememberedMusicName;
+inline constexpr bool& RememberedMusicLoop = AudioLayer.rememberedMusicLoop;
 
 // The performance on AudioDevice (or a device of its own) with the default port, and the
 // loader. False when any step failed; what was made is kept until ReleaseMusic.

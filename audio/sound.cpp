@@ -13,9 +13,6 @@
 
 namespace game {
 
-platform::SoundDevice* AudioDevice = nullptr;
-SoundSlot SoundSlots[SOUND_SLOT_COUNT];
-
 namespace {
 
 SoundSlot* FindSoundSlot(int32_t slot) {

@@ -3,22 +3,17 @@
 // cool-down in ticks; a slot plays only while its cool-down is 0.
 #include <cstdint>
 
+#include "audio/audio_state.h"
 #include "platform/sound.h"
 
 namespace game {
 
-constexpr int32_t SOUND_SLOT_COUNT = 24;
 // Where ReleaseSound leaves every cool-down.
 constexpr int32_t SOUND_RELEASED_COOLDOWN = 10;
 
-struct SoundSlot {
-  platform::SoundBuffer* buffer = nullptr;  // empty until a load made one
-  int32_t cooldown = 0;
-};
-
 // Empty until InitSound made it, and again after ReleaseSound. The music plays through it.
-extern platform::SoundDevice* AudioDevice;
-extern SoundSlot SoundSlots[SOUND_SLOT_COUNT];
+inline constexpr platform::SoundDevice*& AudioDevice = AudioLayer.audioDevice;
+inline constexpr SoundSlot (&SoundSlots)[SOUND_SLOT_COUNT] = AudioLayer.soundSlots;
 
 // The default output device at the normal cooperative level for MainWindow. False when either
 // failed; a device whose level could not be set is kept until ReleaseSound.

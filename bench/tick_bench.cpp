@@ -58,13 +58,11 @@ void RunTicks(benchmark::State& state) {
   }();
 }
 
-// The scene and the input records as a fresh program has them, for whatever runs next.
+// Everything released and the game's state as a fresh program has it, for whatever runs next.
 void ForgetGame() {
   game::ReleaseHandle(game::TextureSlots[0].texture);
   game::ShutDown();
-  game::Scene = game::SCENE_TITLE;
-  game::Tool = game::TOOL_RED_SEED;
-  game::InputHeld = game::InputPressed = game::InputPrevious = {};
+  game::ResetGameState();
 }
 
 void BM_RunTickNull(benchmark::State& state) {

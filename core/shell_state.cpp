@@ -2,8 +2,8 @@
 
 namespace game {
 
-platform::WindowHandle MainWindow = nullptr;
-bool AppActive = false;
-int32_t ScreenMode = 1;
+constinit CoreLayerState CoreLayer;
+
+void ResetCoreLayer() { CoreLayer = {}; }
 
 }  // namespace game

@@ -5,11 +5,23 @@
 
 namespace game {
 
+// The shell state, which every layer above reads, as a fresh program has it.
+struct CoreLayerState {
+  platform::WindowHandle mainWindow = nullptr;
+  bool appActive = false;
+  int32_t screenMode = 1;
+};
+
+extern CoreLayerState CoreLayer;
+
+// Back to a fresh program's shell state; for tests and tools that run the game more than once.
+void ResetCoreLayer();
+
 // Read by every set-up and by each tick; set once when the main window is created.
-extern platform::WindowHandle MainWindow;
+inline constexpr platform::WindowHandle& MainWindow = CoreLayer.mainWindow;
 // Written by the window procedure on activation changes; read by the loop before each tick.
-extern bool AppActive;
+inline constexpr bool& AppActive = CoreLayer.appActive;
 // 0 full screen, 1 window.
-extern int32_t ScreenMode;
+inline constexpr int32_t& ScreenMode = CoreLayer.screenMode;
 
 }  // namespace game

@@ -7,10 +7,6 @@
 
 namespace game {
 
-GardenCell GardenGrid[GARDEN_ROWS][GARDEN_COLUMNS] = {};
-int32_t Tool = TOOL_RED_SEED;
-int32_t GrowthSpeed = 0;
-
 namespace {
 
 constexpr int32_t LAST_COLUMN = GARDEN_COLUMNS - 1;

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 
+#include "garden/garden_state.h"
+
 namespace game {
 
-constexpr int32_t GARDEN_ROWS = 14;
-constexpr int32_t GARDEN_COLUMNS = 15;
 constexpr int32_t GARDEN_CELL_COUNT = GARDEN_ROWS * GARDEN_COLUMNS;
 // A cell at this stage is empty soil; every other stage counts as a growing plant.
 constexpr int32_t STAGE_EMPTY = 9;
@@ -16,24 +16,12 @@ constexpr int32_t TOOL_GREEN_SEED = 1;
 constexpr int32_t TOOL_BLUE_SEED = 2;
 constexpr int32_t TOOL_WATERING_CAN = 3;
 
-// Fields may hold any value once a file was loaded; the rules below stay defined for all of them.
-struct GardenCell {
-  int32_t column;
-  int32_t row;
-  int32_t timer;
-  int32_t stage;
-  int32_t red;
-  int32_t green;
-  int32_t blue;
-  int32_t wobble;
-};
-
 // Row-major, zero until the first reset: a save from the title screen writes zeros.
-extern GardenCell GardenGrid[GARDEN_ROWS][GARDEN_COLUMNS];
+inline constexpr GardenCell (&GardenGrid)[GARDEN_ROWS][GARDEN_COLUMNS] = GardenLayer.grid;
 // 0-2 seed colours, 3 watering can.
-extern int32_t Tool;
+inline constexpr int32_t& Tool = GardenLayer.tool;
 // 0 normal, 1 fast.
-extern int32_t GrowthSpeed;
+inline constexpr int32_t& GrowthSpeed = GardenLayer.growthSpeed;
 
 // Called for every cell the growth pass visits, with the cell after its update and the number of
 // pixels (0-2) its colour layer is drawn lower than its base layer.

@@ -8,10 +8,6 @@
 
 namespace game {
 
-int32_t Scene = SCENE_TITLE;
-int32_t CursorAnimCounter = 0;
-int32_t PaletteBlinkCounter = 0;
-
 namespace {
 
 constexpr int32_t ATLAS_SLOT = 0;

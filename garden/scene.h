@@ -17,11 +17,11 @@ constexpr int32_t SCENE_TITLE = 0;
 constexpr int32_t SCENE_GARDEN = 1;
 
 // Only the title changes it, once, to the garden.
-extern int32_t Scene;
+inline constexpr int32_t& Scene = GardenLayer.scene;
 // 0-9, advanced on every frame of either scene and never reset.
-extern int32_t CursorAnimCounter;
+inline constexpr int32_t& CursorAnimCounter = GardenLayer.cursorAnimCounter;
 // 0-15, advanced on every frame of the garden scene.
-extern int32_t PaletteBlinkCounter;
+inline constexpr int32_t& PaletteBlinkCounter = GardenLayer.paletteBlinkCounter;
 
 // The tiled, tinted background of both scenes.
 void DrawBackground();

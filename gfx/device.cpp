@@ -7,12 +7,6 @@ namespace game {
 using platform::RenderState;
 using platform::TextureStageState;
 
-platform::GraphicsSystem* RenderSystem = nullptr;
-platform::GraphicsDevice* RenderDevice = nullptr;
-platform::PresentParameters PresentParams;
-platform::PixelFormat DesktopFormat = platform::PixelFormat::Unknown;
-platform::FrameBracket* FrameSprite = nullptr;
-
 namespace {
 
 // The fallback chain: the preferred device with and without hardware vertex processing,

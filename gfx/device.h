@@ -2,6 +2,7 @@
 // The one rendering device, its fixed states and the per-tick frame protocol.
 #include <cstdint>
 
+#include "gfx/graphics_state.h"
 #include "platform/graphics.h"
 
 namespace game {
@@ -10,11 +11,13 @@ constexpr uint32_t BACK_BUFFER_WIDTH = 640;
 constexpr uint32_t BACK_BUFFER_HEIGHT = 480;
 
 // Each handle is empty until created and emptied again when released.
-extern platform::GraphicsSystem* RenderSystem;  // only needed until the first reset
-extern platform::GraphicsDevice* RenderDevice;
-extern platform::PresentParameters PresentParams;
-extern platform::PixelFormat DesktopFormat;  // read once at start, reused by every reset
-extern platform::FrameBracket* FrameSprite;
+// Only needed until the first reset.
+inline constexpr platform::GraphicsSystem*& RenderSystem = GraphicsLayer.renderSystem;
+inline constexpr platform::GraphicsDevice*& RenderDevice = GraphicsLayer.renderDevice;
+inline constexpr platform::PresentParameters& PresentParams = GraphicsLayer.presentParams;
+// Read once at start, reused by every reset.
+inline constexpr platform::PixelFormat& DesktopFormat = GraphicsLayer.desktopFormat;
+inline constexpr platform::FrameBracket*& FrameSprite = GraphicsLayer.frameSprite;
 
 // 0 full screen (16-bit back buffer), otherwise a window in the desktop's format.
 platform::PresentParameters BuildPresentParameters(int32_t screenMode,

@@ -12,8 +12,6 @@ namespace game {
 using platform::RenderState;
 using platform::TextureStageState;
 
-SpriteSettings SpriteState;
-
 namespace {
 
 // The atlas's opaque white texel and its beam picture.

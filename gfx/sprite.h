@@ -4,18 +4,11 @@
 // them; DrawQuad and DrawBeam take back-buffer pixels.
 #include <cstdint>
 
+#include "gfx/graphics_state.h"
+
 namespace game {
 
-// Settings of the draw in progress, carried from the public operation to the submission.
-struct SpriteSettings {
-  float angle = 0.0f;  // radians; positive turns the picture counter-clockwise on screen
-  float scaleX = 1.0f;
-  float scaleY = 1.0f;
-  uint32_t colour = 0xFFFFFFFFu;  // alpha<<24 | red<<16 | green<<8 | blue
-  int32_t additive = 0;           // 0 alpha blending, 1 additive
-};
-
-extern SpriteSettings SpriteState;
+inline constexpr SpriteSettings& SpriteState = GraphicsLayer.spriteState;
 
 void ResetSpriteState();
 

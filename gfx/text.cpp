@@ -7,9 +7,6 @@
 
 namespace game {
 
-platform::Font* Fonts[FONT_COUNT] = {};
-char TextSlots[TEXT_SLOT_COUNT][TEXT_SLOT_SIZE] = {};
-
 platform::FontDesc MakeFontDesc(int32_t height) {
   platform::FontDesc desc;
   desc.height = height;  // positive: a cell height

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "gfx/graphics_state.h"
 #include "platform/graphics.h"
 
 namespace game {
@@ -11,7 +12,6 @@ namespace game {
 constexpr int32_t FONT_SMALL = 0;
 constexpr int32_t FONT_MEDIUM = 1;
 constexpr int32_t FONT_LARGE = 2;
-constexpr int32_t FONT_COUNT = 3;
 
 // Cell heights in pixels, by font index.
 constexpr int32_t FONT_HEIGHTS[FONT_COUNT] = {12, 16, 32};
@@ -21,14 +21,11 @@ constexpr uint32_t FONT_CHARSET_SHIFTJIS = 128;
 constexpr uint32_t FONT_QUALITY_ANTIALIASED = 4;
 
 // Each empty until created; a font whose creation failed stays empty.
-extern platform::Font* Fonts[FONT_COUNT];
-
-constexpr int32_t TEXT_SLOT_COUNT = 16;
-constexpr size_t TEXT_SLOT_SIZE = 128;
+inline constexpr platform::Font* (&Fonts)[FONT_COUNT] = GraphicsLayer.fonts;
 
 // Narrow, NUL-terminated texts drawn as an overlay; every slot starts empty and keeps its
 // text until formatted again.
-extern char TextSlots[TEXT_SLOT_COUNT][TEXT_SLOT_SIZE];
+inline constexpr char (&TextSlots)[TEXT_SLOT_COUNT][TEXT_SLOT_SIZE] = GraphicsLayer.textSlots;
 
 // The description every font shares, at the given cell height.
 platform::FontDesc MakeFontDesc(int32_t height);

@@ -5,8 +5,6 @@
 
 namespace game {
 
-TextureSlot TextureSlots[TEXTURE_SLOT_COUNT];
-
 TextureSlot* FindTextureSlot(int32_t slot) {
   if (slot < 0 || slot >= TEXTURE_SLOT_COUNT) return nullptr;
   return &TextureSlots[slot];

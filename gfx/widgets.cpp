@@ -11,11 +11,6 @@
 
 namespace game {
 
-int32_t FadeTotal = 0;
-ColourCycler CycleState = {0, 0, 0, 0, 0, 255, 0};
-PointerSquash Squash = {0.5f, 0.5f};
-ResettableValues Resettables = {};
-
 namespace {
 
 // In logical pixels this is twice the screen: it covers it whatever the caller drew.

@@ -5,22 +5,19 @@
 // put back to where they started.
 #include <cstdint>
 
+#include "gfx/graphics_state.h"
+
 namespace game {
 
 // The progress of every fade: one total shared by all, so two fades interleaved mix.
-extern int32_t FadeTotal;
+inline constexpr int32_t& FadeTotal = GraphicsLayer.fadeTotal;
 
 // Covers the screen with the colour at the fade's alpha (rising from 0, or falling from 255
 // when reversed), then advances the fade by step. True on the call that completes it; the
 // next fade starts from the beginning.
 bool FadeStep(int32_t red, int32_t green, int32_t blue, int32_t step, bool reverse);
 
-struct ColourCycler {
-  int32_t red, green, blue;
-  int32_t targetRed, targetGreen, targetBlue;
-  int32_t counter;  // 0-255
-};
-extern ColourCycler CycleState;
+inline constexpr ColourCycler& CycleState = GraphicsLayer.cycleState;
 
 // Each channel one step toward its target; every 256 calls new targets that add up to 450.
 // Returns the colour as alpha<<24 | red<<16 | green<<8 | blue, alpha 255.
@@ -36,24 +33,14 @@ constexpr int32_t YES_NO_NO = 2;
 // until it answers.
 int32_t YesNoBox(int32_t x, int32_t y, const char* firstLine, const char* secondLine);
 
-struct PointerSquash {
-  float squashX, squashY;
-};
-extern PointerSquash Squash;
+inline constexpr PointerSquash& Squash = GraphicsLayer.squash;
 
 // A 32x64 pointer centred on the mouse, turned from (160, 116) toward it (or leaning 30
 // degrees when fixed), squashed one step further each call while the left button is held
 // and relaxed once it is let go.
 void DrawPointer(bool fixed);
 
-struct ResettablePair {
-  int32_t start, current;
-};
-struct ResettableValues {
-  int32_t first, second;
-  ResettablePair third, fourth, fifth;
-};
-extern ResettableValues Resettables;
+inline constexpr ResettableValues& Resettables = GraphicsLayer.resettables;
 
 struct FiveValues {
   int32_t first, second, third, fourth, fifth;

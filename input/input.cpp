@@ -8,13 +8,9 @@
 
 namespace game {
 
-InputState InputHeld = {};
-InputState InputPressed = {};
-InputState InputPrevious = {};
+constinit InputLayerState InputLayer;
 
-platform::InputSystem* InputObject = nullptr;
-platform::InputDevice* KeyboardDevice = nullptr;
-platform::InputDevice* MouseDevice = nullptr;
+void ResetInputLayer() { InputLayer = {}; }
 
 namespace {
 

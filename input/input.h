@@ -27,18 +27,35 @@ struct InputState {
   int32_t wheel;   // the last successful mouse read's wheel movement
 };
 
+// The input layer's state, as a fresh program has it: no devices, every record zero.
+struct InputLayerState {
+  InputState held = {};
+  InputState pressed = {};
+  InputState previous = {};
+  platform::InputSystem* object = nullptr;
+  platform::InputDevice* keyboard = nullptr;
+  platform::InputDevice* mouse = nullptr;
+};
+
+extern InputLayerState InputLayer;
+
+// Back to a fresh program's input state, releasing nothing; for tests and tools that run the
+// game more than once.
+void ResetInputLayer();
+
 // What is held on this tick.
-extern InputState InputHeld;
+inline constexpr InputState& InputHeld = InputLayer.held;
 // What became pressed on this tick. Its mouseLeft and mouseRight are the one-tick click
 // flags, cleared again at the end of every tick; its position and wheel stay 0.
-extern InputState InputPressed;
+inline constexpr InputState& InputPressed = InputLayer.pressed;
 // The previous tick's InputHeld.
-extern InputState InputPrevious;
+inline constexpr InputState& InputPrevious = InputLayer.previous;
 
 // Each empty until created and emptied again when released.
-extern platform::InputSystem* InputObject;
-extern platform::InputDevice* KeyboardDevice;
-extern platform::InputDevice* MouseDevice;  // stays empty when there is no mouse
+inline constexpr platform::InputSystem*& InputObject = InputLayer.object;
+inline constexpr platform::InputDevice*& KeyboardDevice = InputLayer.keyboard;
+// Stays empty when there is no mouse.
+inline constexpr platform::InputDevice*& MouseDevice = InputLayer.mouse;
 
 // The input system and its keyboard, then the mouse if there is one, bound to MainWindow.
 // False when there is no keyboard to read: the program cannot go on.

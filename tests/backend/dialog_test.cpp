@@ -66,10 +66,10 @@ class SdlDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(backend_.DisplayAvailable()) << SDL_GetError();
-    game::ScreenMode = 1;
+    game::ResetCoreLayer();
   }
   void TearDown() override {
-    game::ScreenMode = 1;
+    game::ResetCoreLayer();
     ToPush.clear();
   }
 

@@ -99,8 +99,8 @@ class SdlInputTest : public ::testing::Test {
   void TearDown() override {
     game::ReleaseInput();
     p::GetWindowSystem().DestroyWindow(game::MainWindow);
-    game::MainWindow = nullptr;
-    game::InputHeld = game::InputPressed = game::InputPrevious = {};
+    game::ResetCoreLayer();
+    game::ResetInputLayer();
   }
 
   // The main loop's pass: every waiting message served, then a tick's read.

@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "audio/audio_state.h"
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "core/shell_state.h"
@@ -131,26 +131,17 @@ inline std::string WriteScratchFile(const std::string& name, const Bytes& bytes)
   return path;
 }
 
-inline void ForgetAudioState() {
-  game::AudioDevice = nullptr;
-  for (game::SoundSlot& slot : game::SoundSlots) slot = {};
-  game::Performance = nullptr;
-  game::Loader = nullptr;
-  game::CurrentPiece = nullptr;
-  std::memset(game::RememberedMusicName, 0, sizeof game::RememberedMusicName);
-  game::RememberedMusicLoop = false;
-}
-
 // The sound and music fakes installed, sharing one log.
 class AudioTest : public ::testing::Test {
  protected:
   AudioTest() {
-    ForgetAudioState();
+    game::ResetAudioLayer();
+    game::ResetCoreLayer();
     game::MainWindow = Window();
   }
   ~AudioTest() override {
-    ForgetAudioState();
-    game::MainWindow = nullptr;
+    game::ResetAudioLayer();
+    game::ResetCoreLayer();
   }
 
   static platform::WindowHandle Window() {

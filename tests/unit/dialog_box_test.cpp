@@ -45,13 +45,13 @@ bool RecordingProc(platform::DialogHandle dialog, const platform::DialogMessage&
 class DialogBoxTest : public ::testing::Test {
  protected:
   DialogBoxTest() {
-    game::ScreenMode = 1;
+    game::ResetCoreLayer();
     Commands.clear();
     box = std::make_unique<DialogBox>(game::SCREEN_MODE_DIALOG, RecordingProc, nullptr);
     dialogs.box = box.get();
     box->Start(0);
   }
-  ~DialogBoxTest() override { game::ScreenMode = 1; }
+  ~DialogBoxTest() override { game::ResetCoreLayer(); }
 
   void Key(uint32_t key, bool shift = false, bool repeat = false) {
     box->KeyDown(key, shift, repeat);

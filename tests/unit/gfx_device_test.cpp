@@ -200,7 +200,7 @@ TEST_F(InitGraphicsTest, DeviceMessagesHaveNoCaptionAndTheBracketMessageAnEmptyO
   EXPECT_EQ(shell.messageBoxes[1].text, DEVICE_MESSAGE);
   EXPECT_FALSE(shell.messageBoxes[1].hasCaption);
 
-  gfxtest::ForgetGraphicsState();
+  game::ResetGraphicsLayer();
   shell.messageBoxes.clear();
   graphics.failingDevices.clear();
   graphics.failBracket = true;

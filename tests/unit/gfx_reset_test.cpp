@@ -134,7 +134,7 @@ TEST_F(ResetDeviceTest, ObjectsThatCannotBeMadeAgainStayEmptyUntilTheNextReset) 
 
 TEST_F(ResetDeviceTest, WithoutAnAtlasSlotZeroIsBoundEmpty) {
   game::ReleaseGraphics();
-  gfxtest::ForgetGraphicsState();
+  game::ResetGraphicsLayer();
   graphics.missingFiles = {"files/system.dds"};
   StartUp();
   game::ResetDevice();

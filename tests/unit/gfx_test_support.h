@@ -1,6 +1,6 @@
 #pragma once
 // Shared set-up of the graphics tests: a shell and a recording graphics platform installed,
-// every graphics handle empty before and after each test.
+// the graphics and shell state as a fresh program has them before and after each test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "fakes/fake_shell.h"
 #include "fakes/recording_graphics.h"
 #include "gfx/device.h"
+#include "gfx/graphics_state.h"
 #include "gfx/sprite.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"
@@ -39,17 +40,6 @@ class LoggingShell : public fakes::FakeShell {
  private:
   std::vector<std::string>& log_;
 };
-
-inline void ForgetGraphicsState() {
-  game::RenderSystem = nullptr;
-  game::RenderDevice = nullptr;
-  game::FrameSprite = nullptr;
-  game::PresentParams = {};
-  game::DesktopFormat = platform::PixelFormat::Unknown;
-  for (platform::Font*& font : game::Fonts) font = nullptr;
-  for (game::TextureSlot& slot : game::TextureSlots) slot = {};
-  game::ResetSpriteState();
-}
 
 // A number as the draw lists write it: to a thousandth, without trailing zeros.
 inline std::string Num(double value) {
@@ -140,14 +130,13 @@ inline std::vector<std::string> DrawList(const fakes::RecordingGraphics& graphic
 class GfxTest : public ::testing::Test {
  protected:
   GfxTest() {
-    ForgetGraphicsState();
+    game::ResetGraphicsLayer();
+    game::ResetCoreLayer();
     game::MainWindow = Window();
-    game::ScreenMode = 1;
   }
   ~GfxTest() override {
-    ForgetGraphicsState();
-    game::MainWindow = nullptr;
-    game::ScreenMode = 1;
+    game::ResetGraphicsLayer();
+    game::ResetCoreLayer();
   }
 
   static platform::WindowHandle Window() {

@@ -157,15 +157,14 @@ namespace {
 class TextOnNullBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::ScreenMode = 1;
+    game::ResetCoreLayer();
     game::MainWindow = platform::GetWindowSystem().CreateWindow("text", nullptr, 0, 0);
     ASSERT_TRUE(game::InitGraphics());
     game::CreateFonts();
   }
   void TearDown() override {
     game::ReleaseGraphics();
-    game::MainWindow = nullptr;
-    game::ScreenMode = 1;
+    game::ResetCoreLayer();
     platform::text::SetFontSearch({});
   }
 

@@ -22,26 +22,11 @@ using gfxtest::Text;
 using testsupport::Sjis;
 using Strings = std::vector<std::string>;
 
-// The widgets' state as the program starts. Their initialisers are constants, so it is in
-// place before this file's own initialisation reads it, whatever ran first.
-const int32_t StartFadeTotal = game::FadeTotal;
-const game::ColourCycler StartCycle = game::CycleState;
-const game::PointerSquash StartSquash = game::Squash;
-const game::ResettableValues StartResettables = game::Resettables;
-
-void ForgetWidgetState() {
-  game::FadeTotal = StartFadeTotal;
-  game::CycleState = StartCycle;
-  game::Squash = StartSquash;
-  game::Resettables = StartResettables;
-  game::InputHeld = {};
-  game::InputPressed = {};
-}
-
 class WidgetTest : public gfxtest::GfxTest {
  protected:
-  WidgetTest() { ForgetWidgetState(); }
-  ~WidgetTest() override { ForgetWidgetState(); }
+  // The graphics fixture puts the widgets' state back; the input records are read too.
+  WidgetTest() { game::ResetInputLayer(); }
+  ~WidgetTest() override { game::ResetInputLayer(); }
   void SetUp() override { StartUp(); }
 
   Strings Drawn() {
@@ -75,7 +60,7 @@ TEST_F(WidgetTest, FadeStepCoversTheScreenAtTheFadesAlphaAndCompletesPast255) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    game::FadeTotal = StartFadeTotal;
+    game::FadeTotal = 0;  // each case a fresh fade
     for (size_t call = 1; call <= c.alphas.size(); ++call) {
       SCOPED_TRACE(testing::Message() << "call " << call);
       // Only the low 8 bits of each channel count.

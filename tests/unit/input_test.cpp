@@ -15,24 +15,16 @@ using Strings = std::vector<std::string>;
 using platform::InputDeviceKind;
 namespace p = platform;
 
-void ForgetInputState() {
-  game::InputHeld = {};
-  game::InputPressed = {};
-  game::InputPrevious = {};
-  game::InputObject = nullptr;
-  game::KeyboardDevice = nullptr;
-  game::MouseDevice = nullptr;
-}
-
 class InputTest : public ::testing::Test {
  protected:
   InputTest() {
-    ForgetInputState();
+    game::ResetInputLayer();
+    game::ResetCoreLayer();
     game::MainWindow = Window();
   }
   ~InputTest() override {
-    ForgetInputState();
-    game::MainWindow = nullptr;
+    game::ResetInputLayer();
+    game::ResetCoreLayer();
   }
 
   static p::WindowHandle Window() {

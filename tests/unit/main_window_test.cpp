@@ -27,14 +27,12 @@ using Strings = std::vector<std::string>;
 // Runs in a folder of its own, so the hotkeys' "files/sf.dat" lands there.
 class MainWindowTest : public gfxtest::GfxTest {
  protected:
-  MainWindowTest() {
-    game::MainWindow = nullptr;
-    game::AppActive = false;
-    game::GrowthSpeed = 0;
-  }
-  ~MainWindowTest() override {
-    game::AppActive = false;
-    game::GrowthSpeed = 0;
+  MainWindowTest() { ResetLayers(); }
+  ~MainWindowTest() override { ResetLayers(); }
+  // The graphics fixture puts its own layer back.
+  static void ResetLayers() {
+    game::ResetCoreLayer();
+    game::ResetGardenLayer();
   }
 
   void SetUp() override {

@@ -13,11 +13,11 @@ using audiotest::Bytes;
 
 class NullAudioTest : public ::testing::Test {
  protected:
-  NullAudioTest() { audiotest::ForgetAudioState(); }
+  NullAudioTest() { game::ResetAudioLayer(); }
   ~NullAudioTest() override {
     game::ReleaseMusic();
     game::ReleaseSound();
-    audiotest::ForgetAudioState();
+    game::ResetAudioLayer();
   }
   platform::null::NullBackend backend;
 };

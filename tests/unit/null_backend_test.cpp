@@ -209,8 +209,8 @@ TEST_F(NullBackendTest, TheGameReadsTheKeysButtonsWheelAndCursorItsOwnerSets) {
 
   game::ReleaseInput();
   windows.DestroyWindow(game::MainWindow);
-  game::MainWindow = nullptr;
-  game::InputHeld = game::InputPressed = game::InputPrevious = {};
+  game::ResetCoreLayer();
+  game::ResetInputLayer();
 }
 
 // What every input backend's devices answer, step by step: a format before anything, the

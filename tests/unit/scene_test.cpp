@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "garden/garden_state.h"
 #include "gfx_test_support.h"
 #include "input/input.h"
 #include "sjis.h"
@@ -19,31 +20,15 @@ using gfxtest::Text;
 using testsupport::Sjis;
 using Strings = std::vector<std::string>;
 
-// The scene's state as the program starts: constant initialisers, in place before this
-// file's own initialisation reads them.
-const int32_t StartScene = game::Scene;
-const int32_t StartTool = game::Tool;
-const int32_t StartGrowthSpeed = game::GrowthSpeed;
-const int32_t StartCursorAnim = game::CursorAnimCounter;
-const int32_t StartBlink = game::PaletteBlinkCounter;
-
-void ForgetSceneState() {
-  game::Scene = StartScene;
-  game::Tool = StartTool;
-  game::GrowthSpeed = StartGrowthSpeed;
-  game::CursorAnimCounter = StartCursorAnim;
-  game::PaletteBlinkCounter = StartBlink;
-  for (auto& row : game::GardenGrid) {
-    for (game::GardenCell& cell : row) cell = {};
-  }
-  game::InputHeld = {};
-  game::InputPressed = {};
-}
-
 class SceneTest : public gfxtest::GfxTest {
  protected:
-  SceneTest() { ForgetSceneState(); }
-  ~SceneTest() override { ForgetSceneState(); }
+  SceneTest() { ResetLayers(); }
+  ~SceneTest() override { ResetLayers(); }
+  // The graphics fixture puts its own layers back.
+  static void ResetLayers() {
+    game::ResetGardenLayer();
+    game::ResetInputLayer();
+  }
   void SetUp() override { StartUp(); }
 
   // What was drawn since the last call, as DrawList writes it.

@@ -56,8 +56,8 @@ TEST(ScreenModeDialogTemplate, IsDialog101WithItsFontCaptionAndFiveButtons) {
 
 class ScreenModeDialogTest : public ::testing::Test {
  protected:
-  ScreenModeDialogTest() { game::ScreenMode = 1; }
-  ~ScreenModeDialogTest() override { game::ScreenMode = 1; }
+  ScreenModeDialogTest() { game::ResetCoreLayer(); }
+  ~ScreenModeDialogTest() override { game::ResetCoreLayer(); }
 
   FakeDialogs dialogs;
 };

@@ -19,10 +19,10 @@ using Strings = std::vector<std::string>;
 
 class StartupAudioTest : public gfxtest::GfxTest {
  protected:
-  StartupAudioTest() { audiotest::ForgetAudioState(); }
+  StartupAudioTest() { game::ResetAudioLayer(); }
   ~StartupAudioTest() override {
     game::ReleaseInput();
-    audiotest::ForgetAudioState();
+    game::ResetAudioLayer();
   }
 
   // The log from the first line equal to `line` on; empty when there is none.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/screen_mode_dialog.h"
 #include "audio_test_support.h"
@@ -16,6 +17,7 @@
 #include "garden/garden.h"
 #include "garden/scene.h"
 #include "gfx/text.h"
+#include "gfx/widgets.h"
 #include "gfx_test_support.h"
 #include "input/input.h"
 
@@ -26,26 +28,11 @@ using Strings = std::vector<std::string>;
 // Start-up, tick and shutdown with every platform call in one log.
 class StartUpTest : public gfxtest::GfxTest {
  protected:
-  StartUpTest() { Forget(); }
+  // Sound and music come up too; their own order is checked with the audio.
+  StartUpTest() { game::ResetGameState(); }
   ~StartUpTest() override {
     game::ReleaseInput();
-    Forget();
-    game::AppActive = false;
-    game::TextSlots[0][0] = '\0';
-  }
-  // Sound and music come up too; their own order is checked with the audio.
-
-  static void Forget() {
-    game::MainWindow = nullptr;
-    game::Scene = game::SCENE_TITLE;
-    game::Tool = game::TOOL_RED_SEED;
-    game::CursorAnimCounter = 0;
-    game::PaletteBlinkCounter = 0;
-    game::InputHeld = game::InputPressed = game::InputPrevious = {};
-    game::InputObject = nullptr;
-    game::KeyboardDevice = nullptr;
-    game::MouseDevice = nullptr;
-    audiotest::ForgetAudioState();
+    game::ResetGameState();
   }
 
   // Where each line stands in the log; the log's size for one not there.
@@ -156,7 +143,7 @@ TEST_F(StartUpTest, EveryEarlyEndReturnsZeroWithoutTheShutdown) {
   EXPECT_TRUE(windows.systemCursorShown);
 
   graphics.log.clear();
-  Forget();
+  game::ResetGameState();
   graphics.noSystem = false;
   input.failingDevices = {platform::InputDeviceKind::Keyboard};
   EXPECT_EQ(RunProgram(1), 0);
@@ -277,6 +264,47 @@ TEST_F(StartUpTest, ATickThatCannotBeginSkipsTheGameButStillPresentsAndEndsTheCl
   EXPECT_EQ(game::InputPressed.mouseLeft, 0);
   EXPECT_EQ(game::InputPressed.mouseRight, 0);
   EXPECT_EQ(game::InputHeld.mouseRight, 1);
+}
+
+// A game played whole leaves its mark on every layer; after ResetGameState a second run in the
+// same process starts where the first one did.
+TEST_F(StartUpTest, ResetGameStatePutsEveryLayerBackAsAFreshProgramHasIt) {
+  dialogs.script = {fakes::FakeDialogs::Clicked(game::ID_FULL_SCREEN),
+                    fakes::FakeDialogs::Clicked(game::ID_START)};
+  input.cursorX = 640 + 201;
+  input.cursorY = 300 + 101;
+  input.mouse.buttons[0] = 1;  // the title clicked, then the field sown
+  EXPECT_EQ(RunProgram(3), 0);
+  game::FormatTextSlot(3, 2.5f);
+  game::FadeTotal = 17;
+  ASSERT_EQ(game::ScreenMode, 0);
+  ASSERT_TRUE(game::AppActive);
+  ASSERT_EQ(game::Scene, game::SCENE_GARDEN);
+  ASSERT_NE(game::InputHeld.mouseX, 0);
+  ASSERT_EQ(game::SoundSlots[0].cooldown, game::SOUND_RELEASED_COOLDOWN);
+  ASSERT_NE(game::MainLoop.tickClock, 0u);
+
+  game::ResetGameState();
+  EXPECT_EQ(game::ScreenMode, 1);
+  EXPECT_FALSE(game::AppActive);
+  EXPECT_EQ(game::Scene, game::SCENE_TITLE);
+  EXPECT_EQ(game::Tool, game::TOOL_RED_SEED);
+  EXPECT_EQ(game::CursorAnimCounter, 0);
+  EXPECT_EQ(game::PaletteBlinkCounter, 0);
+  int32_t cellsNotZero = 0;
+  for (const auto& row : game::GardenGrid) {
+    for (const game::GardenCell& cell : row) cellsNotZero += cell.stage != 0 || cell.red != 0;
+  }
+  EXPECT_EQ(cellsNotZero, 0);
+  EXPECT_EQ(game::InputHeld.mouseX, 0);
+  EXPECT_EQ(game::InputHeld.mouseLeft, 0);
+  EXPECT_EQ(game::InputPrevious.mouseLeft, 0);
+  EXPECT_EQ(game::SoundSlots[0].cooldown, 0);
+  EXPECT_STREQ(game::TextSlots[3], "");
+  EXPECT_EQ(game::FadeTotal, 0);
+  EXPECT_EQ(game::CycleState.targetBlue, 255);
+  EXPECT_EQ(game::Squash.squashX, 0.5f);
+  EXPECT_EQ(game::MainLoop.tickClock, 0u);
 }
 
 TEST_F(StartUpTest, ShutDownShowsTheCursorThenReleasesInputThenGraphicsThenClosesTheWindow) {

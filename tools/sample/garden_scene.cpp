@@ -20,8 +20,6 @@
 namespace sample {
 namespace {
 
-using game::GardenCell;
-
 // No draw of the random source decides anything here: every timer stays clear of its wrap
 // but two, and the plant spent this tick has no empty neighbour to scatter into.
 void PlantFixedGarden() {
@@ -58,18 +56,6 @@ void PlantFixedGarden() {
   plant(10, 9, 6, 120, 40, 200);
 }
 
-void ForgetGame() {
-  game::Scene = game::SCENE_TITLE;
-  game::Tool = game::TOOL_RED_SEED;
-  game::GrowthSpeed = 0;
-  game::CursorAnimCounter = 0;
-  game::PaletteBlinkCounter = 0;
-  for (auto& row : game::GardenGrid) {
-    for (GardenCell& cell : row) cell = {};
-  }
-  game::InputHeld = game::InputPressed = game::InputPrevious = {};
-}
-
 platform::image::Image BackBuffer() {
   platform::image::Image frame;
   uint32_t width = 0, height = 0;
@@ -98,7 +84,7 @@ platform::image::Image RenderScene(const std::string& atlasFile, Arrange arrange
   }
   game::ReleaseHandle(game::TextureSlots[0].texture);
   game::ShutDown();
-  ForgetGame();
+  game::ResetGameState();
   return frame;
 }
 
