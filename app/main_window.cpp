@@ -4,6 +4,7 @@
 
 #include "core/random.h"
 #include "core/shell_state.h"
+#include "core/wrap.h"
 #include "garden/garden.h"
 #include "garden/save_file.h"
 #include "gfx/device.h"
@@ -28,13 +29,13 @@ void HandleKey(uint32_t key) {
   switch (key) {
     case KEY_ESCAPE: platform::GetShell().PostQuitMessage(0); break;
     case KEY_F:
-      ScreenMode = (ScreenMode + 1) % 2;
+      ScreenMode = static_cast<ScreenModeKind>(WrapAdd(static_cast<int32_t>(ScreenMode), 1) % 2);
       ResetDevice();
       ApplyScreenMode(ScreenMode);
       break;
     case KEY_F1: SaveGarden(SAVE_FILE); break;
     case KEY_F2: LoadGarden(SAVE_FILE); break;
-    case KEY_F5: GrowthSpeed = (GrowthSpeed + 1) % 2; break;
+    case KEY_F5: GrowthSpeed = WrapAdd(GrowthSpeed, 1) % 2; break;
     default: break;
   }
 }
@@ -69,13 +70,13 @@ void MainWindowProc(const platform::Message& message) {
   platform::GetWindowSystem().DefaultWindowProcedure(message);
 }
 
-void ApplyScreenMode(int32_t mode) {
+void ApplyScreenMode(ScreenModeKind mode) {
   platform::WindowSystem& windows = platform::GetWindowSystem();
-  if (mode == 0) {
+  if (mode == ScreenModeKind::FullScreen) {
     windows.SetScreenForm(MainWindow, platform::ScreenForm::FullScreen);
     return;
   }
-  if (mode != 1) return;
+  if (mode != ScreenModeKind::Window) return;
   windows.SetScreenForm(MainWindow, platform::ScreenForm::Window);
   // Centred by its outer size.
   const platform::FrameExtents frame = windows.WindowFrame(MainWindow);

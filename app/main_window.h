@@ -3,6 +3,7 @@
 // the two screen forms.
 #include <cstdint>
 
+#include "core/shell_state.h"
 #include "platform/shell.h"
 
 namespace game {
@@ -27,7 +28,7 @@ void CreateMainWindow();
 // loads, F5 flips the growth speed. Every message then gets the default handling.
 void MainWindowProc(const platform::Message& message);
 
-// 0 full screen, 1 window; any other value does nothing.
-void ApplyScreenMode(int32_t mode);
+// Full screen or the window; a value that is neither does nothing.
+void ApplyScreenMode(ScreenModeKind mode);
 
 }  // namespace game

@@ -47,14 +47,14 @@ bool ScreenModeDialogProc(DialogHandle dialog, const DialogMessage& message) {
   DialogSystem& dialogs = GetDialogSystem();
   switch (message.kind) {
     case DialogMessageKind::InitDialog:
-      // The starting ScreenMode is 1, the window.
+      // The starting ScreenMode is the window.
       dialogs.CheckButton(dialog, ID_WINDOW, true);
       return true;
     case DialogMessageKind::Command:
       // The whole wParam: only a click (notification 0) matches an id.
       switch (message.wParam) {
-        case ID_WINDOW: ScreenMode = 1; break;
-        case ID_FULL_SCREEN: ScreenMode = 0; break;
+        case ID_WINDOW: ScreenMode = ScreenModeKind::Window; break;
+        case ID_FULL_SCREEN: ScreenMode = ScreenModeKind::FullScreen; break;
         case ID_EXIT: dialogs.EndDialog(dialog, ID_EXIT); break;
         case ID_START: dialogs.EndDialog(dialog, ID_START); break;
         default: break;  // ID_CANCEL from Esc or the close box too

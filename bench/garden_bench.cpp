@@ -51,7 +51,7 @@ void BM_StepFullGarden(benchmark::State& state) {
   const int32_t growthSpeed = static_cast<int32_t>(state.range(0));
   FillGarden();
   for (auto _ : state) {
-    StepGarden(false, 0, 0, TOOL_RED_SEED, growthSpeed, NoteSpent);
+    StepGarden(false, 0, 0, ToolKind::RedSeed, growthSpeed, NoteSpent);
     ResowSpent();
   }
   benchmark::DoNotOptimize(GardenGrid);

@@ -35,8 +35,8 @@ constexpr int32_t CURSOR_X = 340, CURSOR_Y = 340;
 // that spent plants never thin it out and every tick does the same work.
 void RunTicks(benchmark::State& state) {
   sample::PlantSampleGarden(1);
-  game::Scene = game::SCENE_GARDEN;
-  game::Tool = game::TOOL_WATERING_CAN;
+  game::Scene = game::SceneKind::Garden;
+  game::Tool = game::ToolKind::WateringCan;
   game::GardenCell field[game::GARDEN_ROWS][game::GARDEN_COLUMNS];
   std::memcpy(field, game::GardenGrid, sizeof field);
 

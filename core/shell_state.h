@@ -5,11 +5,14 @@
 
 namespace game {
 
+// The two screen modes, by the values the dialog and the F key store.
+enum class ScreenModeKind : int32_t { FullScreen = 0, Window = 1 };
+
 // The shell state, which every layer above reads, as a fresh program has it.
 struct CoreLayerState {
   platform::WindowHandle mainWindow = nullptr;
   bool appActive = false;
-  int32_t screenMode = 1;
+  ScreenModeKind screenMode = ScreenModeKind::Window;
 };
 
 extern CoreLayerState CoreLayer;
@@ -21,7 +24,6 @@ void ResetCoreLayer();
 inline constexpr platform::WindowHandle& MainWindow = CoreLayer.mainWindow;
 // Written by the window procedure on activation changes; read by the loop before each tick.
 inline constexpr bool& AppActive = CoreLayer.appActive;
-// 0 full screen, 1 window.
-inline constexpr int32_t& ScreenMode = CoreLayer.screenMode;
+inline constexpr ScreenModeKind& ScreenMode = CoreLayer.screenMode;
 
 }  // namespace game

@@ -93,13 +93,13 @@ void Scatter(int32_t column, int32_t row) {
   }
 }
 
-void Sow(GardenCell& cell, int32_t tool) {
+void Sow(GardenCell& cell, ToolKind tool) {
   if (cell.stage != STAGE_EMPTY) return;
   cell.stage = 0;
   cell.timer = 0;
-  cell.red = tool == TOOL_RED_SEED ? CHANNEL_MAX : 0;
-  cell.green = tool == TOOL_GREEN_SEED ? CHANNEL_MAX : 0;
-  cell.blue = tool == TOOL_BLUE_SEED ? CHANNEL_MAX : 0;
+  cell.red = tool == ToolKind::RedSeed ? CHANNEL_MAX : 0;
+  cell.green = tool == ToolKind::GreenSeed ? CHANNEL_MAX : 0;
+  cell.blue = tool == ToolKind::BlueSeed ? CHANNEL_MAX : 0;
 }
 
 void Water(GardenCell& cell) {
@@ -166,13 +166,13 @@ void MixCellColour(int32_t column, int32_t row) {
   centre.blue = blue.Mixed();
 }
 
-void StepGarden(bool leftHeld, int32_t cursorX, int32_t cursorY, int32_t tool, int32_t growthSpeed,
+void StepGarden(bool leftHeld, int32_t cursorX, int32_t cursorY, ToolKind tool, int32_t growthSpeed,
                 GardenVisitor visitor) {
   const GardenPlace place = FindCellUnderCursor(cursorX, cursorY);
   if (leftHeld && place.found) {
     GardenCell& target = GardenGrid[place.row][place.column];
-    if (tool >= TOOL_RED_SEED && tool <= TOOL_BLUE_SEED) Sow(target, tool);
-    if (tool == TOOL_WATERING_CAN) Water(target);
+    if (tool >= ToolKind::RedSeed && tool <= ToolKind::BlueSeed) Sow(target, tool);
+    if (tool == ToolKind::WateringCan) Water(target);
   }
 
   // In place, row by row: a cell sees its upper and left neighbours already updated this pass.

@@ -10,16 +10,10 @@ constexpr int32_t GARDEN_CELL_COUNT = GARDEN_ROWS * GARDEN_COLUMNS;
 constexpr int32_t STAGE_EMPTY = 9;
 constexpr int32_t TIMER_PERIOD = 240;
 
-// Tool values chosen on the palette.
-constexpr int32_t TOOL_RED_SEED = 0;
-constexpr int32_t TOOL_GREEN_SEED = 1;
-constexpr int32_t TOOL_BLUE_SEED = 2;
-constexpr int32_t TOOL_WATERING_CAN = 3;
-
 // Row-major, zero until the first reset: a save from the title screen writes zeros.
 inline constexpr GardenCell (&GardenGrid)[GARDEN_ROWS][GARDEN_COLUMNS] = GardenLayer.grid;
-// 0-2 seed colours, 3 watering can.
-inline constexpr int32_t& Tool = GardenLayer.tool;
+// Chosen on the palette.
+inline constexpr ToolKind& Tool = GardenLayer.tool;
 // 0 normal, 1 fast.
 inline constexpr int32_t& GrowthSpeed = GardenLayer.growthSpeed;
 
@@ -43,7 +37,7 @@ GardenPlace FindCellUnderCursor(int32_t cursorX, int32_t cursorY);
 void ResetGarden();
 
 // One tick: sow or water under the cursor while the button is held, then grow every plant.
-void StepGarden(bool leftHeld, int32_t cursorX, int32_t cursorY, int32_t tool, int32_t growthSpeed,
+void StepGarden(bool leftHeld, int32_t cursorX, int32_t cursorY, ToolKind tool, int32_t growthSpeed,
                 GardenVisitor visitor);
 
 // Recomputes one cell's colour from itself and its living neighbours, pushed away from grey.

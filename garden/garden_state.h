@@ -21,11 +21,16 @@ struct GardenCell {
   int32_t wobble;
 };
 
+// The palette's tools, by the values it stores.
+enum class ToolKind : int32_t { RedSeed = 0, GreenSeed = 1, BlueSeed = 2, WateringCan = 3 };
+
+enum class SceneKind : int32_t { Title = 0, Garden = 1 };
+
 struct GardenLayerState {
   GardenCell grid[GARDEN_ROWS][GARDEN_COLUMNS] = {};
-  int32_t tool = 0;  // the red seed
+  ToolKind tool = ToolKind::RedSeed;
   int32_t growthSpeed = 0;
-  int32_t scene = 0;  // the title
+  SceneKind scene = SceneKind::Title;
   int32_t cursorAnimCounter = 0;
   int32_t paletteBlinkCounter = 0;
 };

@@ -117,7 +117,7 @@ void RunTitle() {
   }
   if (InputPressed.mouseLeft != 0 || InputPressed.buttons[0] != 0) {
     ResetGarden();
-    Scene = SCENE_GARDEN;
+    Scene = SceneKind::Garden;
   }
 }
 
@@ -160,8 +160,8 @@ void RunPalette() {
     const Icon& icon = ICONS[k];
     DrawIcon(ICON_STEP * k, icon.red, icon.green, icon.blue, icon.srcX, icon.srcY);
   }
-  DrawIcon(ICON_STEP * Tool, 255, 255, 255 - BLINK_STEP * PaletteBlinkCounter, HIGHLIGHT_X,
-           HIGHLIGHT_Y);
+  DrawIcon(WrapMul(ICON_STEP, static_cast<int32_t>(Tool)), 255, 255,
+           255 - BLINK_STEP * PaletteBlinkCounter, HIGHLIGHT_X, HIGHLIGHT_Y);
 
   // Only the tick of the click: sliding onto the palette with the button held picks nothing.
   // Bands are 48 pixels from y 16; the first one reaches up to the top through the truncation.
@@ -171,7 +171,7 @@ void RunPalette() {
     if (k >= RESET_ICON) {
       ResetGarden();
     } else {
-      Tool = k;
+      Tool = static_cast<ToolKind>(k);
     }
   }
 }
@@ -180,7 +180,7 @@ void DrawCursor() {
   const bool held = InputHeld.mouseLeft != 0;
   const int32_t x = InputHeld.mouseX;
   const int32_t y = InputHeld.mouseY;
-  if (Tool == TOOL_WATERING_CAN) {
+  if (Tool == ToolKind::WateringCan) {
     if (held) {
       DrawCursorSprite(x, y - TILE_SIZE, POUR_ANGLE, CAN_X,
                        CAN_Y + TILE_SIZE * (CursorAnimCounter / POUR_FRAME_TICKS));
@@ -193,7 +193,7 @@ void DrawCursor() {
 }
 
 bool RunGameFrame() {
-  if (Scene == SCENE_TITLE) {
+  if (Scene == SceneKind::Title) {
     RunTitle();
   } else {
     RunGarden();

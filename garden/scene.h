@@ -13,11 +13,8 @@ constexpr int32_t BACKGROUND_ROWS = 16;     // the last row lies below the scree
 constexpr int32_t BACKGROUND_COLUMNS = 20;  // 16 of soil, then 4 of palette strip
 constexpr int32_t FIELD_COLUMNS = 16;
 
-constexpr int32_t SCENE_TITLE = 0;
-constexpr int32_t SCENE_GARDEN = 1;
-
 // Only the title changes it, once, to the garden.
-inline constexpr int32_t& Scene = GardenLayer.scene;
+inline constexpr SceneKind& Scene = GardenLayer.scene;
 // 0-9, advanced on every frame of either scene and never reset.
 inline constexpr int32_t& CursorAnimCounter = GardenLayer.cursorAnimCounter;
 // 0-15, advanced on every frame of the garden scene.

@@ -57,10 +57,10 @@ void SetFixedStates() {
 
 }  // namespace
 
-platform::PresentParameters BuildPresentParameters(int32_t screenMode,
+platform::PresentParameters BuildPresentParameters(ScreenModeKind screenMode,
                                                    platform::PixelFormat desktopFormat) {
   platform::PresentParameters p;
-  const bool fullScreen = screenMode == 0;
+  const bool fullScreen = screenMode == ScreenModeKind::FullScreen;
   p.backBufferWidth = BACK_BUFFER_WIDTH;
   p.backBufferHeight = BACK_BUFFER_HEIGHT;
   p.backBufferFormat = fullScreen ? platform::PixelFormat::R5G6B5 : desktopFormat;

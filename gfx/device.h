@@ -2,6 +2,7 @@
 // The one rendering device, its fixed states and the per-tick frame protocol.
 #include <cstdint>
 
+#include "core/shell_state.h"
 #include "gfx/graphics_state.h"
 #include "platform/graphics.h"
 
@@ -19,8 +20,8 @@ inline constexpr platform::PresentParameters& PresentParams = GraphicsLayer.pres
 inline constexpr platform::PixelFormat& DesktopFormat = GraphicsLayer.desktopFormat;
 inline constexpr platform::FrameBracket*& FrameSprite = GraphicsLayer.frameSprite;
 
-// 0 full screen (16-bit back buffer), otherwise a window in the desktop's format.
-platform::PresentParameters BuildPresentParameters(int32_t screenMode,
+// Full screen with a 16-bit back buffer; any other mode a window in the desktop's format.
+platform::PresentParameters BuildPresentParameters(ScreenModeKind screenMode,
                                                    platform::PixelFormat desktopFormat);
 
 // Creates the device for ScreenMode with MainWindow as focus window. False ends the program.

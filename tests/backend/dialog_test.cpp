@@ -83,7 +83,7 @@ TEST_F(SdlDialogTest, KeysWorkTheDialogAndOnlyStartEndsIt) {
   ToPush = {Key(SDLK_ESCAPE), CloseBox(),     Key(SDLK_TAB),
             Key(SDLK_TAB),    Key(SDLK_DOWN), Key(SDLK_RETURN)};
   EXPECT_EQ(dialogs_.ShowDialog(game::SCREEN_MODE_DIALOG, PushingProc, 0), game::ID_START);
-  EXPECT_EQ(game::ScreenMode, 0);
+  EXPECT_EQ(game::ScreenMode, game::ScreenModeKind::FullScreen);
   EXPECT_EQ(dialogs_.Top(), nullptr);
 }
 
@@ -91,7 +91,7 @@ TEST_F(SdlDialogTest, KeysWorkTheDialogAndOnlyStartEndsIt) {
 TEST_F(SdlDialogTest, AClickOnExitEndsItWithExit) {
   ToPush = {Button(SDL_MOUSEBUTTONDOWN, 77, 144), Button(SDL_MOUSEBUTTONUP, 77, 144)};
   EXPECT_EQ(dialogs_.ShowDialog(game::SCREEN_MODE_DIALOG, PushingProc, 0), game::ID_EXIT);
-  EXPECT_EQ(game::ScreenMode, 1);
+  EXPECT_EQ(game::ScreenMode, game::ScreenModeKind::Window);
 }
 
 // What came for the game's own window while the dialog was up reaches the shell afterwards.

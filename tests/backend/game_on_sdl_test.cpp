@@ -33,10 +33,10 @@ TEST(GameOnSdl, StartsTicksSwitchesFormAndShutsDownThroughTheBackend) {
   EXPECT_NE(pixels[240 * 640 + 200] & 0xFFFFFFu, 0u);
 
   game::MainWindowProc({game::MainWindow, platform::MessageKind::KeyDown, game::KEY_F, 0});
-  EXPECT_EQ(game::ScreenMode, 0);
+  EXPECT_EQ(game::ScreenMode, game::ScreenModeKind::FullScreen);
   EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
   game::MainWindowProc({game::MainWindow, platform::MessageKind::KeyDown, game::KEY_F, 0});
-  EXPECT_EQ(game::ScreenMode, 1);
+  EXPECT_EQ(game::ScreenMode, game::ScreenModeKind::Window);
   EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
   game::RunTick();
 

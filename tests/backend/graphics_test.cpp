@@ -39,10 +39,12 @@ std::array<Vtx, 6> Quad(float x, float y, float w, float h, uint32_t colour) {
 
 // The parameters the game asks for in each screen mode.
 PresentParameters Windowed(PixelFormat desktopFormat) {
-  return game::BuildPresentParameters(1, desktopFormat);
+  return game::BuildPresentParameters(game::ScreenModeKind::Window, desktopFormat);
 }
 
-PresentParameters FullScreen() { return game::BuildPresentParameters(0, PixelFormat::X8R8G8B8); }
+PresentParameters FullScreen() {
+  return game::BuildPresentParameters(game::ScreenModeKind::FullScreen, PixelFormat::X8R8G8B8);
+}
 
 void IgnoreMessages(const Message& message) { GetWindowSystem().DefaultWindowProcedure(message); }
 

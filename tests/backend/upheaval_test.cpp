@@ -209,16 +209,16 @@ TEST_F(UpheavalTest, TwoHundredScreenModeTogglesLeaveTheFrameAndTheMemoryAsTheyW
 
   int formMismatches = 0;
   for (int i = 0; i < TOGGLES; ++i) {
-    const int32_t mode = game::ScreenMode;
+    const game::ScreenModeKind mode = game::ScreenMode;
     toggle();
     if (game::ScreenMode == mode) ++formMismatches;
     const bool fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (fullScreen != (game::ScreenMode == 0)) ++formMismatches;
+    if (fullScreen != (game::ScreenMode == game::ScreenModeKind::FullScreen)) ++formMismatches;
     // A frame in each form, so each reset's fonts and presenter texture are used.
     DrawKnownFrame();
   }
   EXPECT_EQ(formMismatches, 0);
-  EXPECT_EQ(game::ScreenMode, 1);
+  EXPECT_EQ(game::ScreenMode, game::ScreenModeKind::Window);
 
   // Before the frame is copied out: the copies are this test's own.
   DrawKnownFrame();

@@ -53,12 +53,13 @@ void WriteSaves(const fs::path& folder) {
   int32_t tick = 0;
   for (int32_t tool = 0; tool < 4; ++tool) {
     for (int32_t i = 0; i < 600; ++i, ++tick) {
-      game::StepGarden(true, 8 + tick * 5 % 240, 16 + tick / 48 * 16 % 224, tool, tick / 1200,
-                       game::IgnoreGardenCell);
+      game::StepGarden(true, 8 + tick * 5 % 240, 16 + tick / 48 * 16 % 224,
+                       static_cast<game::ToolKind>(tool), tick / 1200, game::IgnoreGardenCell);
     }
     game::SaveGarden(folder / ("played-" + std::to_string(tool) + ".dat"));
   }
-  for (int32_t i = 0; i < 2000; ++i) game::StepGarden(false, 0, 0, 0, 1, game::IgnoreGardenCell);
+  for (int32_t i = 0; i < 2000; ++i)
+    game::StepGarden(false, 0, 0, game::ToolKind::RedSeed, 1, game::IgnoreGardenCell);
   game::SaveGarden(folder / "grown.dat");
   int32_t k = 0;
   for (auto& row : game::GardenGrid) {

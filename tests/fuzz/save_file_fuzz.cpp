@@ -16,6 +16,7 @@
 #include "core/random.h"
 #include "core/shell_state.h"
 #include "garden/garden.h"
+#include "garden/garden_state.h"
 #include "garden/save_file.h"
 #include "garden/scene.h"
 #include "gfx/device.h"
@@ -39,18 +40,20 @@ std::filesystem::path SavedFile;
 struct Cursor {
   int32_t x, y;
   bool held;
-  int32_t tool;
+  game::ToolKind tool;
 };
 
 Cursor CursorAt(const uint8_t* control, size_t size, int32_t tick) {
   const size_t stretches = size / STRETCH_BYTES;
   if (stretches == 0) {
-    return {8 + tick * 3 % 240, 16 + tick / 80 * 16 % 224, true, tick / 300 % 4};
+    return {8 + tick * 3 % 240, 16 + tick / 80 * 16 % 224, true,
+            static_cast<game::ToolKind>(tick / 300 % 4)};
   }
   const uint8_t* s =
       control + static_cast<size_t>(tick / STRETCH_TICKS) % stretches * STRETCH_BYTES;
   // A little past every edge of the field, the palette included.
-  return {s[0] + s[0] / 8 - 16, s[1] - 16, (s[2] & 1) != 0, (s[2] >> 1) & 3};
+  return {s[0] + s[0] / 8 - 16, s[1] - 16, (s[2] & 1) != 0,
+          static_cast<game::ToolKind>((s[2] >> 1) & 3)};
 }
 
 // The visitor of undrawn ticks: the pass must hand over cells of the field and drops of 0-2.
@@ -85,10 +88,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::WriteWholeFile(LoadedFile, data, size);
-  std::memset(static_cast<void*>(game::GardenGrid), 0, sizeof game::GardenGrid);
+  game::ResetGardenLayer();
   game::SeedRandom(1);
-  game::Scene = game::SCENE_GARDEN;
-  game::CursorAnimCounter = game::PaletteBlinkCounter = 0;
+  game::Scene = game::SceneKind::Garden;
+  // Only the records: the devices made at the start stay for every input.
   game::InputHeld = game::InputPressed = game::InputPrevious = {};
   game::LoadGarden(LoadedFile);
 

@@ -136,12 +136,12 @@ TEST_F(DialogBoxTest, ArrowsMoveWithinTheGroupAndSelectTheRadioButtons) {
   EXPECT_EQ(box->FocusId(), game::ID_FULL_SCREEN);
   EXPECT_TRUE(box->Checked(game::ID_FULL_SCREEN));
   EXPECT_FALSE(box->Checked(game::ID_WINDOW));
-  EXPECT_EQ(game::ScreenMode, 0);
+  EXPECT_EQ(game::ScreenMode, game::ScreenModeKind::FullScreen);
   Key(platform::dialogs::DIALOG_KEY_DOWN);  // wraps past the group box
   EXPECT_EQ(box->FocusId(), game::ID_WINDOW);
-  EXPECT_EQ(game::ScreenMode, 1);
+  EXPECT_EQ(game::ScreenMode, game::ScreenModeKind::Window);
   Key(platform::dialogs::DIALOG_KEY_UP);
-  EXPECT_EQ(game::ScreenMode, 0);
+  EXPECT_EQ(game::ScreenMode, game::ScreenModeKind::FullScreen);
   EXPECT_EQ(Commands, (std::vector<uint32_t>{1003, 1002, 1003}));
   // The group's tab stop is now its checked button.
   Key(platform::dialogs::DIALOG_KEY_TAB);
@@ -184,7 +184,7 @@ TEST_F(DialogBoxTest, TheMouseClicksRadioButtonsAndButtonsWhereItIsReleased) {
   Click(game::ID_FULL_SCREEN);
   EXPECT_TRUE(box->Checked(game::ID_FULL_SCREEN));
   EXPECT_EQ(box->FocusId(), game::ID_FULL_SCREEN);
-  EXPECT_EQ(game::ScreenMode, 0);
+  EXPECT_EQ(game::ScreenMode, game::ScreenModeKind::FullScreen);
   Click(game::ID_START, 0, 40);  // dragged off before the release
   EXPECT_FALSE(box->Ended());
   box->MouseDown(1, 1);  // no control there
@@ -193,7 +193,7 @@ TEST_F(DialogBoxTest, TheMouseClicksRadioButtonsAndButtonsWhereItIsReleased) {
   Click(game::ID_START);
   EXPECT_TRUE(box->Ended());
   EXPECT_EQ(box->Result(), game::ID_START);
-  EXPECT_EQ(game::ScreenMode, 0);
+  EXPECT_EQ(game::ScreenMode, game::ScreenModeKind::FullScreen);
   EXPECT_EQ(Commands, (std::vector<uint32_t>{1003, 1006}));
 }
 

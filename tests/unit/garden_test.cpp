@@ -60,7 +60,9 @@ void Plant(int32_t column, int32_t row, int32_t red, int32_t green, int32_t blue
 int32_t CursorX(int32_t column) { return 16 * column + 16; }
 int32_t CursorY(int32_t row) { return 16 * row + 24; }
 
-void Step(int32_t growthSpeed = 0) { StepGarden(false, 0, 0, 0, growthSpeed, RecordVisit); }
+void Step(int32_t growthSpeed = 0) {
+  StepGarden(false, 0, 0, ToolKind::RedSeed, growthSpeed, RecordVisit);
+}
 
 void ExpectColour(const GardenCell& cell, int32_t red, int32_t green, int32_t blue) {
   EXPECT_EQ(cell.red, red);
@@ -288,11 +290,13 @@ TEST(StepGarden, PlantSpentEarlierInThePassDoesNotCount) {
 
 TEST(StepGarden, SowsEmptySoilWithTheToolsColour) {
   struct Case {
-    int32_t tool;
+    ToolKind tool;
     std::array<int32_t, 3> colour;
   };
-  for (const Case& c : {Case{0, {255, 0, 0}}, Case{1, {0, 255, 0}}, Case{2, {0, 0, 255}}}) {
-    SCOPED_TRACE(c.tool);
+  for (const Case& c :
+       {Case{ToolKind::RedSeed, {255, 0, 0}}, Case{ToolKind::GreenSeed, {0, 255, 0}},
+        Case{ToolKind::BlueSeed, {0, 0, 255}}}) {
+    SCOPED_TRACE(static_cast<int32_t>(c.tool));
     SeedRandom(3);
     ResetGarden();
     Visits.clear();
@@ -310,15 +314,15 @@ TEST(StepGarden, SowsEmptySoilWithTheToolsColour) {
 TEST(StepGarden, SowingOntoAPlantAndWateringSoilChangeNothing) {
   struct Case {
     const char* name;
-    int32_t tool;
+    ToolKind tool;
     int32_t stage;
   };
   const Case cases[] = {
-      {"red seed onto a plant", TOOL_RED_SEED, 4},
-      {"blue seed onto a plant", TOOL_BLUE_SEED, 0},
-      {"can onto soil", TOOL_WATERING_CAN, STAGE_EMPTY},
-      {"can onto a stage above empty", TOOL_WATERING_CAN, 12},
-      {"unknown tool onto soil", 7, STAGE_EMPTY},
+      {"red seed onto a plant", ToolKind::RedSeed, 4},
+      {"blue seed onto a plant", ToolKind::BlueSeed, 0},
+      {"can onto soil", ToolKind::WateringCan, STAGE_EMPTY},
+      {"can onto a stage above empty", ToolKind::WateringCan, 12},
+      {"unknown tool onto soil", static_cast<ToolKind>(7), STAGE_EMPTY},
   };
   // The same tick with the button up is the reference: holding it must change nothing.
   const auto stepOnce = [](const Case& c, bool held) {
@@ -342,7 +346,7 @@ TEST(StepGarden, SowingOntoAPlantAndWateringSoilChangeNothing) {
 TEST(StepGarden, WateringWhitensAndHurriesAndNeverChangesTheStageItself) {
   ClearGarden();
   Plant(0, 0, 250, 100, 0, 2, 230);
-  StepGarden(true, CursorX(0), CursorY(0), TOOL_WATERING_CAN, 0, RecordVisit);
+  StepGarden(true, CursorX(0), CursorY(0), ToolKind::WateringCan, 0, RecordVisit);
   const GardenCell& cell = Cell(0, 0);
   // Timer 230 + 20 stops at 239, then the pass's step wraps it and the stage moves on.
   EXPECT_EQ(cell.stage, 3);
@@ -352,7 +356,7 @@ TEST(StepGarden, WateringWhitensAndHurriesAndNeverChangesTheStageItself) {
 
   // Loaded values at the top of the range wrap around instead of overflowing.
   Plant(0, 0, MAX32, MAX32 - 10, 0, 0, MAX32);
-  StepGarden(true, CursorX(0), CursorY(0), TOOL_WATERING_CAN, 0, RecordVisit);
+  StepGarden(true, CursorX(0), CursorY(0), ToolKind::WateringCan, 0, RecordVisit);
   ExpectColour(cell, MIN32 + 9, 255, 10);
   EXPECT_EQ(cell.timer, (MIN32 + 20) % TIMER_PERIOD);
 }
@@ -508,14 +512,14 @@ std::vector<int32_t> DropsOf(int32_t column, int32_t row) {
 TEST(StepGarden, WateringMakesTheColourLayerBob) {
   ClearGarden();
   Plant(3, 3, 0, 0, 255);
-  StepGarden(true, CursorX(3), CursorY(3), TOOL_WATERING_CAN, 0, RecordVisit);
+  StepGarden(true, CursorX(3), CursorY(3), ToolKind::WateringCan, 0, RecordVisit);
   for (int i = 0; i < 10; ++i) Step();
   EXPECT_EQ(DropsOf(3, 3), (std::vector<int32_t>{1, 1, 0, 0, 2, 2, 1, 1, 0, 0, 0}));
 
   ClearGarden();
   Plant(3, 3, 0, 0, 255);
   for (int i = 0; i < 12; ++i)
-    StepGarden(true, CursorX(3), CursorY(3), TOOL_WATERING_CAN, 0, RecordVisit);
+    StepGarden(true, CursorX(3), CursorY(3), ToolKind::WateringCan, 0, RecordVisit);
   EXPECT_EQ(DropsOf(3, 3), (std::vector<int32_t>{1, 1, 0, 0, 2, 2, 1, 1, 0, 0, 2, 2}));
 }
 
@@ -528,16 +532,16 @@ TEST(StepGarden, SpentCellKeepsItsWobbleForTheNextSeed) {
   EXPECT_EQ(Cell(5, 5).wobble, 5);
   Visits.clear();
   for (int i = 0; i < 6; ++i)
-    StepGarden(true, CursorX(5), CursorY(5), TOOL_GREEN_SEED, 0, RecordVisit);
+    StepGarden(true, CursorX(5), CursorY(5), ToolKind::GreenSeed, 0, RecordVisit);
   EXPECT_EQ(DropsOf(5, 5), (std::vector<int32_t>{2, 1, 1, 0, 0, 0}));
 }
 
 TEST(StepGarden, WateredBlueSeedTurnsWhite) {
   ClearGarden();
-  StepGarden(true, CursorX(9), CursorY(9), TOOL_BLUE_SEED, 0, RecordVisit);
+  StepGarden(true, CursorX(9), CursorY(9), ToolKind::BlueSeed, 0, RecordVisit);
   const GardenCell& cell = Cell(9, 9);
   for (int tick = 1; tick <= 25; ++tick) {
-    StepGarden(true, CursorX(9), CursorY(9), TOOL_WATERING_CAN, 0, RecordVisit);
+    StepGarden(true, CursorX(9), CursorY(9), ToolKind::WateringCan, 0, RecordVisit);
     if (tick == 12) {
       EXPECT_EQ(cell.stage, 1);
       ExpectColour(cell, 125, 125, 255);
@@ -559,7 +563,7 @@ TEST(StepGarden, SeedIsSpentOnItsLastPass) {
     SCOPED_TRACE(c.growthSpeed);
     ClearGarden();
     SeedRandom(5);
-    StepGarden(true, CursorX(4), CursorY(4), TOOL_RED_SEED, c.growthSpeed, RecordVisit);
+    StepGarden(true, CursorX(4), CursorY(4), ToolKind::RedSeed, c.growthSpeed, RecordVisit);
     for (int32_t pass = 2; pass <= c.spentOnPass; ++pass) Step(c.growthSpeed);
     const std::vector<Visit> visits = VisitsOf(4, 4);
     ASSERT_EQ(visits.size(), static_cast<size_t>(c.spentOnPass));
@@ -606,7 +610,7 @@ TEST(StepGarden, ExtremeValuesWrapInsteadOfOverflowing) {
     for (auto& row : GardenGrid)
       for (GardenCell& cell : row)
         cell = GardenCell{c.value, c.value, c.value, c.value, c.value, c.value, c.value, c.value};
-    StepGarden(true, CursorX(0), CursorY(0), TOOL_WATERING_CAN, c.growthSpeed, RecordVisit);
+    StepGarden(true, CursorX(0), CursorY(0), ToolKind::WateringCan, c.growthSpeed, RecordVisit);
     ASSERT_EQ(Visits.size(), static_cast<size_t>(GARDEN_CELL_COUNT));
     EXPECT_EQ(Cell(14, 13).timer, c.timerAfter);
     EXPECT_EQ(Cell(0, 0).red, c.wateredRed);
@@ -653,7 +657,7 @@ TEST(StepGarden, ArbitraryFileContentsStepSafely) {
       Visits.clear();
       const int32_t x = static_cast<int32_t>(bits());
       StepGarden(tick % 2 == 0, tick % 3 ? x % 300 : x, static_cast<int32_t>(bits() % 260),
-                 tick % 5, tick % 2, RecordVisit);
+                 static_cast<ToolKind>(tick % 5), tick % 2, RecordVisit);
       for (const Visit& v : Visits) {
         ASSERT_GE(v.drop, 0);
         ASSERT_LE(v.drop, 2);

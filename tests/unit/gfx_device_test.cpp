@@ -225,13 +225,16 @@ TEST_F(InitGraphicsTest, EveryAttemptUsesTheMainWindowAndTheSameParameters) {
 
 struct ModeCase {
   const char* name;
-  int32_t screenMode;
+  game::ScreenModeKind screenMode;
   PixelFormat desktop;
   PixelFormat backBuffer;
   bool windowed;
 };
 
 void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr game::ScreenModeKind WINDOW = game::ScreenModeKind::Window;
+constexpr game::ScreenModeKind FULL_SCREEN = game::ScreenModeKind::FullScreen;
 
 class PresentParametersTest : public GfxTest, public ::testing::WithParamInterface<ModeCase> {};
 
@@ -258,11 +261,13 @@ TEST_P(PresentParametersTest, FollowTheScreenMode) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, PresentParametersTest,
     ::testing::Values(
-        ModeCase{"FullScreenOnX8R8G8B8", 0, PixelFormat::X8R8G8B8, PixelFormat::R5G6B5, false},
-        ModeCase{"FullScreenOnR5G6B5", 0, PixelFormat::R5G6B5, PixelFormat::R5G6B5, false},
-        ModeCase{"WindowOnX8R8G8B8", 1, PixelFormat::X8R8G8B8, PixelFormat::X8R8G8B8, true},
-        ModeCase{"WindowOnR5G6B5", 1, PixelFormat::R5G6B5, PixelFormat::R5G6B5, true},
-        ModeCase{"WindowOnX1R5G5B5", 1, PixelFormat::X1R5G5B5, PixelFormat::X1R5G5B5, true}),
+        ModeCase{"FullScreenOnX8R8G8B8", FULL_SCREEN, PixelFormat::X8R8G8B8, PixelFormat::R5G6B5,
+                 false},
+        ModeCase{"FullScreenOnR5G6B5", FULL_SCREEN, PixelFormat::R5G6B5, PixelFormat::R5G6B5,
+                 false},
+        ModeCase{"WindowOnX8R8G8B8", WINDOW, PixelFormat::X8R8G8B8, PixelFormat::X8R8G8B8, true},
+        ModeCase{"WindowOnR5G6B5", WINDOW, PixelFormat::R5G6B5, PixelFormat::R5G6B5, true},
+        ModeCase{"WindowOnX1R5G5B5", WINDOW, PixelFormat::X1R5G5B5, PixelFormat::X1R5G5B5, true}),
     gfxtest::CaseName());
 
 struct LostCase {

@@ -61,7 +61,8 @@ TEST_F(ResetDeviceTest, RunsItsStepsInOrder) {
 TEST_F(ResetDeviceTest, RebuildsThePresentParametersForTheCurrentScreenMode) {
   const platform::PixelFormat desktop = graphics.displayMode.format;
   graphics.displayMode.format = platform::PixelFormat::A4R4G4B4;
-  for (const int32_t mode : {0, 1, 0}) {
+  for (const auto mode : {game::ScreenModeKind::FullScreen, game::ScreenModeKind::Window,
+                          game::ScreenModeKind::FullScreen}) {
     game::ScreenMode = mode;
     game::ResetDevice();
     EXPECT_EQ(graphics.resets.back(), game::BuildPresentParameters(mode, desktop));

@@ -244,13 +244,13 @@ TEST_F(TextOnNullBackendTest, TheSlotOverlayDrawsTheFormattedSlotAtTheTopLeft) {
 // screen too, and again once back in a window.
 TEST_F(TextOnNullBackendTest, FontsAreMadeAgainAfterEveryResetAndDrawAsBefore) {
   const std::vector<uint32_t> before = Frame(40, 300, TITLE, 255, 255, game::FONT_MEDIUM);
-  game::ScreenMode = 0;
+  game::ScreenMode = game::ScreenModeKind::FullScreen;
   game::ResetDevice();
   for (platform::Font* font : game::Fonts) EXPECT_NE(font, nullptr);
   const std::vector<uint32_t> fullScreen = Frame(40, 300, TITLE, 255, 255, game::FONT_MEDIUM);
   EXPECT_GT(
       std::count_if(fullScreen.begin(), fullScreen.end(), [](uint32_t p) { return !Dark(p); }), 50);
-  game::ScreenMode = 1;
+  game::ScreenMode = game::ScreenModeKind::Window;
   game::ResetDevice();
   for (platform::Font* font : game::Fonts) EXPECT_NE(font, nullptr);
   EXPECT_EQ(Frame(40, 300, TITLE, 255, 255, game::FONT_MEDIUM), before);
@@ -271,7 +271,7 @@ TEST_F(TextOnNullBackendTest, WithoutAnyFaceTheGameSaysSoOnceAndRunsOn) {
   platform::text::SetFontSearch({false, "/nonexistent/gothic.ttf"});
   testing::internal::CaptureStderr();
   game::CreateFonts();
-  for (const int32_t mode : {0, 1}) {
+  for (const auto mode : {game::ScreenModeKind::FullScreen, game::ScreenModeKind::Window}) {
     game::ScreenMode = mode;
     game::ResetDevice();
   }

@@ -104,7 +104,7 @@ TEST_F(MainWindowTest, EscapeAndTheCloseBoxQuitWithZero) {
 TEST_F(MainWindowTest, FFlipsTheScreenModeResetsTheDeviceAndAppliesTheForm) {
   const size_t start = graphics.log.size();
   Key(game::KEY_F);
-  EXPECT_EQ(game::ScreenMode, 0);
+  EXPECT_EQ(game::ScreenMode, game::ScreenModeKind::FullScreen);
   ASSERT_EQ(graphics.resets.size(), 1u);
   EXPECT_FALSE(graphics.resets[0].windowed);
   Strings log = LogFrom(start);
@@ -113,7 +113,7 @@ TEST_F(MainWindowTest, FFlipsTheScreenModeResetsTheDeviceAndAppliesTheForm) {
   EXPECT_NE(std::find(log.begin(), log.end(), "Reset"), log.end());
 
   Key(game::KEY_F);
-  EXPECT_EQ(game::ScreenMode, 1);
+  EXPECT_EQ(game::ScreenMode, game::ScreenModeKind::Window);
   ASSERT_EQ(graphics.resets.size(), 2u);
   EXPECT_TRUE(graphics.resets[1].windowed);
   EXPECT_EQ(graphics.log.back(), "PlaceWindow window 1 at 640,300");
@@ -194,7 +194,8 @@ TEST_F(MainWindowTest, ApplyScreenModeCentresTheWindowByItsOuterSizeAndIgnoresOt
   windows.desktopWidth = 1025;
   windows.desktopHeight = 769;
   windows.frame = {1, 20, 1, 1};  // outer 642 x 501
-  for (const int32_t mode : {2, -1, 1, 0, INT32_MIN}) game::ApplyScreenMode(mode);
+  for (const int32_t mode : {2, -1, 1, 0, INT32_MIN})
+    game::ApplyScreenMode(static_cast<game::ScreenModeKind>(mode));
   const Strings expected = {"SetScreenForm window 1 window", "WindowFrame window 1", "DesktopSize",
                             "PlaceWindow window 1 at 191,134",
                             "SetScreenForm window 1 full screen"};

@@ -273,7 +273,7 @@ TEST_F(SceneTest, TheTitleShowsItsTextsOverTheBackgroundAndTheSeedCursor) {
   const Strings background = Background();
   EXPECT_EQ(Frame(100, 50, false), Concat({background, TitleTexts(), SeedCursor(100, 50, false)}));
   EXPECT_EQ(Frame(300, 200, true), Concat({background, TitleTexts(), SeedCursor(300, 200, true)}));
-  EXPECT_EQ(game::Scene, game::SCENE_TITLE);
+  EXPECT_EQ(game::Scene, game::SceneKind::Title);
   EXPECT_EQ(game::GardenGrid[0][0].stage, 0);  // untouched: still the zeroed grid
 }
 
@@ -283,7 +283,7 @@ TEST_F(SceneTest, AClickOnTheTitleEmptiesTheGardenAndShowsItFromTheNextTick) {
   const Strings background = Background();
   EXPECT_EQ(Frame(100, 100, true, true),
             Concat({background, TitleTexts(), SeedCursor(100, 100, true)}));
-  EXPECT_EQ(game::Scene, game::SCENE_GARDEN);
+  EXPECT_EQ(game::Scene, game::SceneKind::Garden);
   for (const auto& row : game::GardenGrid) {
     for (const game::GardenCell& cell : row) ASSERT_EQ(cell.stage, game::STAGE_EMPTY);
   }
@@ -297,25 +297,25 @@ TEST_F(SceneTest, AClickOnTheTitleEmptiesTheGardenAndShowsItFromTheNextTick) {
 TEST_F(SceneTest, ButtonOneStartsTheGardenAndANewPressElsewhereDoesNothing) {
   game::InputPressed.buttons[0] = 1;
   Frame(10, 10, false);
-  EXPECT_EQ(game::Scene, game::SCENE_GARDEN);
+  EXPECT_EQ(game::Scene, game::SceneKind::Garden);
   EXPECT_EQ(game::GardenGrid[0][0].stage, game::STAGE_EMPTY);
 
   game::InputPressed.buttons[1] = 1;  // X
   game::InputPressed.buttons[0] = 0;
   Frame(10, 10, false);
-  EXPECT_EQ(game::Scene, game::SCENE_GARDEN);
+  EXPECT_EQ(game::Scene, game::SceneKind::Garden);
 }
 
 // Each living cell in the growth pass's order, its colour layer dropped while it bobs, then
 // the palette and the cursor; the blink counter steps once a frame.
 TEST_F(SceneTest, TheGardenDrawsTheFieldThenThePaletteThenTheCursor) {
   const Strings background = Background();
-  game::Scene = game::SCENE_GARDEN;
+  game::Scene = game::SceneKind::Garden;
   game::ResetGarden();
   game::GardenGrid[3][1] = {1, 3, 10, 4, 200, 100, 50, 5};  // bobbing: drop 4 / 2 % 3 = 2
   game::GardenGrid[3][0] = {0, 3, 10, 2, 10, 20, 30, 0};
   game::GardenGrid[0][14] = {14, 0, 10, 6, -1, 256, 7, 0};  // low 8 bits of each channel
-  game::Tool = game::TOOL_BLUE_SEED;
+  game::Tool = game::ToolKind::BlueSeed;
   game::PaletteBlinkCounter = 14;
   EXPECT_EQ(
       Frame(300, 230, false),
@@ -338,14 +338,14 @@ TEST_F(SceneTest, AClickOnThePaletteSelectsTheToolOfItsBand) {
       {257, 64, 1},  {257, 111, 1}, {257, 112, 2}, {257, 159, 2}, {257, 160, 3},
       {300, 207, 3}, {257, 256, 2}, {640, 480, 2}, {100, 100, 2},
   };
-  game::Scene = game::SCENE_GARDEN;
+  game::Scene = game::SceneKind::Garden;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "click at " << c.x << ", " << c.y);
     game::ResetGarden();
-    game::Tool = game::TOOL_BLUE_SEED;
+    game::Tool = game::ToolKind::BlueSeed;
     game::PaletteBlinkCounter = 0;
     const Strings drawn = Frame(c.x, c.y, true, true);
-    EXPECT_EQ(game::Tool, c.tool);
+    EXPECT_EQ(game::Tool, static_cast<game::ToolKind>(c.tool));
     // The click's frame still highlights the old tool; the next one the new.
     const Strings palette = Palette(2, 1);
     ASSERT_GE(drawn.size(), 7u);
@@ -359,16 +359,16 @@ TEST_F(SceneTest, AClickOnThePaletteSelectsTheToolOfItsBand) {
 // The reset band empties the field after this tick's field was drawn, and keeps the tool.
 TEST_F(SceneTest, TheResetBandEmptiesTheGardenAndKeepsTheToolAndItsHighlight) {
   const Strings background = Background();
-  game::Scene = game::SCENE_GARDEN;
+  game::Scene = game::SceneKind::Garden;
   for (const int32_t y : {208, 255}) {
     SCOPED_TRACE(testing::Message() << "click at y " << y);
     PlantOne(2, 2, 3, 0x00FF00u);
-    game::Tool = game::TOOL_WATERING_CAN;
+    game::Tool = game::ToolKind::WateringCan;
     game::PaletteBlinkCounter = 0;
     const Strings canUp = {Sprite(300, y - 16, 1, 1, WHITE, 80, 32)};
     EXPECT_EQ(Frame(300, y, false, true),
               Concat({background, PlantAt(2, 2, 3, 0xFF00FF00u), Palette(3, 1), canUp}));
-    EXPECT_EQ(game::Tool, game::TOOL_WATERING_CAN);
+    EXPECT_EQ(game::Tool, game::ToolKind::WateringCan);
     EXPECT_EQ(game::GardenGrid[2][2].stage, game::STAGE_EMPTY);
     EXPECT_EQ(Frame(300, y, false), Concat({background, Palette(3, 2), canUp}));
   }
@@ -376,11 +376,11 @@ TEST_F(SceneTest, TheResetBandEmptiesTheGardenAndKeepsTheToolAndItsHighlight) {
 
 // The palette answers only the tick of the click, not a button held onto it.
 TEST_F(SceneTest, HoldingTheButtonAndSlidingOntoThePaletteSelectsNothing) {
-  game::Scene = game::SCENE_GARDEN;
+  game::Scene = game::SceneKind::Garden;
   game::ResetGarden();
   Frame(200, 100, true, true);  // the click lands on the soil
   for (int32_t y : {100, 130, 180, 230}) Frame(300, y, true);
-  EXPECT_EQ(game::Tool, game::TOOL_RED_SEED);
+  EXPECT_EQ(game::Tool, game::ToolKind::RedSeed);
 }
 
 // The pouring can's two frames alternate every 5 ticks of a counter that runs in both
@@ -393,16 +393,16 @@ TEST_F(SceneTest, ThePouringCanAlternatesEveryFiveTicksOfACounterNeverReset) {
   const std::string resting = Sprite(150, 84, 1, 1, WHITE, 80, 32);
 
   for (int tick = 0; tick < 3; ++tick) Frame(150, 100, false);  // title: counter 1, 2, 3
-  game::Scene = game::SCENE_GARDEN;
+  game::Scene = game::SceneKind::Garden;
   game::ResetGarden();
-  game::Tool = game::TOOL_WATERING_CAN;
+  game::Tool = game::ToolKind::WateringCan;
   EXPECT_EQ(can(Frame(150, 100, true)), pouring(32));  // 4
   EXPECT_EQ(can(Frame(150, 100, true)), pouring(48));  // 5
   EXPECT_EQ(can(Frame(150, 100, false)), resting);     // 6
   EXPECT_EQ(can(Frame(150, 100, true)), pouring(48));  // 7
-  game::Tool = game::TOOL_GREEN_SEED;
+  game::Tool = game::ToolKind::GreenSeed;
   EXPECT_EQ(can(Frame(150, 100, false)), Sprite(150, 100, 1, 1, WHITE, 32, 32));  // 8
-  game::Tool = game::TOOL_WATERING_CAN;
+  game::Tool = game::ToolKind::WateringCan;
   EXPECT_EQ(can(Frame(150, 100, true)), pouring(48));  // 9
   EXPECT_EQ(can(Frame(150, 100, true)), pouring(32));  // 0
   for (int tick = 1; tick <= 4; ++tick) EXPECT_EQ(can(Frame(150, 100, true)), pouring(32)) << tick;

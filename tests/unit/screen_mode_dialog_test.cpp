@@ -66,7 +66,7 @@ struct Case {
   std::string name;
   std::vector<DialogMessage> script;
   int32_t result;
-  int32_t screenMode;
+  game::ScreenModeKind screenMode;
   // Commands handled before the dialog ended (the rest of the script is never sent).
   size_t sent;
 };
@@ -77,21 +77,24 @@ class ScreenModeDialogCases : public ScreenModeDialogTest,
 
 DialogMessage Click(int32_t id) { return FakeDialogs::Clicked(id); }
 
+constexpr game::ScreenModeKind WINDOW = game::ScreenModeKind::Window;
+constexpr game::ScreenModeKind FULL_SCREEN = game::ScreenModeKind::FullScreen;
+
 // The last radio button clicked is the mode; only START and EXIT end it; a click's id with
 // another notification, Esc's and the close box's CANCEL, and unknown ids do nothing.
 INSTANTIATE_TEST_SUITE_P(
     Scripts, ScreenModeDialogCases,
     ::testing::Values(
-        Case{"StartUntouched", {Click(1006), Click(1005)}, 1006, 1, 1},
-        Case{"FullScreenThenStart", {Click(1003), Click(1006)}, 1006, 0, 2},
-        Case{"FullScreenWindowStart", {Click(1003), Click(1002), Click(1006)}, 1006, 1, 3},
-        Case{"ExitAfterFullScreen", {Click(1003), Click(1005), Click(1006)}, 1005, 0, 2},
-        Case{"CancelAndCloseDoNothing", {Click(2), Click(2), Click(1006)}, 1006, 1, 3},
+        Case{"StartUntouched", {Click(1006), Click(1005)}, 1006, WINDOW, 1},
+        Case{"FullScreenThenStart", {Click(1003), Click(1006)}, 1006, FULL_SCREEN, 2},
+        Case{"FullScreenWindowStart", {Click(1003), Click(1002), Click(1006)}, 1006, WINDOW, 3},
+        Case{"ExitAfterFullScreen", {Click(1003), Click(1005), Click(1006)}, 1005, FULL_SCREEN, 2},
+        Case{"CancelAndCloseDoNothing", {Click(2), Click(2), Click(1006)}, 1006, WINDOW, 3},
         Case{"OtherNotificationsAndIdsDoNothing",
              {FakeDialogs::Clicked(1003, 5), FakeDialogs::Clicked(1006, 1), Click(1), Click(1004),
               Click(1005)},
              1005,
-             1,
+             WINDOW,
              5}),
     gfxtest::CaseName());
 
@@ -128,7 +131,7 @@ TEST_F(ScreenModeDialogTest, OnlyTheWindowTakenAwayEndsADialogLeftAloneAsExit) {
 TEST_F(ScreenModeDialogTest, ADialogThatCannotBeShownIsNeitherStartNorExit) {
   dialogs.failShow = true;
   EXPECT_EQ(game::ShowScreenModeDialog(), -1);
-  EXPECT_EQ(game::ScreenMode, 1);
+  EXPECT_EQ(game::ScreenMode, game::ScreenModeKind::Window);
   EXPECT_EQ(dialogs.log, std::vector<std::string>{"ShowDialog 101"});
 }
 

@@ -115,7 +115,7 @@ TEST_F(StartUpTest, TheScreenModeChosenInTheDialogIsTheDevicesForm) {
   dialogs.script = {fakes::FakeDialogs::Clicked(game::ID_FULL_SCREEN),
                     fakes::FakeDialogs::Clicked(game::ID_START)};
   EXPECT_EQ(RunProgram(1), 0);
-  EXPECT_EQ(game::ScreenMode, 0);
+  EXPECT_EQ(game::ScreenMode, game::ScreenModeKind::FullScreen);
   ASSERT_FALSE(graphics.deviceRequests.empty());
   EXPECT_FALSE(graphics.deviceRequests[0].parameters.windowed);
 }
@@ -132,7 +132,7 @@ TEST_F(StartUpTest, EveryEarlyEndReturnsZeroWithoutTheShutdown) {
   EXPECT_EQ(graphics.Calls("CreateGraphicsSystem").size(), 0u);
 
   graphics.log.clear();
-  game::ScreenMode = 1;
+  game::ScreenMode = game::ScreenModeKind::Window;
   dialogs.failShow = true;
   graphics.noSystem = true;
   EXPECT_EQ(RunProgram(1), 0);
@@ -147,7 +147,7 @@ TEST_F(StartUpTest, EveryEarlyEndReturnsZeroWithoutTheShutdown) {
   graphics.noSystem = false;
   input.failingDevices = {platform::InputDeviceKind::Keyboard};
   EXPECT_EQ(RunProgram(1), 0);
-  EXPECT_EQ(game::ScreenMode, 1);
+  EXPECT_EQ(game::ScreenMode, game::ScreenModeKind::Window);
   ASSERT_EQ(graphics.deviceRequests.size(), 1u);
   EXPECT_TRUE(graphics.deviceRequests[0].parameters.windowed);
   EXPECT_TRUE(Logged("CreateDevice keyboard"));
@@ -244,7 +244,7 @@ TEST_F(StartUpTest, ATickReadsInputAtTheClientOriginThenClearsDrawsPresentsAndEn
   ExpectInOrder(order);
   EXPECT_EQ(game::InputHeld.mouseX, 100);
   EXPECT_EQ(game::InputHeld.mouseY, 50);
-  EXPECT_EQ(game::Scene, game::SCENE_GARDEN);  // the title saw the click
+  EXPECT_EQ(game::Scene, game::SceneKind::Garden);  // the title saw the click
   EXPECT_EQ(game::InputPressed.mouseLeft, 0);
   EXPECT_EQ(game::InputHeld.mouseLeft, 1);
 }
@@ -258,7 +258,7 @@ TEST_F(StartUpTest, ATickThatCannotBeginSkipsTheGameButStillPresentsAndEndsTheCl
   graphics.log.clear();
   graphics.draws.clear();
   game::RunTick();
-  EXPECT_EQ(game::Scene, game::SCENE_TITLE);
+  EXPECT_EQ(game::Scene, game::SceneKind::Title);
   EXPECT_TRUE(graphics.draws.empty());
   EXPECT_EQ(graphics.Calls("Present").size(), 1u);
   EXPECT_EQ(game::InputPressed.mouseLeft, 0);
@@ -277,18 +277,18 @@ TEST_F(StartUpTest, ResetGameStatePutsEveryLayerBackAsAFreshProgramHasIt) {
   EXPECT_EQ(RunProgram(3), 0);
   game::FormatTextSlot(3, 2.5f);
   game::FadeTotal = 17;
-  ASSERT_EQ(game::ScreenMode, 0);
+  ASSERT_EQ(game::ScreenMode, game::ScreenModeKind::FullScreen);
   ASSERT_TRUE(game::AppActive);
-  ASSERT_EQ(game::Scene, game::SCENE_GARDEN);
+  ASSERT_EQ(game::Scene, game::SceneKind::Garden);
   ASSERT_NE(game::InputHeld.mouseX, 0);
   ASSERT_EQ(game::SoundSlots[0].cooldown, game::SOUND_RELEASED_COOLDOWN);
   ASSERT_NE(game::MainLoop.tickClock, 0u);
 
   game::ResetGameState();
-  EXPECT_EQ(game::ScreenMode, 1);
+  EXPECT_EQ(game::ScreenMode, game::ScreenModeKind::Window);
   EXPECT_FALSE(game::AppActive);
-  EXPECT_EQ(game::Scene, game::SCENE_TITLE);
-  EXPECT_EQ(game::Tool, game::TOOL_RED_SEED);
+  EXPECT_EQ(game::Scene, game::SceneKind::Title);
+  EXPECT_EQ(game::Tool, game::ToolKind::RedSeed);
   EXPECT_EQ(game::CursorAnimCounter, 0);
   EXPECT_EQ(game::PaletteBlinkCounter, 0);
   int32_t cellsNotZero = 0;

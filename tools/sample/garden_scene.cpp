@@ -93,8 +93,8 @@ platform::image::Image RenderScene(const std::string& atlasFile, Arrange arrange
 platform::image::Image RenderGardenScene(const std::string& atlasFile) {
   return RenderScene(atlasFile, [](platform::null::NullBackend& backend, auto& window) {
     PlantFixedGarden();
-    game::Scene = game::SCENE_GARDEN;
-    game::Tool = game::TOOL_WATERING_CAN;
+    game::Scene = game::SceneKind::Garden;
+    game::Tool = game::ToolKind::WateringCan;
     game::PaletteBlinkCounter = 6;  // the highlight's blue at 255 - 70
     game::CursorAnimCounter = 6;    // the can's second pouring frame
     // The button held at logical (170, 170), over cell (10, 9).

@@ -46,14 +46,15 @@ void PlantSampleGarden(unsigned seed) {
       game::GardenCell& cell = game::GardenGrid[row][column];
       cell.stage = game::Random() % game::STAGE_EMPTY;
       cell.timer = game::Random() % game::TIMER_PERIOD;
-      const int32_t tool = (column / 5 + row / 5) % 3;  // patches of one colour
-      cell.red = tool == game::TOOL_RED_SEED ? 255 : 0;
-      cell.green = tool == game::TOOL_GREEN_SEED ? 255 : 0;
-      cell.blue = tool == game::TOOL_BLUE_SEED ? 255 : 0;
+      // Patches of one seed colour.
+      const auto tool = static_cast<game::ToolKind>((column / 5 + row / 5) % 3);
+      cell.red = tool == game::ToolKind::RedSeed ? 255 : 0;
+      cell.green = tool == game::ToolKind::GreenSeed ? 255 : 0;
+      cell.blue = tool == game::ToolKind::BlueSeed ? 255 : 0;
     }
   }
   for (int32_t tick = 0; tick < GROWING_TICKS; ++tick) {
-    game::StepGarden(false, 0, 0, game::TOOL_RED_SEED, 1, Resow);
+    game::StepGarden(false, 0, 0, game::ToolKind::RedSeed, 1, Resow);
   }
 }
 
@@ -70,7 +71,7 @@ void DrawSampleFrame() {
     const Icon& icon = PALETTE[k];
     DrawIcon(ICON_STEP * k, icon.srcX, 32, icon.red, icon.green, icon.blue);
   }
-  DrawIcon(ICON_STEP * game::TOOL_WATERING_CAN, 16, 32, 255, 255, 155);
+  DrawIcon(ICON_STEP * static_cast<int32_t>(game::ToolKind::WateringCan), 16, 32, 255, 255, 155);
   game::DrawSprite(150, 104, 1, 1, static_cast<float>(game::GEOM_PI / 6), 0, 255, 255, 255, 255, 80,
                    48, 16, 16, false, false);
 }
