@@ -21,7 +21,7 @@ constexpr int32_t FONT_COUNT = 3;
 constexpr int32_t TEXT_SLOT_COUNT = 16;
 constexpr size_t TEXT_SLOT_SIZE = 128;
 
-// Settings of the draw in progress, carried from the public operation to the submission.
+// The angle, scales, tint and blend of a draw, at their reset values.
 struct SpriteSettings {
   float angle = 0.0f;  // radians; positive turns the picture counter-clockwise on screen
   float scaleX = 1.0f;

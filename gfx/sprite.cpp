@@ -32,73 +32,94 @@ struct QuadCorners {
   float y[4];
 };
 
-void SetFilters(bool linearFilter) {
+// One draw as the vertex builder takes it: where the corners fall, which texels of which slot
+// they show, the tint, and how the quad is blended and filtered.
+struct SpriteRequest {
+  QuadCorners corners;
+  int32_t slot;
+  uint32_t colour;  // alpha<<24 | red<<16 | green<<8 | blue
+  int32_t srcX, srcY, srcW, srcH;
+  bool additive;
+  bool linearFilter;
+};
+
+// The corners of a source rectangle of w x h texels whose unturned, scaled top-left lies at
+// logical (x, y), turned by the angle about its centre.
+QuadCorners PlaceSprite(float x, float y, float scaleX, float scaleY, float angle, int32_t srcW,
+                        int32_t srcH) {
+  const float w = static_cast<float>(srcW);
+  const float h = static_cast<float>(srcH);
+  const float cx = 2.0f * (x + w * scaleX / 2.0f);
+  const float cy = 2.0f * (y + h * scaleY / 2.0f);
+  const float hx = w * scaleX;
+  const float hy = h * scaleY;
+  const float dx[4] = {-hx, hx, hx, -hx};
+  const float dy[4] = {-hy, -hy, hy, hy};
+  const double turn = angle;
+  // Most sprites are not turned: the same values without the library calls.
+  const double c = turn == 0.0 ? 1.0 : std::cos(turn);
+  const double s = turn == 0.0 ? turn : std::sin(turn);
+  QuadCorners corners;
+  for (int k = 0; k < 4; ++k) {
+    corners.x[k] = static_cast<float>(cx + (c * dx[k] + s * dy[k]));
+    corners.y[k] = static_cast<float>(cy + (-s * dx[k] + c * dy[k]));
+  }
+  return corners;
+}
+
+void SetFilters(platform::GraphicsDevice& device, bool linearFilter) {
   const uint32_t filter = linearFilter ? platform::TEXF_LINEAR : platform::TEXF_POINT;
-  platform::GraphicsDevice& device = *RenderDevice;
   device.SetTextureStageState(0, TextureStageState::MagFilter, filter);
   device.SetTextureStageState(0, TextureStageState::MinFilter, filter);
   device.SetTextureStageState(0, TextureStageState::MipFilter, filter);
 }
 
-// Draws the corners with the source rectangle of the slot, blended as SpriteState says,
-// then leaves SpriteState reset, depth writes on and stage 0 unbound.
-void SubmitQuad(const QuadCorners& corners, const TextureSlot& slot, float srcX, float srcY,
-                float srcW, float srcH) {
-  platform::GraphicsDevice& device = *RenderDevice;
-  device.SetRenderState(RenderState::ZWriteEnable, 0);
-
-  const float texW = static_cast<float>(slot.width);
-  const float texH = static_cast<float>(slot.height);
-  const float uL = srcX / texW;
-  const float vT = srcY / texH;
-  const float uR = uL + srcW / texW;
-  const float vB = vT + srcH / texH;
-  const float u[4] = {uL, uR, uR, uL};
-  const float v[4] = {vT, vT, vB, vB};
-
+void SetBlend(platform::GraphicsDevice& device, bool additive) {
   device.SetRenderState(RenderState::AlphaBlendEnable, 1);
-  if (SpriteState.additive != 0) {
+  if (additive) {
     device.SetRenderState(RenderState::SrcBlend, platform::BLEND_ONE);
     device.SetRenderState(RenderState::DestBlend, platform::BLEND_ONE);
   } else {
     device.SetRenderState(RenderState::SrcBlend, platform::BLEND_SRC_ALPHA);
     device.SetRenderState(RenderState::DestBlend, platform::BLEND_INV_SRC_ALPHA);
   }
-  device.SetTexture(0, slot.texture);
+}
+
+// The vertex builder: draws the request's corners with its source rectangle, then leaves depth
+// writes on and stage 0 unbound. A slot outside the table has neither a texture nor a size to
+// divide by: nothing is drawn.
+void Submit(const SpriteRequest& request) {
+  const TextureSlot* slot = FindTextureSlot(request.slot);
+  if (slot == nullptr) return;
+  platform::GraphicsDevice& device = *RenderDevice;
+  SetFilters(device, request.linearFilter);
+  device.SetRenderState(RenderState::ZWriteEnable, 0);
+
+  const float texW = static_cast<float>(slot->width);
+  const float texH = static_cast<float>(slot->height);
+  const float uL = static_cast<float>(request.srcX) / texW;
+  const float vT = static_cast<float>(request.srcY) / texH;
+  const float uR = uL + static_cast<float>(request.srcW) / texW;
+  const float vB = vT + static_cast<float>(request.srcH) / texH;
+  const float u[4] = {uL, uR, uR, uL};
+  const float v[4] = {vT, vT, vB, vB};
+
+  SetBlend(device, request.additive);
+  device.SetTexture(0, slot->texture);
   device.SetVertexFormat(platform::FVF_SPRITE);
 
-  const uint32_t colour = SpriteState.colour;
+  const QuadCorners& corners = request.corners;
   auto corner = [&](int k) {
     return platform::SpriteVertex{
-        corners.x[k], corners.y[k], k < 2 ? TOP_Z : BOTTOM_Z, 1.0f, colour, 0, u[k], v[k]};
+        corners.x[k], corners.y[k], k < 2 ? TOP_Z : BOTTOM_Z, 1.0f, request.colour, 0, u[k], v[k]};
   };
   // Triangles 0-1-2 and 0-2-3, clockwise on screen before any rotation.
   const platform::SpriteVertex c0 = corner(0), c2 = corner(2);
   const platform::SpriteVertex vertices[6] = {c0, corner(1), c2, c0, c2, corner(3)};
   device.DrawTriangleList(2, vertices, sizeof(platform::SpriteVertex));
 
-  ResetSpriteState();
   device.SetRenderState(RenderState::ZWriteEnable, 1);
   device.SetTexture(0, nullptr);
-}
-
-// The source rectangle at (cx, cy), scaled and turned as SpriteState says.
-void SubmitSprite(float cx, float cy, const TextureSlot& slot, float srcX, float srcY, float srcW,
-                  float srcH) {
-  const float hx = srcW * SpriteState.scaleX;
-  const float hy = srcH * SpriteState.scaleY;
-  const float dx[4] = {-hx, hx, hx, -hx};
-  const float dy[4] = {-hy, -hy, hy, hy};
-  const double angle = SpriteState.angle;
-  // Most sprites are not turned: the same values without the library calls.
-  const double c = angle == 0.0 ? 1.0 : std::cos(angle);
-  const double s = angle == 0.0 ? angle : std::sin(angle);
-  QuadCorners corners;
-  for (int k = 0; k < 4; ++k) {
-    corners.x[k] = static_cast<float>(cx + (c * dx[k] + s * dy[k]));
-    corners.y[k] = static_cast<float>(cy + (-s * dx[k] + c * dy[k]));
-  }
-  SubmitQuad(corners, slot, srcX, srcY, srcW, srcH);
 }
 
 }  // namespace
@@ -113,47 +134,30 @@ uint32_t PackColour(int32_t red, int32_t green, int32_t blue, int32_t alpha) {
 void DrawSprite(float x, float y, float scaleX, float scaleY, float angle, int32_t slot,
                 int32_t red, int32_t green, int32_t blue, int32_t alpha, int32_t srcX, int32_t srcY,
                 int32_t srcW, int32_t srcH, bool additive, bool linearFilter) {
-  DrawSpritePacked(x, y, scaleX, scaleY, angle, slot, PackColour(red, green, blue, alpha), srcX,
-                   srcY, srcW, srcH, additive, linearFilter);
+  Submit({PlaceSprite(x, y, scaleX, scaleY, angle, srcW, srcH), slot,
+          PackColour(red, green, blue, alpha), srcX, srcY, srcW, srcH, additive, linearFilter});
 }
 
-// A slot outside the table has neither a texture nor a size to divide by: nothing is drawn.
 void DrawSpritePacked(float x, float y, float scaleX, float scaleY, float angle, int32_t slot,
                       uint32_t colour, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
                       bool additive, bool linearFilter) {
-  const TextureSlot* entry = FindTextureSlot(slot);
-  if (entry == nullptr) return;
-  SetFilters(linearFilter);
-  SpriteState.angle = angle;
-  SpriteState.scaleX = scaleX;
-  SpriteState.scaleY = scaleY;
-  SpriteState.colour = colour;
-  SpriteState.additive = additive ? 1 : 0;
-
-  const float w = static_cast<float>(srcW);
-  const float h = static_cast<float>(srcH);
-  const float cx = 2.0f * (x + w * scaleX / 2.0f);
-  const float cy = 2.0f * (y + h * scaleY / 2.0f);
-  SubmitSprite(cx, cy, *entry, static_cast<float>(srcX), static_cast<float>(srcY), w, h);
+  Submit({PlaceSprite(x, y, scaleX, scaleY, angle, srcW, srcH), slot, colour, srcX, srcY, srcW,
+          srcH, additive, linearFilter});
 }
 
 void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t red, int32_t green, int32_t blue,
               int32_t alpha, bool additive) {
-  DrawSprite(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
-             static_cast<float>(h), 0.0f, 0, red, green, blue, alpha, WHITE_TEXEL_X, WHITE_TEXEL_Y,
-             1, 1, additive, false);
+  const QuadCorners corners = PlaceSprite(static_cast<float>(x), static_cast<float>(y),
+                                          static_cast<float>(w), static_cast<float>(h), 0.0f, 1, 1);
+  Submit({corners, 0, PackColour(red, green, blue, alpha), WHITE_TEXEL_X, WHITE_TEXEL_Y, 1, 1,
+          additive, false});
 }
 
 void DrawQuad(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3,
               int32_t slot, uint32_t colour, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
               bool additive, bool linearFilter) {
-  const TextureSlot* entry = FindTextureSlot(slot);
-  if (entry == nullptr) return;
-  SetFilters(linearFilter);
-  SpriteState.colour = colour;
-  SpriteState.additive = additive ? 1 : 0;
-  SubmitQuad({{x0, x1, x2, x3}, {y0, y1, y2, y3}}, *entry, static_cast<float>(srcX),
-             static_cast<float>(srcY), static_cast<float>(srcW), static_cast<float>(srcH));
+  const QuadCorners corners = {{x0, x1, x2, x3}, {y0, y1, y2, y3}};
+  Submit({corners, slot, colour, srcX, srcY, srcW, srcH, additive, linearFilter});
 }
 
 void DrawBeam(float x0, float y0, float x1, float y1, float halfWidth, uint32_t colour,

@@ -8,6 +8,8 @@
 
 namespace game {
 
+// Each draw carries its own settings to the vertex builder in its request, so this record
+// keeps its reset values and no draw sees another's.
 inline constexpr SpriteSettings& SpriteState = GraphicsLayer.spriteState;
 
 void ResetSpriteState();
