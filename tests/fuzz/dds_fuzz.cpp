@@ -50,7 +50,7 @@ void DrawSlot() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Backend = new platform::null::NullBackend;
-  Quiet = new fuzzsupport::QuietShell(Backend->shell);
+  Quiet = new fuzzsupport::QuietShell(Backend->system.shell);
   platform::SetShell(Quiet);
   TextureFile = fuzzsupport::ScratchFolder() / "texture.dds";
   game::CreateMainWindow();
