@@ -25,8 +25,10 @@ bool InitMusic();
 // Stops and discards the piece playing, then loads and starts the named one, looped or once.
 // A failed load releases the performance and the loader: no music plays for the rest of the
 // run. A name longer than 63 characters is refused: false, and nothing changes.
+// Kept as part of the system: this game does not call it today, tests do.
 bool PlayMusic(const char* fileName, bool loop);
 // PlayMusic with the remembered name and loop flag.
+// Kept as part of the system: this game does not call it today, tests do.
 bool ReplayMusic();
 // All music stops at once; the current piece is unloaded and released.
 void StopMusic();

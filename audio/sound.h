@@ -21,9 +21,11 @@ bool InitSound();
 // Replaces the slot's sound with the file's and sets its cool-down to 0, whatever the load
 // gave: a failed load leaves the slot empty, a failed fill leaves it the unfilled buffer. A slot
 // outside the table is left alone.
+// Kept as part of the system: this game does not call it today, tests do.
 void LoadSoundSlot(const char* fileName, int32_t slot);
 // Once from the start, when the slot holds a sound and its cool-down is 0. A sound still
 // playing starts again. Playing does not arm the cool-down.
+// Kept as part of the system: this game does not call it today, tests do.
 void PlaySoundSlot(int32_t slot);
 // Once a tick: every cool-down falls by one and stops at 0.
 void TickSoundCooldowns();

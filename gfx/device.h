@@ -27,6 +27,7 @@ platform::PresentParameters BuildPresentParameters(ScreenModeKind screenMode,
 // Creates the device for ScreenMode with MainWindow as focus window. False ends the program.
 bool InitGraphics();
 // Mode 0 installs the material and light, 1 switches lighting on, anything else off.
+// Kept as part of the system: this game only sets modes 0 and 2 at start, tests try each.
 void SetLighting(int32_t mode);
 
 // anyFailure: true for any failed cooperative-level answer; false only while the device

@@ -31,10 +31,12 @@ void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t red, int32_t g
               int32_t alpha, bool additive);
 // Corner k at (xk, yk) in back-buffer pixels receives the source rectangle's corner k
 // (0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left).
+// Kept as part of the system: this game does not call it today, tests do.
 void DrawQuad(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3,
               int32_t slot, uint32_t colour, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
               bool additive, bool linearFilter);
 // A band 2*halfWidth thick from (x0, y0) to (x1, y1) in back-buffer pixels.
+// Kept as part of the system: this game does not call it today, tests do.
 void DrawBeam(float x0, float y0, float x1, float y1, float halfWidth, uint32_t colour,
               bool additive, bool linearFilter);
 

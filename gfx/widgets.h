@@ -3,6 +3,7 @@
 // the frame: a full-screen fade, a slowly drifting colour, a yes/no question and a pointer
 // that squashes while the left button is held. Beside them, a record of values that can be
 // put back to where they started.
+// Kept as part of the system: this game calls none of them today, tests do.
 #include <cstdint>
 
 #include "gfx/graphics_state.h"
