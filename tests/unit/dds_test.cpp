@@ -174,6 +174,22 @@ TEST(Dds, UncompressedFormatsDecodeToArgb) {
        {0x88FF2211, 0xFF000000}},
       {"L8", 0x20000, 8, {0xFF, 0, 0, 0}, {0x7F}, {0xFF7F7F7F}},
       {"A8L8", 0x20001, 16, {0x00FF, 0, 0, 0xFF00}, {0x4020}, {0x40202020}},
+      // Channels without a mask are 0; only a missing alpha is opaque.
+      {"A8 is black with alpha",
+       0x2,
+       8,
+       {0, 0, 0, 0xFF},
+       {0x80, 0x00, 0xFF},
+       {0x80000000, 0x00000000, 0xFF000000}},
+      {"A8 ignores stray colour masks", 0x2, 8, {0xFF, 0xFF, 0xFF, 0xFF}, {0x80}, {0x80000000}},
+      {"G8B8 has no red",
+       0x40,
+       16,
+       {0, 0xFF00, 0x00FF, 0},
+       {0x1234, 0xFFFF},
+       {0xFF001234, 0xFF00FFFF}},
+      {"R8B8 has no green", 0x40, 16, {0xFF00, 0, 0x00FF, 0}, {0x1234}, {0xFF120034}},
+      {"R8G8 has no blue", 0x40, 16, {0xFF00, 0x00FF, 0, 0}, {0x1234}, {0xFF123400}},
   };
   for (const MaskCase& c : cases) {
     SCOPED_TRACE(c.name);
