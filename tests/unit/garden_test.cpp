@@ -292,15 +292,24 @@ TEST(StepGarden, SowsEmptySoilWithTheToolsColour) {
   struct Case {
     ToolKind tool;
     std::array<int32_t, 3> colour;
+    int32_t timerBefore;  // only a loaded file leaves an empty cell a timer
   };
-  for (const Case& c :
-       {Case{ToolKind::RedSeed, {255, 0, 0}}, Case{ToolKind::GreenSeed, {0, 255, 0}},
-        Case{ToolKind::BlueSeed, {0, 0, 255}}}) {
-    SCOPED_TRACE(static_cast<int32_t>(c.tool));
+  const Case cases[] = {
+      {ToolKind::RedSeed, {255, 0, 0}, 0},
+      {ToolKind::GreenSeed, {0, 255, 0}, 0},
+      {ToolKind::BlueSeed, {0, 0, 255}, 0},
+      {ToolKind::RedSeed, {255, 0, 0}, 150},
+      {ToolKind::GreenSeed, {0, 255, 0}, MIN32},
+      {ToolKind::BlueSeed, {0, 0, 255}, TIMER_PERIOD - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "tool " << static_cast<int32_t>(c.tool) << ", timer " << c.timerBefore);
     SeedRandom(3);
     ResetGarden();
     Visits.clear();
     Cell(2, 9).wobble = 3;
+    Cell(2, 9).timer = c.timerBefore;
     StepGarden(true, CursorX(2), CursorY(9), c.tool, 0, RecordVisit);
     const GardenCell& cell = Cell(2, 9);
     EXPECT_EQ(cell.stage, 0);
@@ -359,6 +368,29 @@ TEST(StepGarden, WateringWhitensAndHurriesAndNeverChangesTheStageItself) {
   StepGarden(true, CursorX(0), CursorY(0), ToolKind::WateringCan, 0, RecordVisit);
   ExpectColour(cell, MIN32 + 9, 255, 10);
   EXPECT_EQ(cell.timer, (MIN32 + 20) % TIMER_PERIOD);
+}
+
+TEST(StepGarden, WateringUpToTheWholePeriodStillAdvancesAtNormalSpeed) {
+  // The can stops the timer one short of the period, so the pass's own step makes the wrap.
+  struct Case {
+    int32_t timerBefore;
+    int32_t stageAfter;
+    int32_t timerAfter;
+  };
+  const Case cases[] = {
+      {TIMER_PERIOD - 22, 2, TIMER_PERIOD - 1},  // the can makes 238, the pass 239
+      {TIMER_PERIOD - 21, 3, 0},                 // the can makes 239
+      {TIMER_PERIOD - 20, 3, 0},                 // the can makes the period, held at 239
+      {TIMER_PERIOD - 19, 3, 0},                 // the can makes 241, held at 239
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "timer " << c.timerBefore);
+    ClearGarden();
+    Plant(6, 6, 100, 100, 100, 2, c.timerBefore);
+    StepGarden(true, CursorX(6), CursorY(6), ToolKind::WateringCan, 0, RecordVisit);
+    EXPECT_EQ(Cell(6, 6).stage, c.stageAfter);
+    EXPECT_EQ(Cell(6, 6).timer, c.timerAfter);
+  }
 }
 
 // Draws the scattering of one spent plant will make with the generator in its present state.
