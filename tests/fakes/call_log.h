@@ -81,6 +81,16 @@ class CallLog {
   std::vector<std::unique_ptr<Object>> objects_;
 };
 
+// A fake that is the platform's `Api`, as `Install` sets it, for as long as it lives.
+template <typename Api, void (*Install)(Api*)>
+class InstalledFake : public Api, public CallLog {
+ public:
+  InstalledFake() { Install(this); }
+  // Lines go into another log, so their place among other calls shows.
+  explicit InstalledFake(std::vector<std::string>& shared) : CallLog(shared) { Install(this); }
+  ~InstalledFake() override { Install(nullptr); }
+};
+
 // An object whose calls read and write the fields of the fake that made it.
 template <typename Fake>
 class OwnedObject : public CallLog::Object {

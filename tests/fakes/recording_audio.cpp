@@ -121,12 +121,6 @@ class FakeDevice final : public platform::SoundDevice, public OwnedObject<Record
 
 }  // namespace
 
-RecordingSound::RecordingSound() { platform::SetSoundApi(this); }
-RecordingSound::RecordingSound(std::vector<std::string>& log) : CallLog(log) {
-  platform::SetSoundApi(this);
-}
-RecordingSound::~RecordingSound() { platform::SetSoundApi(nullptr); }
-
 Result RecordingSound::CreateSoundDevice(platform::SoundDevice** out) {
   log.push_back("CreateSoundDevice");
   if (createDeviceResult != platform::RESULT_OK) return createDeviceResult;
@@ -206,12 +200,6 @@ class FakeLoader final : public platform::MusicLoader, public OwnedObject<Record
 };
 
 }  // namespace
-
-RecordingMusic::RecordingMusic() { platform::SetMusicApi(this); }
-RecordingMusic::RecordingMusic(std::vector<std::string>& log) : CallLog(log) {
-  platform::SetMusicApi(this);
-}
-RecordingMusic::~RecordingMusic() { platform::SetMusicApi(nullptr); }
 
 platform::MusicPerformance* RecordingMusic::CreatePerformance() {
   log.push_back("CreatePerformance");

@@ -15,11 +15,9 @@
 namespace fakes {
 
 // Objects: "sound device", "buffer 1", "buffer 2" ... in the order they were made.
-class RecordingSound : public platform::SoundApi, public CallLog {
+class RecordingSound : public InstalledFake<platform::SoundApi, platform::SetSoundApi> {
  public:
-  RecordingSound();
-  explicit RecordingSound(std::vector<std::string>& log);
-  ~RecordingSound() override;
+  using InstalledFake::InstalledFake;
 
   platform::Result CreateSoundDevice(platform::SoundDevice** out) override;
 
@@ -46,11 +44,9 @@ class RecordingSound : public platform::SoundApi, public CallLog {
 };
 
 // Objects: "performance", "loader", "segment <file name>".
-class RecordingMusic : public platform::MusicApi, public CallLog {
+class RecordingMusic : public InstalledFake<platform::MusicApi, platform::SetMusicApi> {
  public:
-  RecordingMusic();
-  explicit RecordingMusic(std::vector<std::string>& log);
-  ~RecordingMusic() override;
+  using InstalledFake::InstalledFake;
 
   platform::MusicPerformance* CreatePerformance() override;
   platform::MusicLoader* CreateLoader() override;

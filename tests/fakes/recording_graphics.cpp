@@ -185,9 +185,6 @@ class FakeSystem final : public platform::GraphicsSystem, public Owned {
 
 }  // namespace
 
-RecordingGraphics::RecordingGraphics() { platform::SetGraphicsApi(this); }
-RecordingGraphics::~RecordingGraphics() { platform::SetGraphicsApi(nullptr); }
-
 platform::GraphicsSystem* RecordingGraphics::CreateGraphicsSystem(uint32_t sdkVersion) {
   log.push_back(Format("CreateGraphicsSystem %u", sdkVersion));
   if (noSystem) return nullptr;

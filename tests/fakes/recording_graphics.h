@@ -16,10 +16,9 @@ namespace fakes {
 using CapturedVertex = platform::SpriteVertex;
 
 // Objects: "system", "device", "bracket", "texture <path>", "font <height>".
-class RecordingGraphics : public platform::GraphicsApi, public CallLog {
+class RecordingGraphics : public InstalledFake<platform::GraphicsApi, platform::SetGraphicsApi> {
  public:
-  RecordingGraphics();
-  ~RecordingGraphics() override;
+  using InstalledFake::InstalledFake;
 
   platform::GraphicsSystem* CreateGraphicsSystem(uint32_t sdkVersion) override;
   platform::Result CreateFrameBracket(platform::GraphicsDevice* device,

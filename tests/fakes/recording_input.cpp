@@ -98,12 +98,6 @@ Result FakeSystem::CreateDevice(InputDeviceKind kind, platform::InputDevice** ou
 
 }  // namespace
 
-RecordingInput::RecordingInput() { platform::SetInputApi(this); }
-RecordingInput::RecordingInput(std::vector<std::string>& log) : CallLog(log) {
-  platform::SetInputApi(this);
-}
-RecordingInput::~RecordingInput() { platform::SetInputApi(nullptr); }
-
 Result RecordingInput::CreateInputSystem(uint32_t version, platform::InputSystem** out) {
   log.push_back(Format("CreateInputSystem 0x%x", version));
   if (failSystem) return platform::RESULT_NOT_AVAILABLE;

@@ -13,12 +13,9 @@
 namespace fakes {
 
 // Objects: "input system", "keyboard", "mouse".
-class RecordingInput : public platform::InputApi, public CallLog {
+class RecordingInput : public InstalledFake<platform::InputApi, platform::SetInputApi> {
  public:
-  RecordingInput();
-  // Lines go into another log, so their place among other calls shows.
-  explicit RecordingInput(std::vector<std::string>& log);
-  ~RecordingInput() override;
+  using InstalledFake::InstalledFake;
 
   platform::Result CreateInputSystem(uint32_t version, platform::InputSystem** out) override;
   void CursorPosition(platform::WindowHandle window, int32_t* x, int32_t* y) override;
