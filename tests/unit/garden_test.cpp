@@ -73,6 +73,9 @@ void ExpectColour(const GardenCell& cell, int32_t red, int32_t green, int32_t bl
 TEST(ResetGarden, EmptiesEveryCellWithPaleColoursDrawnInOrder) {
   ClearGarden();
   Cell(4, 3).wobble = 7;
+  // Plants in mid-growth, as when the palette empties a garden in play.
+  Plant(4, 3, 255, 0, 0, 5, 117);
+  Plant(14, 13, 0, 0, 255, 8, TIMER_PERIOD - 1);
   SeedRandom(42);
   ResetGarden();
   SeedRandom(42);
