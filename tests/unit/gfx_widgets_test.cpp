@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -95,9 +94,9 @@ TEST_F(WidgetTest, CycleColorRaisesBlueFirstAndDrawsTargetsAddingUpTo450EveryThe
 
   game::SeedRandom(42);
   EXPECT_EQ(game::CycleColor(), 0xFF0000FFu);  // the 256th steps first, then draws
-  std::srand(42);
-  const int32_t green = std::rand() % 100 + 100;
-  const int32_t blue = std::rand() % 100 + 100;
+  game::SeedRandom(42);
+  const int32_t green = game::Random() % 100 + 100;
+  const int32_t blue = game::Random() % 100 + 100;
   EXPECT_EQ(game::CycleState.targetGreen, green);
   EXPECT_EQ(game::CycleState.targetBlue, blue);
   EXPECT_EQ(game::CycleState.targetRed, 450 - green - blue);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -83,8 +82,8 @@ TEST_F(MainWindowTest, IsCreatedWithTheTitlePlacementAndIconAndSeedsTheGenerator
   const int32_t drawn = game::Random();
   bool fromTheTime = false;
   for (std::time_t t = before; t <= after; ++t) {
-    std::srand(static_cast<unsigned>(t));
-    fromTheTime = fromTheTime || std::rand() == drawn;
+    game::SeedRandom(static_cast<uint32_t>(t));
+    fromTheTime = fromTheTime || game::Random() == drawn;
   }
   EXPECT_TRUE(fromTheTime);
 }
