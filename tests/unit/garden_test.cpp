@@ -550,6 +550,7 @@ TEST(StepGarden, WateringMakesTheColourLayerBob) {
   StepGarden(true, CursorX(3), CursorY(3), ToolKind::WateringCan, 0, RecordVisit);
   for (int i = 0; i < 10; ++i) Step();
   EXPECT_EQ(DropsOf(3, 3), (std::vector<int32_t>{1, 1, 0, 0, 2, 2, 1, 1, 0, 0, 0}));
+  EXPECT_EQ(Cell(3, 3).wobble, 0);  // a saved file shows the count run out, not stuck at 1
 
   ClearGarden();
   Plant(3, 3, 0, 0, 255);
