@@ -373,24 +373,35 @@ TEST(StepGarden, WateringWhitensAndHurriesAndNeverChangesTheStageItself) {
   EXPECT_EQ(cell.timer, (MIN32 + 20) % TIMER_PERIOD);
 }
 
-TEST(StepGarden, WateringUpToTheWholePeriodStillAdvancesAtNormalSpeed) {
-  // The can stops the timer one short of the period, so the pass's own step makes the wrap.
+TEST(StepGarden, TimerClampsLeaveTheWrapToThePass) {
+  // The can stops the timer one short of the period and fast growth stops it at the period, so
+  // the pass's own step makes the wrap and the stage moves on in the same tick.
   struct Case {
     int32_t timerBefore;
+    bool watered;
+    int32_t growthSpeed;
     int32_t stageAfter;
     int32_t timerAfter;
   };
   const Case cases[] = {
-      {TIMER_PERIOD - 22, 2, TIMER_PERIOD - 1},  // the can makes 238, the pass 239
-      {TIMER_PERIOD - 21, 3, 0},                 // the can makes 239
-      {TIMER_PERIOD - 20, 3, 0},                 // the can makes the period, held at 239
-      {TIMER_PERIOD - 19, 3, 0},                 // the can makes 241, held at 239
+      {218, true, 0, 2, 239},   // the can makes 238, the pass 239
+      {219, true, 0, 3, 0},     // the can makes 239
+      {220, true, 0, 3, 0},     // the can makes the period, held at 239
+      {221, true, 0, 3, 0},     // the can makes 241, held at 239
+      {229, false, 1, 2, 239},  // the pass makes 239
+      {230, false, 1, 3, 0},    // the pass makes the period
+      {235, false, 1, 3, 0},    // the pass makes 245, held at the period
+      {239, false, 1, 3, 0},    // the pass makes 249, held at the period
+      {200, true, 1, 2, 230},   // the can makes 220, the pass 230
+      {225, true, 1, 3, 0},     // the can holds 245 at 239, the pass 249 at the period
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "timer " << c.timerBefore);
+    SCOPED_TRACE(testing::Message() << "timer " << c.timerBefore << (c.watered ? " watered" : "")
+                                    << " speed " << c.growthSpeed);
     ClearGarden();
     Plant(6, 6, 100, 100, 100, 2, c.timerBefore);
-    StepGarden(true, CursorX(6), CursorY(6), ToolKind::WateringCan, 0, RecordVisit);
+    StepGarden(c.watered, CursorX(6), CursorY(6), ToolKind::WateringCan, c.growthSpeed,
+               RecordVisit);
     EXPECT_EQ(Cell(6, 6).stage, c.stageAfter);
     EXPECT_EQ(Cell(6, 6).timer, c.timerAfter);
   }
