@@ -70,6 +70,16 @@ void ExpectColour(const GardenCell& cell, int32_t red, int32_t green, int32_t bl
   EXPECT_EQ(cell.blue, blue);
 }
 
+// As the program starts: constant initialisers, in place before this file's own initialisation
+// reads them and before any test changes them.
+const ToolKind StartTool = Tool;
+const int32_t StartGrowthSpeed = GrowthSpeed;
+
+TEST(Garden, StartsWithTheRedSeedAtNormalSpeed) {
+  EXPECT_EQ(StartTool, ToolKind::RedSeed);
+  EXPECT_EQ(StartGrowthSpeed, 0);
+}
+
 TEST(ResetGarden, EmptiesEveryCellWithPaleColoursDrawnInOrder) {
   ClearGarden();
   Cell(4, 3).wobble = 7;
