@@ -6,14 +6,14 @@
 # source root, so the shadow folder, searched first, catches them. SDL's headers are shadowed
 # the same way for every target that may not use the SDL backend.
 
-set(GARDEN_UNITS seam core geom gfx input audio garden app program
+set(GARDEN_UNITS seam core geom gfx input audio durable garden app program
   raster image text dialogs host system null sdl tools fakes)
 set(GARDEN_UNIT_seam platform)
 foreach(_unit raster image text dialogs host system null sdl)
   set(GARDEN_UNIT_${_unit} platform/${_unit})
 endforeach()
 set(GARDEN_UNIT_fakes tests/fakes)
-foreach(_unit core geom gfx input audio garden app program tools)
+foreach(_unit core geom gfx input audio durable garden app program tools)
   set(GARDEN_UNIT_${_unit} ${_unit})
 endforeach()
 
