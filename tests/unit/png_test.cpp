@@ -1,12 +1,11 @@
 #include "platform/image/png.h"
+#include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,18 +15,9 @@ namespace fs = std::filesystem;
 using platform::image::Image;
 using platform::image::ReadPng;
 using platform::image::WritePng;
-using Bytes = std::vector<uint8_t>;
-
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
+using testsupport::Bytes;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 Image Filled(uint32_t width, uint32_t height, uint32_t argb) {
   return Image{width, height, std::vector<uint32_t>(size_t(width) * height, argb)};
