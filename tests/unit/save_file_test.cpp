@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "core/random.h"
+#include "durable/system_calls.h"
 #include "garden/garden.h"
 #include "support/file_bytes.h"
+#include "support/system_call_faults.h"
 #include "support/temp_folder.h"
 
 namespace game {
@@ -254,6 +256,33 @@ TEST_F(SaveFileTest, WriteCutShortKeepsThePreviousSave) {
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(Entries(), std::vector<std::string>{"sf.dat"});
   ExpectGridEquals(grid);
+}
+
+TEST_F(SaveFileTest, ASyncOrCloseThatFailsIsReportedAsAFailedSave) {
+  const fs::path path = folder_ / "sf.dat";
+  FillDistinct(34);
+  ASSERT_TRUE(SaveGarden(path));
+  const Bytes old = ReadBytes(path);
+  const durable::SystemCalls real = durable::Calls();
+  const durable::SystemCalls faults[] = {
+      {testsupport::FsyncFailingWithEio, real.close, real.rename},
+      {real.fsync, testsupport::CloseFailingWithEio, real.rename},
+  };
+  for (const durable::SystemCalls& calls : faults) {
+    SCOPED_TRACE(calls.fsync == real.fsync ? "close" : "fsync");
+    FillDistinct(35);
+    const std::vector<GardenCell> grid = CopyGrid();
+    std::string output;
+    {
+      testsupport::ScopedSystemCalls restore;
+      durable::Calls() = calls;
+      output = FailedSaveOutput(path);
+    }
+    EXPECT_EQ(output, FailureLine(path, EIO));
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"sf.dat"});
+    ExpectGridEquals(grid);
+  }
 }
 
 // A small memory file system on a folder for one test, where the test may mount one.

@@ -1,0 +1,254 @@
+#include "durable/durable_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "durable/system_calls.h"
+#include "support/file_bytes.h"
+#include "support/system_call_faults.h"
+#include "support/temp_folder.h"
+
+namespace durable {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Bytes;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+// Every byte value, in a run of a length that is no power of two.
+Bytes Pattern(size_t size, unsigned salt) {
+  Bytes bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 31 + i / 251 + salt);
+  return bytes;
+}
+
+size_t OpenDescriptors() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+std::string TemporaryName(const std::string& file, const std::string& pid,
+                          const std::string& counter) {
+  return "." + file + ".tmp-" + pid + "-" + counter;
+}
+
+// The id of a process that has ended and been reaped.
+std::string EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return std::to_string(child);
+}
+
+// What a replacement asked of the system through the table, in order; a descriptor shows as the
+// name of what it is open on.
+std::vector<std::string> journal;
+
+std::string NameOf(int fd) {
+  return fs::read_symlink("/proc/self/fd/" + std::to_string(fd)).filename().string();
+}
+int RecordedFsync(int fd) {
+  journal.push_back("fsync " + NameOf(fd));
+  return ::fsync(fd);
+}
+int RecordedClose(int fd) {
+  journal.push_back("close " + NameOf(fd));
+  return ::close(fd);
+}
+int RecordedRename(const char* from, const char* to) {
+  journal.push_back("rename " + fs::path(from).filename().string() + " " +
+                    fs::path(to).filename().string());
+  return ::rename(from, to);
+}
+int RenameFailingWithExdev(const char*, const char*) {
+  errno = EXDEV;
+  return -1;
+}
+
+class DurableFileTest : public testing::Test {
+ protected:
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Replaces `name` with the calls recorded; the temporary file's name it used.
+  std::string RecordedReplace(const std::string& name, const Bytes& bytes) {
+    testsupport::ScopedSystemCalls restore;
+    Calls() = SystemCalls{RecordedFsync, RecordedClose, RecordedRename};
+    journal.clear();
+    EXPECT_EQ(ReplaceFile(folder_ / name, bytes), 0);
+    const std::string prefix = "fsync ." + name + ".tmp-" + std::to_string(::getpid()) + "-";
+    if (journal.empty() || journal[0].rfind(prefix, 0) != 0) {
+      ADD_FAILURE() << "no temporary file synced first";
+      return "";
+    }
+    return journal[0].substr(6);
+  }
+
+  testsupport::TempFolder scratch_{"garden-durable"};
+  const fs::path& folder_ = scratch_.Path();
+};
+
+TEST_F(DurableFileTest, ReplacedFilesHoldExactlyTheBytesAndReadBackFromTheStart) {
+  const fs::path path = folder_ / "f";
+  for (const size_t size : {size_t{0}, size_t{1}, size_t{6720}, size_t{(1 << 20) + 3}}) {
+    SCOPED_TRACE(size);
+    const Bytes bytes = Pattern(size, static_cast<unsigned>(size));
+    ASSERT_EQ(ReplaceFile(path, bytes), 0);
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"f"});
+
+    Bytes whole(size, 0xA5);
+    EXPECT_TRUE(ReadFileStart(path, whole));
+    EXPECT_EQ(whole, bytes);
+    Bytes head(size / 2, 0xA5);
+    EXPECT_TRUE(ReadFileStart(path, head));
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
+    Bytes more(size + 1, 0xA5);
+    EXPECT_FALSE(ReadFileStart(path, more));
+  }
+  Bytes any(1);
+  EXPECT_FALSE(ReadFileStart(folder_ / "missing", any));
+}
+
+TEST_F(DurableFileTest, FailuresComeBackAsTheirErrnoAndWriteNothing) {
+  fs::create_directory(folder_ / "taken");
+  WriteBytes(folder_ / "plain", {4, 5});
+  fs::create_symlink("loop-b", folder_ / "loop-a");
+  fs::create_symlink("loop-a", folder_ / "loop-b");
+  struct Case {
+    const char* path;
+    int error;
+  };
+  const Case cases[] = {
+      {"taken", EISDIR},
+      {"plain/f", ENOTDIR},
+      // Making the folder is the caller's business.
+      {"missing/f", ENOENT},
+      {"loop-a", ELOOP},
+  };
+  const std::vector<std::string> before = Entries();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ReplaceFile(folder_ / c.path, Pattern(10, 1)), c.error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Entries(), before);
+  }
+  EXPECT_TRUE(fs::is_empty(folder_ / "taken"));
+  EXPECT_EQ(ReadBytes(folder_ / "plain"), (Bytes{4, 5}));
+}
+
+TEST_F(DurableFileTest, TheNewFileIsSyncedBeforeTheRenameAndTheFolderAfterIt) {
+  ASSERT_EQ(ReplaceFile(folder_ / "f", Pattern(100, 2)), 0);
+  const std::string temporary = RecordedReplace("f", Pattern(200, 3));
+  const std::string folder = folder_.filename().string();
+  EXPECT_EQ(journal, (std::vector<std::string>{"fsync " + temporary, "close " + temporary,
+                                               "rename " + temporary + " f", "fsync " + folder,
+                                               "close " + folder}));
+  EXPECT_EQ(ReadBytes(folder_ / "f"), Pattern(200, 3));
+}
+
+TEST_F(DurableFileTest, AFailedSyncCloseOrRenameKeepsTheOldFileAndLeavesNoTemporary) {
+  struct Case {
+    const char* what;
+    SystemCalls calls;
+    int error;
+  };
+  const SystemCalls real = Calls();
+  const Case cases[] = {
+      {"fsync", {testsupport::FsyncFailingWithEio, real.close, real.rename}, EIO},
+      {"close", {real.fsync, testsupport::CloseFailingWithEio, real.rename}, EIO},
+      {"rename", {real.fsync, real.close, RenameFailingWithExdev}, EXDEV},
+  };
+  const fs::path path = folder_ / "f";
+  ASSERT_EQ(ReplaceFile(path, Pattern(300, 4)), 0);
+  const size_t descriptors = OpenDescriptors();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      testsupport::ScopedSystemCalls restore;
+      Calls() = c.calls;
+      EXPECT_EQ(ReplaceFile(path, Pattern(400, 5)), c.error);
+    }
+    EXPECT_EQ(ReadBytes(path), Pattern(300, 4));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"f"});
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+  }
+  // The calls are the system's own again.
+  EXPECT_EQ(ReplaceFile(path, Pattern(400, 5)), 0);
+  EXPECT_EQ(ReadBytes(path), Pattern(400, 5));
+}
+
+TEST_F(DurableFileTest, ATemporaryNameTakenByAFolderOrALinkIsPassedOver) {
+  const std::string pid = std::to_string(::getpid());
+  const std::string first = RecordedReplace("f", Pattern(10, 6));
+  const std::string stem = ".f.tmp-" + pid + "-";
+  const unsigned long counter = std::stoul(first.substr(stem.size()));
+  // The next three names, as folder, dangling link and link to a file; none of them a stale
+  // temporary file, so none is cleared.
+  const std::string folder = stem + std::to_string(counter + 1);
+  const std::string dangling = stem + std::to_string(counter + 2);
+  const std::string link = stem + std::to_string(counter + 3);
+  fs::create_directory(folder_ / folder);
+  fs::create_symlink("nowhere", folder_ / dangling);
+  WriteBytes(folder_ / "target", {7});
+  fs::create_symlink("target", folder_ / link);
+
+  EXPECT_EQ(RecordedReplace("f", Pattern(20, 7)), stem + std::to_string(counter + 4));
+  EXPECT_EQ(ReadBytes(folder_ / "f"), Pattern(20, 7));
+  std::vector<std::string> expected = {folder, dangling, link, "f", "target"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(), expected);
+  EXPECT_TRUE(fs::is_empty(folder_ / folder));
+  EXPECT_EQ(ReadBytes(folder_ / "target"), Bytes{7});
+}
+
+TEST_F(DurableFileTest, StaleTemporariesAreClearedAndNamesNoProcessCouldOwnAreLeft) {
+  const std::string ended = EndedProcess();
+  const std::vector<std::string> cleared = {
+      TemporaryName("f", ended, "9"),
+      TemporaryName("f", ended, "1999"),
+      TemporaryName("f", ended, "4294967295"),
+      // Above the greatest process id any system hands out (2^22).
+      TemporaryName("f", "999999999", "0"),
+      // The greatest process id there can be.
+      TemporaryName("f", "2147483647", "19"),
+  };
+  std::vector<std::string> kept = {
+      // Past any process id, digits that overflow a 64-bit number included: a parse that
+      // threw here would end the program.
+      TemporaryName("f", "2147483648", "0"),
+      TemporaryName("f", "4294967295", "0"),
+      TemporaryName("f", "1000000000000000000", "0"),
+      TemporaryName("f", "9223372036854775808", "0"),
+      TemporaryName("f", "99999999999999999999999", "0"),
+      // Not a counter of ours.
+      TemporaryName("f", ended, "9999999999999999999"),
+      // Not a process: 0 would ask about our own process group.
+      TemporaryName("f", "0", "0"),
+  };
+  for (const auto& name : cleared) WriteBytes(folder_ / name, {0xEE});
+  for (const auto& name : kept) WriteBytes(folder_ / name, {0xEE});
+
+  ASSERT_EQ(ReplaceFile(folder_ / "f", Pattern(50, 8)), 0);
+  kept.push_back("f");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Entries(), kept);
+}
+
+}  // namespace
+}  // namespace durable
