@@ -1,7 +1,6 @@
 #include "durable/durable_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 
 #include "durable/system_calls.h"
 #include "support/file_bytes.h"
+#include "support/process.h"
 #include "support/system_call_faults.h"
 #include "support/temp_folder.h"
 
@@ -30,24 +30,9 @@ Bytes Pattern(size_t size, unsigned salt) {
   return bytes;
 }
 
-size_t OpenDescriptors() {
-  size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
-  return count;
-}
-
 std::string TemporaryName(const std::string& file, const std::string& pid,
                           const std::string& counter) {
   return "." + file + ".tmp-" + pid + "-" + counter;
-}
-
-// The id of a process that has ended and been reaped.
-std::string EndedProcess() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return std::to_string(child);
 }
 
 // What a replacement asked of the system through the table, in order; a descriptor shows as the
@@ -77,13 +62,7 @@ int RenameFailingWithExdev(const char*, const char*) {
 
 class DurableFileTest : public testing::Test {
  protected:
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Entries() const { return testsupport::SortedNames(folder_); }
   // Replaces `name` with the calls recorded; the temporary file's name it used.
   std::string RecordedReplace(const std::string& name, const Bytes& bytes) {
     testsupport::ScopedSystemCalls restore;
@@ -176,7 +155,7 @@ TEST_F(DurableFileTest, AFailedSyncCloseOrRenameKeepsTheOldFileAndLeavesNoTempor
   };
   const fs::path path = folder_ / "f";
   ASSERT_EQ(ReplaceFile(path, Pattern(300, 4)), 0);
-  const size_t descriptors = OpenDescriptors();
+  const size_t descriptors = testsupport::OpenDescriptors();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     {
@@ -186,7 +165,7 @@ TEST_F(DurableFileTest, AFailedSyncCloseOrRenameKeepsTheOldFileAndLeavesNoTempor
     }
     EXPECT_EQ(ReadBytes(path), Pattern(300, 4));
     EXPECT_EQ(Entries(), std::vector<std::string>{"f"});
-    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(testsupport::OpenDescriptors(), descriptors);
   }
   // The calls are the system's own again.
   EXPECT_EQ(ReplaceFile(path, Pattern(400, 5)), 0);
@@ -218,7 +197,7 @@ TEST_F(DurableFileTest, ATemporaryNameTakenByAFolderOrALinkIsPassedOver) {
 }
 
 TEST_F(DurableFileTest, StaleTemporariesAreClearedAndNamesNoProcessCouldOwnAreLeft) {
-  const std::string ended = EndedProcess();
+  const std::string ended = std::to_string(testsupport::EndedProcess());
   const std::vector<std::string> cleared = {
       TemporaryName("f", ended, "9"),
       TemporaryName("f", ended, "1999"),

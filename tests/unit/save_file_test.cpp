@@ -22,6 +22,7 @@
 #include "durable/system_calls.h"
 #include "garden/garden.h"
 #include "support/file_bytes.h"
+#include "support/process.h"
 #include "support/system_call_faults.h"
 #include "support/temp_folder.h"
 
@@ -30,6 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::Bytes;
+using testsupport::EndedProcess;
+using testsupport::OpenDescriptors;
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
@@ -80,13 +83,7 @@ std::vector<GardenCell> CopyGrid() {
 class SaveFileTest : public testing::Test {
  protected:
   // Names in the folder, to catch temporary files left behind.
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Entries() const { return testsupport::SortedNames(folder_); }
   testsupport::TempFolder scratch_{"garden-save"};
   const fs::path& folder_ = scratch_.Path();
 };
@@ -330,11 +327,7 @@ TEST_F(SaveFileTest, AFullDiskKeepsThePreviousSave) {
   EXPECT_EQ(FailedSaveOutput(path), FailureLine(path, ENOSPC));
   EXPECT_EQ(ReadBytes(path), old);
   ExpectGridEquals(grid);
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(files))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"filler", "sf.dat"}));
+  EXPECT_EQ(testsupport::SortedNames(files), (std::vector<std::string>{"filler", "sf.dat"}));
 }
 
 TEST_F(SaveFileTest, AReadOnlyFolderKeepsThePreviousSave) {
@@ -364,12 +357,6 @@ TEST_F(SaveFileTest, AReadOnlyFolderKeepsThePreviousSave) {
   if (!disk) fs::permissions(files, fs::perms::owner_all);
 }
 
-size_t OpenDescriptors() {
-  size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
-  return count;
-}
-
 TEST_F(SaveFileTest, SavesAndLoadsLeaveNoDescriptorOpen) {
   FillDistinct(9);
   WriteBytes(folder_ / "short.dat", Bytes(GARDEN_FILE_BYTES - 1, 0x11));
@@ -389,15 +376,6 @@ TEST_F(SaveFileTest, SavesAndLoadsLeaveNoDescriptorOpen) {
   EXPECT_EQ(OpenDescriptors(), before) << "after a load that found nothing";
   EXPECT_FALSE(SaveGarden(folder_ / "taken"));
   EXPECT_EQ(OpenDescriptors(), before) << "after a save that could not be renamed";
-}
-
-// The id of a process that has ended and been reaped.
-pid_t EndedProcess() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
 }
 
 std::string TemporaryName(const std::string& save, long long pid, long long counter) {
@@ -535,11 +513,8 @@ TEST_F(SaveFileTest, ASaveThroughASymbolicLinkReplacesTheFileItPointsTo) {
   EXPECT_EQ(FailedSaveOutput(folder_ / "loop-a"), FailureLine(folder_ / "loop-a", ELOOP));
   EXPECT_TRUE(fs::is_symlink(folder_ / "loop-a"));
   EXPECT_TRUE(fs::is_symlink(folder_ / "loop-b"));
-  std::vector<std::string> real_entries;
-  for (const auto& entry : fs::directory_iterator(folder_ / "real"))
-    real_entries.push_back(entry.path().filename().string());
-  std::sort(real_entries.begin(), real_entries.end());
-  EXPECT_EQ(real_entries, (std::vector<std::string>{"garden.dat", "new.dat"}));
+  EXPECT_EQ(testsupport::SortedNames(folder_ / "real"),
+            (std::vector<std::string>{"garden.dat", "new.dat"}));
 }
 
 // Sets the process's file mode mask for one scope.
