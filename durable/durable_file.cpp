@@ -127,15 +127,15 @@ void ClearStaleTemporaries(const std::filesystem::path& target) {
 // leads to. 0 or an errno.
 int ResolveLinks(const std::filesystem::path& path, std::filesystem::path& target) {
   target = path;
-  for (int depth = 0; depth < MAX_LINK_DEPTH; ++depth) {
+  for (int followed = 0;; ++followed) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::symlink_status(target, error);
     if (error || !std::filesystem::is_symlink(status)) return 0;
+    if (followed == MAX_LINK_DEPTH) return ELOOP;
     const std::filesystem::path next = std::filesystem::read_symlink(target, error);
     if (error) return error.value();
     target = next.is_absolute() ? next : target.parent_path() / next;
   }
-  return ELOOP;
 }
 
 // Makes the rename itself durable; a folder that cannot be synced still holds the new file.

@@ -1,6 +1,9 @@
 #include "durable/durable_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,6 +104,50 @@ TEST_F(DurableFileTest, ReplacedFilesHoldExactlyTheBytesAndReadBackFromTheStart)
   }
   Bytes any(1);
   EXPECT_FALSE(ReadFileStart(folder_ / "missing", any));
+}
+
+TEST_F(DurableFileTest, AFileThatArrivesInPiecesIsReadWhole) {
+  const fs::path pipe = folder_ / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const Bytes bytes = Pattern(3000, 10);
+  // All of it, and one byte short.
+  for (const size_t sent : {bytes.size(), bytes.size() - 1}) {
+    SCOPED_TRACE(sent);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      // A pause between two writes, so that a read in between finds only the first.
+      const int fd = ::open(pipe.c_str(), O_WRONLY);
+      bool whole = ::write(fd, bytes.data(), 1000) == 1000;
+      ::usleep(20000);
+      whole = whole && ::write(fd, bytes.data() + 1000, sent - 1000) == ssize_t(sent - 1000);
+      ::_exit(whole ? 0 : 1);
+    }
+    Bytes got(bytes.size(), 0);
+    EXPECT_EQ(ReadFileStart(pipe, got), sent == bytes.size());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + sent, got.begin()));
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_EQ(status, 0);
+  }
+}
+
+TEST_F(DurableFileTest, LinksAreFollowedAsFarAsTheSystemItselfFollowsThem) {
+  const auto link = [&](int n) { return folder_ / ("link" + std::to_string(n)); };
+  WriteBytes(link(0), {1});
+  for (int n = 1; n <= 41; ++n) fs::create_symlink(link(n - 1).filename(), link(n));
+  const auto systemOpens = [&](int n) {
+    const int fd = ::open(link(n).c_str(), O_RDONLY);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
+  };
+  ASSERT_TRUE(systemOpens(40));
+  ASSERT_FALSE(systemOpens(41));
+  EXPECT_EQ(ReplaceFile(link(41), Pattern(41, 11)), ELOOP);
+  EXPECT_EQ(ReadBytes(link(0)), Bytes{1});
+  EXPECT_EQ(ReplaceFile(link(40), Pattern(40, 11)), 0);
+  EXPECT_EQ(ReadBytes(link(0)), Pattern(40, 11));
+  for (int n = 1; n <= 41; ++n) EXPECT_TRUE(fs::is_symlink(link(n))) << n;
 }
 
 TEST_F(DurableFileTest, FailuresComeBackAsTheirErrnoAndWriteNothing) {
