@@ -26,7 +26,7 @@ using testsupport::Bytes;
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
-// Every byte value, in a run of a length that is no power of two.
+// Bytes unlike their neighbours, so that a shifted, cut or doubled copy shows.
 Bytes Pattern(size_t size, unsigned salt) {
   Bytes bytes(size);
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 31 + i / 251 + salt);
@@ -241,6 +241,20 @@ TEST_F(DurableFileTest, ATemporaryNameTakenByAFolderOrALinkIsPassedOver) {
   EXPECT_EQ(Entries(), expected);
   EXPECT_TRUE(fs::is_empty(folder_ / folder));
   EXPECT_EQ(ReadBytes(folder_ / "target"), Bytes{7});
+}
+
+TEST_F(DurableFileTest, AfterAHundredTakenNamesInARowTheReplacementGivesUp) {
+  const std::string stem = ".f.tmp-" + std::to_string(::getpid()) + "-";
+  const unsigned long counter =
+      std::stoul(RecordedReplace("f", Pattern(10, 12)).substr(stem.size()));
+  for (unsigned long next = counter + 1; next <= counter + 100; ++next)
+    fs::create_directory(folder_ / (stem + std::to_string(next)));
+  const std::vector<std::string> before = Entries();
+  EXPECT_EQ(ReplaceFile(folder_ / "f", Pattern(20, 13)), EEXIST);
+  EXPECT_EQ(ReadBytes(folder_ / "f"), Pattern(10, 12));
+  EXPECT_EQ(Entries(), before);
+  // The next one goes on past the names tried.
+  EXPECT_EQ(RecordedReplace("f", Pattern(30, 14)), stem + std::to_string(counter + 101));
 }
 
 TEST_F(DurableFileTest, StaleTemporariesAreClearedAndNamesNoProcessCouldOwnAreLeft) {
