@@ -1,5 +1,6 @@
 #pragma once
 // What a test asks of its own process.
+#include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,5 +26,33 @@ inline pid_t EndedProcess() {
   ::waitpid(child, &status, 0);
   return child;
 }
+
+// A child that waits, doing nothing, until it is ended with the scope.
+class RunningProcess {
+ public:
+  RunningProcess() : pid_(::fork()) {
+    if (pid_ == 0) {
+      ::pause();
+      ::_exit(0);
+    }
+  }
+  ~RunningProcess() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  RunningProcess(const RunningProcess&) = delete;
+  RunningProcess& operator=(const RunningProcess&) = delete;
+
+  pid_t Id() const { return pid_; }
+  // False once anything, a signal among them, has ended it.
+  bool Running() const {
+    int status = 0;
+    return pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == 0;
+  }
+
+ private:
+  pid_t pid_;
+};
 
 }  // namespace testsupport

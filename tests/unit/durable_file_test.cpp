@@ -243,22 +243,31 @@ TEST_F(DurableFileTest, ATemporaryNameTakenByAFolderOrALinkIsPassedOver) {
   EXPECT_EQ(ReadBytes(folder_ / "target"), Bytes{7});
 }
 
-TEST_F(DurableFileTest, AfterAHundredTakenNamesInARowTheReplacementGivesUp) {
+TEST_F(DurableFileTest, AReplacementTriesAHundredNamesBeforeItGivesUp) {
   const std::string stem = ".f.tmp-" + std::to_string(::getpid()) + "-";
   const unsigned long counter =
       std::stoul(RecordedReplace("f", Pattern(10, 12)).substr(stem.size()));
-  for (unsigned long next = counter + 1; next <= counter + 100; ++next)
-    fs::create_directory(folder_ / (stem + std::to_string(next)));
+  const auto take = [&](unsigned long first, unsigned long count) {
+    for (unsigned long n = first; n < first + count; ++n)
+      fs::create_directory(folder_ / (stem + std::to_string(n)));
+  };
+  // Ninety-nine taken: the hundredth is free.
+  take(counter + 1, 99);
+  EXPECT_EQ(RecordedReplace("f", Pattern(20, 13)), stem + std::to_string(counter + 100));
+  // A hundred taken: it gives up, and the file keeps what it held.
+  take(counter + 101, 100);
   const std::vector<std::string> before = Entries();
-  EXPECT_EQ(ReplaceFile(folder_ / "f", Pattern(20, 13)), EEXIST);
-  EXPECT_EQ(ReadBytes(folder_ / "f"), Pattern(10, 12));
+  EXPECT_EQ(ReplaceFile(folder_ / "f", Pattern(30, 14)), EEXIST);
+  EXPECT_EQ(ReadBytes(folder_ / "f"), Pattern(20, 13));
   EXPECT_EQ(Entries(), before);
   // The next one goes on past the names tried.
-  EXPECT_EQ(RecordedReplace("f", Pattern(30, 14)), stem + std::to_string(counter + 101));
+  EXPECT_EQ(RecordedReplace("f", Pattern(40, 15)), stem + std::to_string(counter + 201));
 }
 
 TEST_F(DurableFileTest, StaleTemporariesAreClearedAndNamesNoProcessCouldOwnAreLeft) {
   const std::string ended = std::to_string(testsupport::EndedProcess());
+  const testsupport::RunningProcess running;
+  ASSERT_GT(running.Id(), 0);
   const std::vector<std::string> cleared = {
       TemporaryName("f", ended, "9"),
       TemporaryName("f", ended, "1999"),
@@ -280,6 +289,8 @@ TEST_F(DurableFileTest, StaleTemporariesAreClearedAndNamesNoProcessCouldOwnAreLe
       TemporaryName("f", ended, "9999999999999999999"),
       // Not a process: 0 would ask about our own process group.
       TemporaryName("f", "0", "0"),
+      // A running process may be writing it right now.
+      TemporaryName("f", std::to_string(running.Id()), "0"),
   };
   for (const auto& name : cleared) WriteBytes(folder_ / name, {0xEE});
   for (const auto& name : kept) WriteBytes(folder_ / name, {0xEE});
@@ -288,6 +299,8 @@ TEST_F(DurableFileTest, StaleTemporariesAreClearedAndNamesNoProcessCouldOwnAreLe
   kept.push_back("f");
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(Entries(), kept);
+  // Asking whether it runs must not disturb it.
+  EXPECT_TRUE(running.Running());
 }
 
 }  // namespace
