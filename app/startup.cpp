@@ -20,9 +20,13 @@
 
 namespace game {
 
-int32_t RunProgram() {
+int32_t RunProgram(std::optional<ScreenModeKind> chosen) {
   // START, or a dialog that could not be shown, goes on with ScreenMode as the dialog left it.
-  if (ShowScreenModeDialog() == ID_EXIT) return 0;
+  if (chosen) {
+    ScreenMode = *chosen;
+  } else if (ShowScreenModeDialog() == ID_EXIT) {
+    return 0;
+  }
   if (!StartUp()) return 0;
   const int32_t exitCode = RunMainLoop(RunTick, ReportFrameRate);
   ShutDown();

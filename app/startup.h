@@ -3,13 +3,16 @@
 // sample frame, the benchmarks) starts it through StartUp, on whatever backend it installed;
 // the game itself asks for the screen mode first, through RunProgram.
 #include <cstdint>
+#include <optional>
+
+#include "core/shell_state.h"
 
 namespace game {
 
 // The whole program on the installed backend: the screen-mode dialog (EXIT ends it at once,
-// before any window exists), StartUp, the main loop with RunTick and ReportFrameRate, then
-// ShutDown. The exit code: 0 whichever way it ends.
-int32_t RunProgram();
+// before any window exists) unless the mode was chosen before, StartUp, the main loop with
+// RunTick and ReportFrameRate, then ShutDown. The exit code: 0 whichever way it ends.
+int32_t RunProgram(std::optional<ScreenModeKind> chosen = std::nullopt);
 
 // The main window, the device, the atlas, the input devices, the sound, the music and the fonts,
 // then the system cursor hidden. False when the program cannot go on: without a device or a

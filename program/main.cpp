@@ -3,11 +3,29 @@
 
 #include "app/startup.h"
 #include "platform/sdl/sdl_backend.h"
+#include "program/options.h"
 #include "program/replay.h"
 
+namespace {
+
+// Options read and kept for what is still to be built, refused rather than ignored.
+const char* NotYetBuilt(const game::CommandLine& line) {
+  if (line.scale != 1) return "--scale is not available yet: the window opens at 640 x 480";
+  if (!line.record.empty()) return "--record is not available yet: nothing would be recorded";
+  return nullptr;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  game::CommandLine line;
+  if (const std::optional<int> ended = program::TakeCommandLine(argc, argv, line)) return *ended;
   // Headless, from a script, on the null backend: no display, no dialog.
-  if (program::ReplayRequested(argc, argv)) return program::RunReplay(argc, argv);
+  if (!line.replay.empty()) return program::RunReplay(line);
+  if (const char* missing = NotYetBuilt(line)) {
+    std::fprintf(stderr, "garden: %s\n", missing);
+    return program::EXIT_UNUSABLE;
+  }
   platform::sdl::SdlBackend backend;
   if (!backend.DisplayAvailable()) {
     std::fprintf(stderr,
@@ -15,5 +33,5 @@ int main(int argc, char** argv) {
                  "desktop (DISPLAY or WAYLAND_DISPLAY)\n");
     return 0;
   }
-  return game::RunProgram();
+  return game::RunProgram(line.screenMode);
 }

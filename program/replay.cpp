@@ -3,13 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "app/main_loop.h"
 #include "app/replay_script.h"
@@ -27,59 +24,11 @@
 namespace program {
 namespace {
 
-constexpr const char* USAGE = "usage: garden --replay SCRIPT [--seed N]";
 constexpr uint32_t DEFAULT_SEED = 1;
-
-struct Options {
-  std::string script;
-  uint32_t seed = DEFAULT_SEED;
-};
 
 int Unusable(const std::string& message) {
   std::fprintf(stderr, "garden: %s\n", message.c_str());
   return REPLAY_UNUSABLE;
-}
-
-std::optional<Options> ReadOptions(int argc, char** argv, std::string& fault) {
-  Options options;
-  bool haveScript = false, haveSeed = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view option = argv[i];
-    const bool known = option == "--replay" || option == "--seed";
-    if (!known) {
-      fault = "unknown argument '" + std::string(option) + "'";
-      return std::nullopt;
-    }
-    if (i + 1 == argc) {
-      fault = std::string(option) + " needs a value";
-      return std::nullopt;
-    }
-    const std::string_view value = argv[++i];
-    if (option == "--replay") {
-      if (haveScript) {
-        fault = "one --replay at a time";
-        return std::nullopt;
-      }
-      options.script = value;
-      haveScript = true;
-      continue;
-    }
-    const bool digits =
-        !value.empty() && value.find_first_not_of("0123456789") == std::string_view::npos;
-    const auto [end, error] =
-        std::from_chars(value.data(), value.data() + value.size(), options.seed);
-    if (haveSeed || !digits || error != std::errc{} || end != value.data() + value.size()) {
-      fault =
-          "--seed takes one whole number from 0 to 4294967295, not '" + std::string(value) + "'";
-      return std::nullopt;
-    }
-    haveSeed = true;
-  }
-  if (!haveScript) {
-    fault = "--seed without --replay";
-    return std::nullopt;
-  }
-  return options;
 }
 
 // A folder or a device that cannot be read counts as unreadable, not as an empty script.
@@ -236,33 +185,21 @@ class Player {
 
 }  // namespace
 
-bool ReplayRequested(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--replay") return true;
-  }
-  return false;
-}
-
-int RunReplay(int argc, char** argv) {
-  std::string fault;
-  const std::optional<Options> options = ReadOptions(argc, argv, fault);
-  if (!options) return Unusable(fault + "\n" + USAGE);
-
+int RunReplay(const game::CommandLine& line) {
   std::string text;
-  if (!ReadWholeFile(options->script, text)) {
-    return Unusable("cannot read the replay script " + options->script + ": " +
-                    std::strerror(errno));
+  if (!ReadWholeFile(line.replay, text)) {
+    return Unusable("cannot read the replay script " + line.replay + ": " + std::strerror(errno));
   }
   game::ReplayScript script;
   game::ReplayError error;
   if (!game::ParseReplayScript(text, script, error)) {
-    return Unusable(options->script + ":" + std::to_string(error.line) + ": " + error.message);
+    return Unusable(line.replay + ":" + std::to_string(error.line) + ": " + error.message);
   }
 
   platform::null::NullBackend backend;
   if (!game::StartUp()) return 0;
   // The window's creation seeded from the time; a replay needs the same draws everywhere.
-  game::SeedRandom(options->seed);
+  game::SeedRandom(line.seed.value_or(DEFAULT_SEED));
 
   Player player(backend, script);
   player.Start();

@@ -1,19 +1,17 @@
 #pragma once
 // The replay mode: the whole game, headless, fed from a script instead of a desktop.
 //   garden --replay SCRIPT [--seed N]
+#include "app/command_line.h"
 
 namespace program {
 
-// Exit code of a command line or a script that cannot be played.
+// Exit code of a script that cannot be played.
 constexpr int REPLAY_UNUSABLE = 2;
-
-// Whether the command line asks for a replay. Without --replay the command line is ignored.
-bool ReplayRequested(int argc, char** argv);
 
 // Plays the replay the command line names on the null backend: the game's own start-up,
 // loop, ticks, window procedure and shutdown, in window mode, on a clock that makes one tick
-// due per loop pass, with the random generator seeded with N (1 unless given). 0 when it ran,
-// REPLAY_UNUSABLE, with the reason on standard error, before anything runs.
-int RunReplay(int argc, char** argv);
+// due per loop pass, with the random generator seeded with its seed (1 unless given). 0 when
+// it ran, REPLAY_UNUSABLE, with the reason on standard error, before anything runs.
+int RunReplay(const game::CommandLine& line);
 
 }  // namespace program

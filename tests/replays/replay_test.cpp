@@ -1,7 +1,7 @@
 // The built program in its replay mode, run as a user runs it: in a folder of its own with the
 // atlas under files/, a script fed in, the save file and the shots it leaves behind read back.
 // The golden replays pin the whole game's behaviour: the save file byte for byte, the last
-// frame pixel for pixel.
+// frame pixel for pixel. Also the program's command line, which needs no display either.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -30,6 +30,7 @@ constexpr int DIFFERENCES_SHOWN = 8;
 
 struct Outcome {
   int exitCode = -1;  // 128 + the signal for a program killed by one
+  std::string output;
   std::string errors;
 };
 
@@ -55,10 +56,12 @@ class GameFolder {
   fs::path Work() const { return scratch_.Path() / "work"; }
   fs::path Save() const { return Work() / "files" / "sf.dat"; }
 
-  // The program in the work folder with these arguments; standard error kept, standard
-  // output dropped.
-  Outcome Run(const std::vector<std::string>& arguments) const {
+  // The program in the work folder with these arguments, where no desktop is to be had; both
+  // its outputs kept, standard output in `outputFile` when one is named.
+  Outcome Run(const std::vector<std::string>& arguments, std::string outputFile = "") const {
     const std::string errorsFile = scratch_.PathOf("stderr.txt");
+    const bool keptOutput = outputFile.empty();
+    if (keptOutput) outputFile = scratch_.PathOf("stdout.txt");
     std::vector<char*> argv{const_cast<char*>(PROGRAM)};
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
@@ -66,11 +69,13 @@ class GameFolder {
     const pid_t child = ::fork();
     if (child == 0) {
       const int err = ::open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int out = ::open("/dev/null", O_WRONLY);
+      const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (err < 0 || out < 0 || ::dup2(err, 2) < 0 || ::dup2(out, 1) < 0 ||
           ::chdir(Work().c_str()) != 0) {
         ::_exit(127);
       }
+      for (const char* desktop : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        ::unsetenv(desktop);
       ::alarm(WATCHDOG_SECONDS);
       ::execv(PROGRAM, argv.data());
       ::_exit(127);
@@ -80,6 +85,7 @@ class GameFolder {
     if (child < 0 || ::waitpid(child, &status, 0) != child) return outcome;
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     outcome.errors = ReadFile(errorsFile);
+    if (keptOutput) outcome.output = ReadFile(outputFile);
     return outcome;
   }
 
@@ -258,5 +264,67 @@ TEST(Replay, AnEmptyScriptEndsAtOnce) {
   EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
   EXPECT_EQ(outcome.errors, "");
 }
+
+// --help and --version answer on standard output and end with 0, whatever follows them; an
+// answer that cannot be written is no success.
+TEST(CommandLine, HelpAndVersionAnswerOnStandardOutput) {
+  const GameFolder folder;
+  const Outcome help = folder.Run({"--help", "--no-such-option"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.output.rfind("usage: garden [OPTION]...\n", 0), 0u) << help.output;
+  EXPECT_NE(help.output.find("--data-dir DIR"), std::string::npos) << help.output;
+  EXPECT_EQ(help.errors, "");
+
+  const Outcome version = folder.Run({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.output.rfind("garden ", 0), 0u) << version.output;
+  EXPECT_EQ(version.output.find('\n'), version.output.size() - 1) << version.output;
+  EXPECT_EQ(version.errors, "");
+
+  const Outcome full = folder.Run({"--help"}, "/dev/full");
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_EQ(full.errors, "garden: standard output cannot be written\n");
+}
+
+struct Refusal {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* fault;
+};
+
+const Refusal REFUSALS[] = {
+    {"UnknownOption", {"--bogus"}, "unknown argument '--bogus'"},
+    {"PlainArgument", {"sf.dat"}, "unknown argument 'sf.dat'"},
+    {"UnknownBeforeHelp", {"--bogus", "--help"}, "unknown argument '--bogus'"},
+    {"ScaleZero", {"--scale=0"}, "--scale takes one whole number from 1 to 8, not '0'"},
+    {"DataDirWithoutValue", {"--window", "--data-dir"}, "--data-dir needs a value"},
+    {"HelpWithAValue", {"--help=1"}, "--help takes no value, not '1'"},
+    {"BothModes",
+     {"--window", "--fullscreen"},
+     "--window and --fullscreen: one screen mode at a time"},
+    {"ReplayInAWindow",
+     {"--replay", "a.replay", "--window"},
+     "--window cannot go with --replay, which plays without a window"},
+};
+
+class CommandLineRefusal : public ::testing::TestWithParam<Refusal> {};
+
+// One line naming the fault, then the usage, all on standard error, and exit code 2 before
+// anything runs.
+TEST_P(CommandLineRefusal, SaysWhatIsWrongThenTheUsageAndEndsWith2) {
+  const Refusal& c = GetParam();
+  const GameFolder folder;
+  WriteFile(folder.Work() / "a.replay", "1 key F1\n");
+  const Outcome outcome = folder.Run(c.arguments);
+  EXPECT_EQ(outcome.exitCode, 2);
+  const std::string line = std::string("garden: ") + c.fault + "\nusage: garden [OPTION]...\n";
+  EXPECT_EQ(outcome.errors.rfind(line, 0), 0u) << outcome.errors;
+  EXPECT_NE(outcome.errors.find("--fullscreen "), std::string::npos) << outcome.errors;
+  EXPECT_EQ(outcome.output, "");
+  EXPECT_FALSE(fs::exists(folder.Save()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandLineRefusal, ::testing::ValuesIn(REFUSALS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

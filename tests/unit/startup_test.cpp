@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ class StartUpTest : public gfxtest::GfxTest {
 
   // The program run whole: the window procedure gets what is dispatched, each pass moves the
   // clock 17 ms, and once `frames` frames were presented Esc is pressed.
-  int32_t RunProgram(size_t frames) {
+  int32_t RunProgram(size_t frames, std::optional<game::ScreenModeKind> chosen = {}) {
     shell.procedure = game::MainWindowProc;
     bool activated = false, escaped = false;
     shell.onPeek = [this, frames, &activated, &escaped] {
@@ -70,7 +71,7 @@ class StartUpTest : public gfxtest::GfxTest {
         escaped = true;
       }
     };
-    return game::RunProgram();
+    return game::RunProgram(chosen);
   }
 
   fakes::FakeWindows windows{graphics.log};
@@ -119,6 +120,33 @@ TEST_F(StartUpTest, TheScreenModeChosenInTheDialogIsTheDevicesForm) {
   ASSERT_FALSE(graphics.deviceRequests.empty());
   EXPECT_FALSE(graphics.deviceRequests[0].parameters.windowed);
 }
+
+// A mode chosen before the program runs is the dialog's choice made: no dialog shows, and the
+// device takes that form whatever the mode was.
+class StartUpChosenTest : public StartUpTest,
+                          public ::testing::WithParamInterface<game::ScreenModeKind> {};
+
+TEST_P(StartUpChosenTest, AModeChosenBeforeTakesTheDialogsPlace) {
+  const game::ScreenModeKind mode = GetParam();
+  game::ScreenMode = mode == game::ScreenModeKind::Window ? game::ScreenModeKind::FullScreen
+                                                          : game::ScreenModeKind::Window;
+  dialogs.script = {fakes::FakeDialogs::Clicked(game::ID_EXIT)};  // would end it at once
+  EXPECT_EQ(RunProgram(1, mode), 0);
+  EXPECT_FALSE(Logged("ShowDialog 101"));
+  EXPECT_EQ(game::ScreenMode, mode);
+  ASSERT_EQ(graphics.deviceRequests.size(), 1u);
+  EXPECT_EQ(graphics.deviceRequests[0].parameters.windowed, mode == game::ScreenModeKind::Window);
+  EXPECT_GE(graphics.Calls("Present").size(), 1u);
+  EXPECT_EQ(graphics.log.back(), "DestroyWindow window 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, StartUpChosenTest,
+                         ::testing::Values(game::ScreenModeKind::FullScreen,
+                                           game::ScreenModeKind::Window),
+                         [](const auto& info) {
+                           return info.param == game::ScreenModeKind::Window ? "Window"
+                                                                             : "FullScreen";
+                         });
 
 // Every early end returns 0: EXIT before any window; no device or no keyboard after the steps
 // before them, with nothing released and the system cursor left alone. A dialog that cannot
