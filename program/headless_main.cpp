@@ -11,5 +11,5 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "garden: this build has no display backend; it plays replays only: "
                "garden --replay SCRIPT [--seed N]\n");
-  return 0;
+  return program::EXIT_CANNOT_RUN;
 }

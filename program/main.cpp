@@ -1,5 +1,8 @@
 // The program: the game on the SDL backend, or a replay on the null backend.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "app/startup.h"
 #include "platform/sdl/sdl_backend.h"
@@ -13,6 +16,19 @@ const char* NotYetBuilt(const game::CommandLine& line) {
   if (line.scale != 1) return "--scale is not available yet: the window opens at 640 x 480";
   if (!line.record.empty()) return "--record is not available yet: nothing would be recorded";
   return nullptr;
+}
+
+// What the environment named for a display, as the line that says none came of it shows.
+std::string DisplaysTried() {
+  std::string tried;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(variable);
+    const bool named = value != nullptr && *value != '\0';
+    if (!named && std::string_view(variable) == "SDL_VIDEODRIVER") continue;
+    if (!tried.empty()) tried += ", ";
+    tried += std::string(variable) + (named ? std::string("=") + value : " unset");
+  }
+  return tried;
 }
 
 }  // namespace
@@ -29,9 +45,10 @@ int main(int argc, char** argv) {
   platform::sdl::SdlBackend backend;
   if (!backend.DisplayAvailable()) {
     std::fprintf(stderr,
-                 "garden: no display is available: the game needs a window on an X11 or Wayland "
-                 "desktop (DISPLAY or WAYLAND_DISPLAY)\n");
-    return 0;
+                 "garden: no display is available (%s): the game needs a window on an X11 or "
+                 "Wayland desktop\n",
+                 DisplaysTried().c_str());
+    return program::EXIT_CANNOT_RUN;
   }
   return game::RunProgram(line.screenMode);
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "platform/sdl/sdl_window.h"
@@ -53,6 +54,23 @@ host::EventKind KindOf(const SDL_Event& event) {
   }
 }
 
+bool Named(const char* variable) {
+  const char* value = SDL_getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// SDL's video drivers for the desktops the environment names, in SDL's own order. Wayland's
+// client library finds a socket that is not a path in XDG_RUNTIME_DIR, and says so on standard
+// error when that is missing.
+std::string NamedDesktops() {
+  std::string drivers = Named("DISPLAY") ? "x11" : "";
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  if (Named("WAYLAND_DISPLAY") && (wayland[0] == '/' || (runtime != nullptr && runtime[0] == '/')))
+    drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
 }  // namespace
 
 bool HeadlessVideoDriver() {
@@ -66,13 +84,13 @@ SdlEvents::SdlEvents() {
   // was asked to end (a signal).
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_InitSubSystem(SUBSYSTEMS);
-  videoAvailable_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  // With no display SDL falls back to a driver that draws nowhere; a window there would run
-  // unseen, so only someone who asked for such a driver gets one.
-  if (videoAvailable_ && HeadlessVideoDriver() && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    videoAvailable_ = false;
-  }
+  // Left to itself SDL tries every driver it has: some complain on standard error when their
+  // system is missing, and with no display it ends on one that draws nowhere, where a window
+  // would run unseen. So only the desktops the environment names, unless SDL_VIDEODRIVER says.
+  const std::string desktops = SDL_getenv("SDL_VIDEODRIVER") == nullptr ? NamedDesktops() : "";
+  if (!desktops.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, desktops.c_str());
+  const bool tried = !desktops.empty() || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+  videoAvailable_ = tried && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
 SdlEvents::~SdlEvents() {

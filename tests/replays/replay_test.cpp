@@ -327,4 +327,18 @@ TEST_P(CommandLineRefusal, SaysWhatIsWrongThenTheUsageAndEndsWith2) {
 INSTANTIATE_TEST_SUITE_P(Table, CommandLineRefusal, ::testing::ValuesIn(REFUSALS),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Where the game cannot be played, without a display or in a build that plays only replays,
+// one line says so and the exit code says it failed.
+TEST(CommandLine, WithoutADisplayTheGameEndsWith1AndOneLine) {
+  const GameFolder folder;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, {"--fullscreen", "--verbose"}}) {
+    const Outcome outcome = folder.Run(arguments);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.errors.rfind("garden: ", 0), 0u) << outcome.errors;
+    EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1) << outcome.errors;
+    EXPECT_EQ(outcome.output, "");
+  }
+}
+
 }  // namespace
