@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "garden: %s\n", missing);
     return program::EXIT_UNUSABLE;
   }
-  platform::sdl::SdlBackend backend;
+  platform::sdl::SdlBackend backend(line.verbose);
   if (!backend.DisplayAvailable()) {
     std::fprintf(stderr,
                  "garden: no display is available (%s): the game needs a window on an X11 or "

@@ -1,5 +1,10 @@
 #include "platform/sdl/sdl_backend.h"
 
+#include <SDL.h>
+#include <alsa/asoundlib.h>
+
+#include <cstdio>
+
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_graphics.h"
@@ -8,17 +13,56 @@
 #include "platform/system/system.h"
 
 namespace platform::sdl {
+namespace {
+
+// ALSA tells standard error of every device it cannot open, a dozen lines on a machine without
+// a sound card; SDL's result says as much, and the game runs silent without sound.
+void IgnoreAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// Brought up before SDL loads anything: the libraries it loads later report through it.
+struct QuietLibraries {
+  QuietLibraries() { snd_lib_error_set_handler(IgnoreAlsa); }
+};
+
+// Without an audio output the game runs silent; why is told once, to a player who asked.
+class ToldOutput final : public host::AudioOutput {
+ public:
+  ToldOutput(host::AudioOutput& output, bool tell) : output_(output), tell_(tell) {}
+
+  bool Open() override {
+    if (output_.Open()) return true;
+    const char* why = SDL_GetError();
+    if (tell_) {
+      std::fprintf(stderr, "garden: no sound (%s): the game runs silent\n",
+                   *why != '\0' ? why : "no audio output");
+    }
+    tell_ = false;
+    return false;
+  }
+  void Close() override { output_.Close(); }
+  std::unique_ptr<host::Voice> OpenVoice() override { return output_.OpenVoice(); }
+
+ private:
+  host::AudioOutput& output_;
+  bool tell_;
+};
+
+}  // namespace
 
 struct SdlBackend::Parts {
-  SdlEvents events;  // first: it brings SDL up
+  explicit Parts(bool verbose) : told(audio, verbose) {}
+
+  QuietLibraries quiet;
+  SdlEvents events;  // first of SDL: it brings SDL up
   SdlWindows windows{events};
   SdlPresent present;
   SdlInputHost input;
   SdlAudio audio;
-  system::System system{{events, windows, present, input, audio, audio}};
+  ToldOutput told;
+  system::System system{{events, windows, present, input, told, audio}};
 };
 
-SdlBackend::SdlBackend() : parts_(std::make_unique<Parts>()) {}
+SdlBackend::SdlBackend(bool verbose) : parts_(std::make_unique<Parts>(verbose)) {}
 
 SdlBackend::~SdlBackend() = default;
 

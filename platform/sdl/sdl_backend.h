@@ -8,7 +8,9 @@ namespace platform::sdl {
 
 class SdlBackend {
  public:
-  SdlBackend();
+  // Quiet on standard error where nothing is wrong for the game; `verbose` also tells what it
+  // goes without (no sound output).
+  explicit SdlBackend(bool verbose = false);
   ~SdlBackend();
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;

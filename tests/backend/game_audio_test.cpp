@@ -1,8 +1,9 @@
 // The game started through the SDL backend as the program starts it, on machines where music
-// or all audio output is missing: it goes on, silent.
+// or all audio output is missing: it goes on, silent, and says so only when asked.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "app/startup.h"
 #include "audio/music.h"
@@ -81,5 +82,53 @@ TEST_F(GameWithoutMusic, WithAnOutputThatCannotOpenSoundAndMusicFailAndTheGameGo
   EXPECT_FALSE(game::PlayMusic(tune.c_str(), false));
   RunOnAndShutDown();
 }
+
+struct Silence {
+  const char* name;
+  const char* driver;  // SDL's audio driver
+  bool verbose;
+};
+
+// ALSA finds no device on a machine without a sound card, and would say so in a dozen lines.
+const Silence SILENCES[] = {
+    {"NoDriver", "no-such-driver", false},
+    {"NoDriverVerbose", "no-such-driver", true},
+    {"Alsa", "alsa", false},
+    {"AlsaVerbose", "alsa", true},
+};
+
+class GameSilence : public ::testing::TestWithParam<Silence> {};
+
+// The game without an audio output keeps standard error quiet; asked to be verbose it says in
+// one line that it runs silent, and why. With a sound card ALSA opens, and nothing is said.
+TEST_P(GameSilence, IsToldInOneLineOnlyWhenVerbose) {
+  const Silence& c = GetParam();
+  const ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+  ::testing::internal::CaptureStderr();
+  bool silent = false;
+  {
+    // The game's sound and music brought up and released as start-up and shutdown do.
+    platform::sdl::SdlBackend backend(c.verbose);
+    game::InitSound();
+    game::InitMusic();
+    silent = game::AudioDevice == nullptr;
+    game::ReleaseMusic();
+    game::ReleaseSound();
+  }
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  if (std::string_view(c.driver) == "no-such-driver") {
+    EXPECT_TRUE(silent);
+  }
+  if (!c.verbose || !silent) {
+    EXPECT_EQ(errors, "");
+    return;
+  }
+  EXPECT_EQ(errors.rfind("garden: no sound (", 0), 0u) << errors;
+  EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+  EXPECT_NE(errors.find("): the game runs silent\n"), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GameSilence, ::testing::ValuesIn(SILENCES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

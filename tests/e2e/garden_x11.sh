@@ -10,7 +10,9 @@
 #      into full screen and back, centred by its outer size; Esc ends the program with 0;
 #   3. フルスクリーン, then START: the game starts in full screen;
 #   4. without files/system.dds: a message box saying "files/system.dds" appears, goes on
-#      Return, and the game runs on until Esc.
+#      Return, and the game runs on until Esc;
+#   5. --fullscreen and --window start the game in that form without the dialog.
+# Standard error stays empty where nothing goes wrong for the game (no sound card included).
 # With E2E_SHOTS set to a folder, the dialog, the message box and the window are kept there
 # as XWD files.
 #
@@ -161,9 +163,16 @@ client_size() {  # window: prints WIDTHxHEIGHT
   xwininfo -id "$1" | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w "x" h}'
 }
 
-start_game() {  # folder to run in
-  (cd "$1" && exec "$garden") >"$work/game.out" 2>"$work/game.err" &
+start_game() {  # folder to run in, the program's arguments
+  local folder=$1
+  shift
+  (cd "$folder" && exec "$garden" "$@") >"$work/game.out" 2>"$work/game.err" &
   game_pid=$!
+}
+
+quiet() {  # what ran
+  [ -s "$work/game.err" ] && fail "$1: standard error was not empty"
+  echo "$1: standard error stayed empty"
 }
 
 check_window() {  # prints the window's id
@@ -359,6 +368,7 @@ wait_geometry "$window" \
   "F again gave the window form back, centred by its outer size"
 quit_with_escape "$window"
 echo "Esc ended the program with exit code 0"
+quiet "a whole game"
 
 # 3. Full screen chosen in the dialog by the keys: Tab past EXIT onto the checked radio
 # button, Down to フルスクリーン, Enter for START.
@@ -388,3 +398,27 @@ window=$(check_window) || exit 1
 echo "window $window without the atlas: client area 640x480"
 quit_with_escape "$window"
 echo "without the atlas, Esc ended the program with exit code 0"
+
+# 5. The dialog's choice made on the command line: no dialog shows at any time.
+no_dialog_until_window() {  # prints the game window's id
+  local deadline=$((SECONDS + WAIT_SECONDS)) window
+  while ((SECONDS < deadline)); do
+    [ -z "$(dialog_window)" ] || fail "the screen-mode dialog appeared"
+    window=$(game_window)
+    [ -n "$window" ] && { echo "$window"; return 0; }
+    kill -0 "$game_pid" 2>/dev/null || fail "the program ended before its window opened"
+    sleep 0.05
+  done
+  fail "no window titled '$TITLE' appeared"
+}
+start_game "$(game_folder chosen-full)" --fullscreen
+window=$(no_dialog_until_window) || exit 1
+wait_geometry "$window" "0 0 $SCREEN_W $SCREEN_H" "--fullscreen: the game started in full screen without the dialog"
+quit_with_escape "$window"
+quiet "--fullscreen"
+start_game "$(game_folder chosen-window)" --window
+window=$(no_dialog_until_window) || exit 1
+check_window >/dev/null || exit 1
+echo "--window: the game started in a 640x480 window without the dialog"
+quit_with_escape "$window"
+quiet "--window"
