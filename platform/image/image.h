@@ -34,8 +34,10 @@ bool LoadTextureImage(const char* path, uint32_t colourKey, Image& out,
                       std::string* error = nullptr);
 
 // What every backend drawing with our rasteriser answers for CreateTextureFromFile: a raster
-// texture of the file's texels with the load's colour key.
-Result CreateTextureFromFile(const char* path, const TextureLoadParams& params, Texture** out);
+// texture of the file's texels with the load's colour key. A file that cannot be used says why
+// in `error`: "missing", "not a DDS file", "image too large" ...
+Result CreateTextureFromFile(const char* path, const TextureLoadParams& params, Texture** out,
+                             std::string* error = nullptr);
 
 // An uncompressed A8R8G8B8 DDS file of the image (what our atlas tool writes).
 std::vector<uint8_t> EncodeDdsArgb(const Image& image);

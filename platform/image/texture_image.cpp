@@ -2,7 +2,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "platform/image/image.h"
 #include "platform/raster/raster_device.h"
@@ -13,12 +16,18 @@ namespace {
 // Enough for the header and the first level of the largest texture read.
 constexpr size_t MAX_TEXTURE_FILE_BYTES = DDS_HEADER_BYTES + MAX_DDS_FIRST_LEVEL_BYTES;
 
+// What failed, and the system's reason when it gave one.
+std::string Because(const char* what) {
+  return errno != 0 ? std::string(what) + ": " + std::strerror(errno) : what;
+}
+
 // At most `limit` bytes from the file's start.
 bool ReadFileStart(const char* path, size_t limit, std::vector<uint8_t>& bytes,
                    std::string* error) {
+  errno = 0;
   std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
   if (!file) {
-    if (error) *error = "cannot open the file";
+    if (error) *error = errno == ENOENT ? "missing" : Because("cannot open it");
     return false;
   }
   bytes.clear();
@@ -33,8 +42,8 @@ bool ReadFileStart(const char* path, size_t limit, std::vector<uint8_t>& bytes,
     bytes.insert(bytes.end(), chunk, chunk + got);
   }
   const bool readError = std::ferror(file) != 0;
+  if (error && readError) *error = Because("cannot read it");
   std::fclose(file);
-  if (error && readError) *error = "cannot read the file";
   return !readError;
 }
 
@@ -53,11 +62,12 @@ bool LoadTextureImage(const char* path, uint32_t colourKey, Image& out, std::str
   return true;
 }
 
-Result CreateTextureFromFile(const char* path, const TextureLoadParams& params, Texture** out) {
+Result CreateTextureFromFile(const char* path, const TextureLoadParams& params, Texture** out,
+                             std::string* error) {
   if (path == nullptr || out == nullptr) return RESULT_INVALID_CALL;
   *out = nullptr;
   Image image;
-  if (!LoadTextureImage(path, params.colourKey, image)) return RESULT_FAIL;
+  if (!LoadTextureImage(path, params.colourKey, image, error)) return RESULT_FAIL;
   *out =
       raster::CreateRasterTexture(image.width, image.height, image.argb.data(), params.mipLevels);
   return *out != nullptr ? RESULT_OK : RESULT_FAIL;

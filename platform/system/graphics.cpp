@@ -1,5 +1,8 @@
 #include "platform/system/graphics.h"
 
+#include <cstdio>
+#include <string>
+
 #include "platform/image/image.h"
 #include "platform/raster/raster_device.h"
 #include "platform/system/windows.h"
@@ -108,7 +111,12 @@ Result Graphics::CreateFrameBracket(GraphicsDevice* device, FrameBracket** out) 
 Result Graphics::CreateTextureFromFile(GraphicsDevice* device, const char* path,
                                        const TextureLoadParams& params, Texture** out) {
   if (device == nullptr) return RESULT_INVALID_CALL;
-  return image::CreateTextureFromFile(path, params, out);
+  std::string error;
+  const Result result = image::CreateTextureFromFile(path, params, out, &error);
+  // The game's box names only the file; the reason goes where a player can look it up.
+  if (Failed(result) && !error.empty())
+    std::fprintf(stderr, "garden: cannot load the texture %s: %s\n", path, error.c_str());
+  return result;
 }
 
 Result Graphics::CreateFont(GraphicsDevice* device, const FontDesc& desc, Font** out) {

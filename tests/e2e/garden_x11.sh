@@ -10,7 +10,7 @@
 #      into full screen and back, centred by its outer size; Esc ends the program with 0;
 #   3. フルスクリーン, then START: the game starts in full screen;
 #   4. without files/system.dds: a message box saying "files/system.dds" appears, goes on
-#      Return, and the game runs on until Esc;
+#      Return, and the game runs on until Esc; standard error has one line, the path and why;
 #   5. --fullscreen and --window start the game in that form without the dialog.
 # Standard error stays empty where nothing goes wrong for the game (no sound card included).
 # With E2E_SHOTS set to a folder, the dialog, the message box and the window are kept there
@@ -398,6 +398,10 @@ window=$(check_window) || exit 1
 echo "window $window without the atlas: client area 640x480"
 quit_with_escape "$window"
 echo "without the atlas, Esc ended the program with exit code 0"
+said=$(cat "$work/game.err")
+[ "$said" = "garden: cannot load the texture files/system.dds: missing" ] ||
+  fail "without the atlas, standard error is not the one line with the path and the reason"
+echo "without the atlas, standard error said: $said"
 
 # 5. The dialog's choice made on the command line: no dialog shows at any time.
 no_dialog_until_window() {  # prints the game window's id

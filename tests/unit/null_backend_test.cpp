@@ -1,6 +1,9 @@
 #include "platform/null/null_backend.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -337,5 +340,50 @@ TEST_F(NullBackendTest, RunsTheGameHeadlessWithItsOwnClockAndQueue) {
   game::ShutDown();
   game::AppActive = false;
 }
+
+struct BadAtlas {
+  const char* name;
+  void (*make)(const std::filesystem::path& atlas);  // what lies at files/system.dds
+  const char* reason;
+};
+
+const BadAtlas BAD_ATLASES[] = {
+    {"Missing", [](const std::filesystem::path&) {}, "missing"},
+    {"AFolder",
+     [](const std::filesystem::path& atlas) { std::filesystem::create_directory(atlas); },
+     "cannot read it: Is a directory"},
+    {"NotADdsFile",
+     [](const std::filesystem::path& atlas) {
+       std::ofstream(atlas, std::ios::binary) << std::string(200, 'x');
+     },
+     "not a DDS file"},
+    {"CutShort",
+     [](const std::filesystem::path& atlas) { std::ofstream(atlas, std::ios::binary) << "DDS "; },
+     "file shorter than a DDS header"},
+};
+
+class NullBackendAtlas : public ::testing::TestWithParam<BadAtlas> {};
+
+// An atlas that cannot be used keeps its box naming the file alone, and standard error gets
+// one line more: the path tried and why it failed.
+TEST_P(NullBackendAtlas, TheBoxNamesTheFileAndOneLineSaysWhy) {
+  const BadAtlas& c = GetParam();
+  const testsupport::TempFolder scratch("garden-null-atlas");
+  const testsupport::InFolder inScratch(scratch.Path());
+  std::filesystem::create_directory("files");
+  c.make("files/system.dds");
+  platform::null::NullBackend backend;
+  ::testing::internal::CaptureStderr();
+  const bool started = game::StartUp();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(started);
+  EXPECT_EQ(backend.shell.messageBoxes, std::vector<std::string>{"files/system.dds"});
+  EXPECT_EQ(errors, std::string("garden: cannot load the texture files/system.dds: ") + c.reason +
+                        "\nfiles/system.dds\n");
+  game::ShutDown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NullBackendAtlas, ::testing::ValuesIn(BAD_ATLASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -95,4 +95,31 @@ TEST_F(TextureImage, ReadsNoFurtherThanTheLargestFirstLevel) {
   EXPECT_NE(error.find("truncated"), std::string::npos) << error;
 }
 
+// Each way a file fails has its own reason, which the player is shown.
+TEST_F(TextureImage, EachFailureSaysWhy) {
+  Image huge;
+  huge.width = 1;
+  huge.height = 1;
+  huge.argb = {0};
+  std::vector<uint8_t> tooLarge = platform::image::EncodeDdsArgb(huge);
+  tooLarge[16] = 0x01;  // the width field: 65537 texels across
+  tooLarge[18] = 0x01;
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {(dir_ / "missing.dds").string(), "missing"},
+      {dir_.string(), "cannot read it: Is a directory"},
+      {Write("short.dds", {'D', 'D', 'S', ' ', 1, 2, 3}), "file shorter than a DDS header"},
+      {Write("png.dds", std::vector<uint8_t>(200, 0x89)), "not a DDS file"},
+      {Write("huge.dds", tooLarge), "image too large"},
+  };
+  for (const auto& c : cases) {
+    Image image;
+    std::string error;
+    EXPECT_FALSE(LoadTextureImage(c.path.c_str(), 0, image, &error)) << c.path;
+    EXPECT_EQ(error, c.reason) << c.path;
+  }
+}
+
 }  // namespace
