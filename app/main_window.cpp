@@ -33,8 +33,8 @@ void HandleKey(uint32_t key) {
       ResetDevice();
       ApplyScreenMode(ScreenMode);
       break;
-    case KEY_F1: SaveGarden(SAVE_FILE); break;
-    case KEY_F2: LoadGarden(SAVE_FILE); break;
+    case KEY_F1: SaveGarden(DataPath(SAVE_FILE).c_str()); break;
+    case KEY_F2: LoadGarden(DataPath(SAVE_FILE).c_str()); break;
     case KEY_F5: GrowthSpeed = WrapAdd(GrowthSpeed, 1) % 2; break;
     default: break;
   }
@@ -52,7 +52,7 @@ void CreateMainWindow() {
   MainWindow = windows.CreateWindow(WINDOW_TITLE, MainWindowProc,
                                     desktopWidth / 2 - platform::CLIENT_WIDTH / 2,
                                     desktopHeight / 2 - platform::CLIENT_HEIGHT / 2);
-  windows.SetWindowIcon(MainWindow, WINDOW_ICON_FILE);
+  windows.SetWindowIcon(MainWindow, DataPath(WINDOW_ICON_FILE).c_str());
 }
 
 void MainWindowProc(const platform::Message& message) {

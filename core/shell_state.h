@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/shell.h"
 
@@ -13,6 +14,7 @@ struct CoreLayerState {
   platform::WindowHandle mainWindow = nullptr;
   bool appActive = false;
   ScreenModeKind screenMode = ScreenModeKind::Window;
+  std::string dataFolder;  // the folder that holds files/; empty for the working folder
 };
 
 extern CoreLayerState CoreLayer;
@@ -25,5 +27,11 @@ inline constexpr platform::WindowHandle& MainWindow = CoreLayer.mainWindow;
 // Written by the window procedure on activation changes; read by the loop before each tick.
 inline constexpr bool& AppActive = CoreLayer.appActive;
 inline constexpr ScreenModeKind& ScreenMode = CoreLayer.screenMode;
+// Set once before start-up, when the command line names one.
+inline constexpr std::string& DataFolder = CoreLayer.dataFolder;
+
+// A data file named as the game names it ("files/sf.dat"): as it is, relative to the working
+// folder, or under DataFolder when one was named.
+std::string DataPath(const char* file);
 
 }  // namespace game

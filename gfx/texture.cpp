@@ -1,6 +1,7 @@
 #include "gfx/texture.h"
 
 #include "core/handle.h"
+#include "core/shell_state.h"
 #include "gfx/device.h"
 
 namespace game {
@@ -39,6 +40,6 @@ void LoadTexture(const char* fileName, int32_t slot) {
   entry->texture = texture;
 }
 
-void LoadSystemTextures() { LoadTexture(SYSTEM_TEXTURE_FILE, 0); }
+void LoadSystemTextures() { LoadTexture(DataPath(SYSTEM_TEXTURE_FILE).c_str(), 0); }
 
 }  // namespace game

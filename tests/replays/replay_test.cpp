@@ -132,6 +132,7 @@ TEST_P(GoldenReplay, LeavesTheSaveFileAndTheLastFrameOfItsGolden) {
   const GameFolder folder;
   const Outcome outcome = folder.Run({"--replay", golden.string() + ".replay"});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
+  EXPECT_EQ(outcome.errors, "");  // nothing went wrong, so nothing is said
 
   const std::string saved = ReadFile(folder.Save());
   const std::string expected = ReadFile(golden.string() + ".sf.dat");
@@ -147,6 +148,21 @@ TEST_P(GoldenReplay, LeavesTheSaveFileAndTheLastFrameOfItsGolden) {
                      "`cmake --build <build> --target golden_replays` and look at them before "
                      "committing them.";
   }
+}
+
+// Named with --data-dir, another folder holds files/: the atlas is read and the save written
+// there, while the shots stay relative to the working folder, which holds no files/ at all.
+TEST(Replay, ADataFolderElsewhereHoldsTheAtlasAndTheSave) {
+  const fs::path golden = fs::path(REPLAY_DIR) / "sow_grow_save";
+  const GameFolder here, data;
+  fs::remove_all(here.Work() / "files");
+  const Outcome outcome = here.Run(
+      {"--data-dir", data.Work().string(), "--replay", golden.string() + ".replay", "--verbose"});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.errors;
+  EXPECT_EQ(outcome.errors, "");
+  EXPECT_EQ(ReadFile(data.Save()), ReadFile(golden.string() + ".sf.dat"));
+  EXPECT_FALSE(fs::exists(here.Work() / "files"));
+  ExpectSamePixels(here.Work() / "final.png", golden.string() + ".png", "data_folder.actual.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, GoldenReplay,
@@ -305,6 +321,10 @@ const Refusal REFUSALS[] = {
     {"ReplayInAWindow",
      {"--replay", "a.replay", "--window"},
      "--window cannot go with --replay, which plays without a window"},
+    {"DataDirMissing",
+     {"--data-dir=nowhere", "--replay", "a.replay"},
+     "--data-dir 'nowhere' is not a folder"},
+    {"DataDirAFile", {"--data-dir", "a.replay"}, "--data-dir 'a.replay' is not a folder"},
 };
 
 class CommandLineRefusal : public ::testing::TestWithParam<Refusal> {};

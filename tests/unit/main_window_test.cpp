@@ -139,6 +139,34 @@ TEST_F(MainWindowTest, F1SavesTheGardenAndF2LoadsItBack) {
   EXPECT_EQ(game::GardenGrid[3][4].red, 255);
 }
 
+// With a data folder named, the save file and the icon are under it, not in the working
+// folder, whatever the folder's name looks like.
+TEST_F(MainWindowTest, ANamedDataFolderHoldsTheSaveFileAndTheIcon) {
+  for (const std::string folder : {"elsewhere", "elsewhere/", "two words"}) {
+    SCOPED_TRACE(folder);
+    std::filesystem::create_directories(std::filesystem::path(folder) / "files");
+    game::DataFolder = folder;
+    const std::string save = (std::filesystem::path(folder) / game::SAVE_FILE).string();
+    game::ResetGarden();
+    game::GardenGrid[1][2].stage = 4;
+    Key(game::KEY_F1);
+    EXPECT_EQ(std::filesystem::file_size(save), 6720u);
+    EXPECT_FALSE(std::filesystem::exists(game::SAVE_FILE));
+    game::ResetGarden();
+    Key(game::KEY_F2);
+    EXPECT_EQ(game::GardenGrid[1][2].stage, 4);
+
+    windows.log.clear();
+    game::CreateMainWindow();
+    const std::string icon =
+        " " + (std::filesystem::path(folder) / game::WINDOW_ICON_FILE).string();
+    EXPECT_TRUE(std::any_of(windows.log.begin(), windows.log.end(), [&icon](const auto& line) {
+      return line.rfind("SetWindowIcon ", 0) == 0 && line.ends_with(icon);
+    })) << testing::PrintToString(windows.log);
+    std::filesystem::remove_all(folder);
+  }
+}
+
 // A save that cannot be written tells the player nothing: one line on standard error only.
 TEST_F(MainWindowTest, F1OverAFolderShowsNoMessageAndLeavesTheGardenAndTheFolder) {
   game::ResetGarden();
