@@ -51,10 +51,15 @@ class AdditiveFeedback {
 };
 
 constinit AdditiveFeedback Generator{1};
+constinit uint32_t LastSeed = 1;
 
 }  // namespace
 
 int32_t Random() { return Generator.Next(); }
-void SeedRandom(uint32_t seed) { Generator.Seed(seed); }
+void SeedRandom(uint32_t seed) {
+  Generator.Seed(seed);
+  LastSeed = seed;
+}
+uint32_t RandomSeed() { return LastSeed; }
 
 }  // namespace game

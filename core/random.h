@@ -9,5 +9,7 @@ namespace game {
 // them. Until the first SeedRandom it draws as seeded with 1, and seed 0 counts as 1.
 int32_t Random();
 void SeedRandom(uint32_t seed);
+// The seed of the last SeedRandom, 1 before any: what a recording needs to draw the same again.
+uint32_t RandomSeed();
 
 }  // namespace game

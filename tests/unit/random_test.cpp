@@ -16,6 +16,19 @@ TEST(Random, SameSeedReplaysTheSameDraws) {
   for (int32_t v : first) EXPECT_EQ(game::Random(), v);
 }
 
+// A recording keeps the seed, not the draws: seeding with it again draws the same, for seeds
+// the window's clock gives and the ends of the range alike.
+TEST(Random, TheSeedKeptDrawsTheSameAgain) {
+  for (const uint32_t seed : {1700000000u, 0u, 4294967295u}) {
+    game::SeedRandom(seed);
+    EXPECT_EQ(game::RandomSeed(), seed);
+    int32_t first[4];
+    for (int32_t& v : first) v = game::Random();
+    game::SeedRandom(game::RandomSeed());
+    for (int32_t v : first) EXPECT_EQ(game::Random(), v) << "seed " << seed;
+  }
+}
+
 TEST(Random, DrawsAreNonNegative) {
   game::SeedRandom(99);
   for (int i = 0; i < 1000; ++i) EXPECT_GE(game::Random(), 0);
