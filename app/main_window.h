@@ -19,6 +19,8 @@ constexpr uint32_t KEY_F = 70;
 constexpr uint32_t KEY_F1 = 112;
 constexpr uint32_t KEY_F2 = 113;
 constexpr uint32_t KEY_F5 = 116;
+// The program's screenshot key, which the window leaves alone.
+constexpr uint32_t KEY_F12 = 123;
 
 // Creates the main window in the window form, with its icon, into MainWindow.
 void CreateMainWindow();

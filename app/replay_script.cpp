@@ -26,12 +26,18 @@ constexpr Name GAME_KEYS[] = {
     {"Left", platform::KEYCODE_LEFT},     {"Right", platform::KEYCODE_RIGHT},
 };
 
-// The keys the main window acts on, by virtual-key code.
+// The keys the main window acts on, and the program's screenshot key, by virtual-key code.
 constexpr Name WINDOW_KEYS[] = {
-    {"Esc", KEY_ESCAPE}, {"F", KEY_F}, {"F1", KEY_F1}, {"F2", KEY_F2}, {"F5", KEY_F5},
+    {"Esc", KEY_ESCAPE}, {"F", KEY_F},   {"F1", KEY_F1},
+    {"F2", KEY_F2},      {"F5", KEY_F5}, {"F12", KEY_F12},
 };
 
 constexpr Name BUTTONS[] = {{"left", REPLAY_BUTTON_LEFT}, {"right", REPLAY_BUTTON_RIGHT}};
+
+constexpr Name SCREENS[] = {
+    {"window", static_cast<uint32_t>(ScreenModeKind::Window)},
+    {"fullscreen", static_cast<uint32_t>(ScreenModeKind::FullScreen)},
+};
 
 template <typename Entry, size_t N>
 const Entry* Find(const Entry (&entries)[N], std::string_view word) {
@@ -39,6 +45,15 @@ const Entry* Find(const Entry (&entries)[N], std::string_view word) {
     if (entry.name == word) return &entry;
   }
   return nullptr;
+}
+
+// The name of a code, "?" for one the table lacks.
+template <size_t N>
+std::string_view NameOf(const Name (&names)[N], uint32_t code) {
+  for (const Name& name : names) {
+    if (name.code == code) return name.name;
+  }
+  return "?";
 }
 
 // The names as a fault lists them: "a, b, c".
@@ -114,6 +129,34 @@ std::string ReadPoint(std::string_view name, std::string_view rest, ReplayEvent&
   return {};
 }
 
+std::string ReadWheel(std::string_view name, std::string_view rest, ReplayEvent& event) {
+  const std::vector<std::string_view> words = Words(rest);
+  if (words.size() != 1) return std::string(name) + " takes how far the wheel turned, 120 a notch";
+  if (!ParseWhole(words[0], event.x)) return Quoted(words[0]) + " is not a whole number";
+  return {};
+}
+
+// Digits only, as --seed takes them.
+std::string ReadSeed(std::string_view name, std::string_view rest, ReplayEvent& event) {
+  const std::vector<std::string_view> words = Words(rest);
+  const std::string range = " takes one whole number from 0 to 4294967295";
+  if (words.size() != 1) return std::string(name) + range;
+  const bool digits = words[0].find_first_not_of("0123456789") == std::string_view::npos;
+  if (!digits || !ParseWhole(words[0], event.code))
+    return std::string(name) + range + ", not " + Quoted(words[0]);
+  return {};
+}
+
+std::string ReadScreen(std::string_view name, std::string_view rest, ReplayEvent& event) {
+  const std::vector<std::string_view> words = Words(rest);
+  const std::string listed = " (" + List(SCREENS) + ")";
+  if (words.size() != 1) return std::string(name) + " takes one screen mode" + listed;
+  const Name* screen = Find(SCREENS, words[0]);
+  if (screen == nullptr) return Quoted(words[0]) + " is not a screen mode" + listed;
+  event.code = screen->code;
+  return {};
+}
+
 std::string ReadButton(std::string_view name, std::string_view rest, ReplayEvent& event) {
   const std::vector<std::string_view> words = Words(rest);
   if (words.size() != 1) return std::string(name) + " takes one button, left or right";
@@ -163,8 +206,13 @@ constexpr EventForm EVENTS[] = {
     {"release", ReplayAction::Release, ReadButton}, {"hold", ReplayAction::Hold, ReadGameKey},
     {"lift", ReplayAction::Lift, ReadGameKey},      {"key", ReplayAction::Key, ReadWindowKey},
     {"shot", ReplayAction::Shot, ReadPath},         {"quit", ReplayAction::Quit, ReadNothing},
-    {"memory", ReplayAction::Memory, ReadNothing},
+    {"memory", ReplayAction::Memory, ReadNothing},  {"wheel", ReplayAction::Wheel, ReadWheel},
+    {"seed", ReplayAction::Seed, ReadSeed},         {"screen", ReplayAction::Screen, ReadScreen},
 };
+
+bool IsStartUp(ReplayAction action) {
+  return action == ReplayAction::Seed || action == ReplayAction::Screen;
+}
 
 // Digits only, so that a sign or a fraction is not taken for a tick.
 std::string ReadTick(std::string_view word, uint32_t& tick) {
@@ -176,7 +224,6 @@ std::string ReadTick(std::string_view word, uint32_t& tick) {
     return "tick " + std::string(word) + " is beyond the last one, " +
            std::to_string(std::numeric_limits<uint32_t>::max());
   }
-  if (tick == 0) return "ticks count from 1";
   return {};
 }
 
@@ -189,7 +236,18 @@ std::string ParseLine(std::string_view rest, ReplayEvent& event) {
   const EventForm* form = Find(EVENTS, word);
   if (form == nullptr) return "unknown event " + Quoted(word) + " (" + List(EVENTS) + ")";
   event.action = form->action;
+  if (event.tick == 0 && !IsStartUp(form->action))
+    return "ticks count from 1; tick 0, the start-up, takes only seed and screen";
+  if (event.tick != 0 && IsStartUp(form->action))
+    return std::string(form->name) + " goes at tick 0, the start-up";
   return form->read(form->name, rest, event);
+}
+
+// The start-up's events set the script's start-up instead of joining its events.
+bool TakeStartUp(const ReplayEvent& event, ReplayScript& script) {
+  if (event.action == ReplayAction::Seed) script.seed = event.code;
+  if (event.action == ReplayAction::Screen) script.screen = static_cast<ScreenModeKind>(event.code);
+  return IsStartUp(event.action);
 }
 
 }  // namespace
@@ -233,6 +291,7 @@ bool ParseReplayScript(std::string_view text, ReplayScript& script, ReplayError&
                               std::to_string(script.events.back().line) +
                               ": events go in tick order");
     }
+    if (TakeStartUp(event, script)) continue;
     if (event.action == ReplayAction::Quit && !quits) {
       quits = true;
       quitTick = event.tick;
@@ -241,6 +300,37 @@ bool ParseReplayScript(std::string_view text, ReplayScript& script, ReplayError&
     script.events.push_back(std::move(event));
   }
   return true;
+}
+
+std::string FormatReplayEvent(const ReplayEvent& event) {
+  std::string line = std::to_string(event.tick);
+  for (const EventForm& form : EVENTS) {
+    if (form.action != event.action) continue;
+    line += ' ';
+    line += form.name;
+  }
+  const auto add = [&line](std::string_view word) {
+    line += ' ';
+    line += word;
+  };
+  switch (event.action) {
+    case ReplayAction::Move:
+      add(std::to_string(event.x));
+      add(std::to_string(event.y));
+      break;
+    case ReplayAction::Press:
+    case ReplayAction::Release: add(NameOf(BUTTONS, event.code)); break;
+    case ReplayAction::Hold:
+    case ReplayAction::Lift: add(NameOf(GAME_KEYS, event.code)); break;
+    case ReplayAction::Key: add(NameOf(WINDOW_KEYS, event.code)); break;
+    case ReplayAction::Shot: add(event.path); break;
+    case ReplayAction::Wheel: add(std::to_string(event.x)); break;
+    case ReplayAction::Seed: add(std::to_string(event.code)); break;
+    case ReplayAction::Screen: add(NameOf(SCREENS, event.code)); break;
+    case ReplayAction::Quit:
+    case ReplayAction::Memory: break;
+  }
+  return line;
 }
 
 }  // namespace game

@@ -1,12 +1,15 @@
 #pragma once
 // Replay scripts: what a headless run of the game is fed, one event a line,
 //   TICK EVENT [ARGS]   # a comment runs to the end of the line
-// read whole before anything runs. Text to records and nothing else: no platform behind it,
-// so any input can be thrown at it.
+// read whole before anything runs, and written line by line by a recording. Text to records and
+// nothing else: no platform behind it, so any input can be thrown at it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/shell_state.h"
 
 namespace game {
 
@@ -20,11 +23,15 @@ enum class ReplayAction : uint8_t {
   Shot,     // the back buffer, once the tick has run, into the PNG file `path`
   Quit,     // the run ends once the tick has run
   Memory,   // once the tick has run, the resident size and the fonts' caches on standard error
+  Wheel,    // the wheel turned by `x` (WHEEL_NOTCH a notch) for the tick's mouse read
+  Seed,     // start-up (tick 0): the random generator seeded with `code`
+  Screen,   // start-up (tick 0): the game shown in ScreenModeKind `code`
 };
 
 struct ReplayEvent {
-  uint32_t tick =
-      0;  // the first tick is 1; the event applies before it runs (Shot, Quit, Memory: after)
+  // The first tick is 1; the event applies before it runs (Shot, Quit, Memory: after). Tick 0
+  // is the start-up, Seed's and Screen's only tick.
+  uint32_t tick = 0;
   ReplayAction action = ReplayAction::Quit;
   int32_t x = 0, y = 0;
   uint32_t code = 0;
@@ -33,10 +40,14 @@ struct ReplayEvent {
 };
 
 struct ReplayScript {
-  // In tick order, and within a tick in the order written.
+  // In tick order, and within a tick in the order written; the start-up's are below instead.
   std::vector<ReplayEvent> events;
   // The run ends after this tick: the quit's, or else the last event's; 0 runs no tick.
   uint32_t lastTick = 0;
+  // The start-up: the seed the window's creation drew, if the script says, and the screen mode
+  // chosen (the window unless it says). The last of each counts.
+  std::optional<uint32_t> seed;
+  ScreenModeKind screen = ScreenModeKind::Window;
 };
 
 struct ReplayError {
@@ -52,5 +63,9 @@ constexpr uint32_t REPLAY_BUTTON_RIGHT = 1;
 // `script` is then left empty. Ticks must not go backwards, and nothing may follow a quit's
 // tick.
 bool ParseReplayScript(std::string_view text, ReplayScript& script, ReplayError& error);
+
+// One event as its line, without a comment or a line end; what ParseReplayScript reads back as
+// the same event. A Shot's path must hold no '#' and no line end.
+std::string FormatReplayEvent(const ReplayEvent& event);
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +61,20 @@ class Player {
       : backend_(backend), script_(script) {}
 
   uint32_t TicksRun() const { return ticksRun_; }
+
+  // Whether the game quit before some event could act: an input or a key not given, or a shot
+  // or a memory line of a tick that never ran. A quit the game came to first is no loss.
+  bool LeftUnplayed() const {
+    const auto& events = script_.events;
+    for (size_t i = before_; i < events.size(); ++i) {
+      if (!IsAfterTick(events[i])) return true;
+    }
+    // Every event from after_ on belongs to a tick that did not run.
+    for (size_t i = after_; i < events.size(); ++i) {
+      if (IsAfterTick(events[i]) && events[i].action != game::ReplayAction::Quit) return true;
+    }
+    return false;
+  }
 
   void Start() {
     // As a desktop activates a window it has just shown.
@@ -125,9 +140,16 @@ class Player {
         backend_.shell.queue.push_back(
             {game::MainWindow, platform::MessageKind::KeyDown, event.code, 0});
         break;
+      case ReplayAction::Wheel:
+        // Turns add up as the devices add them, held at the ends.
+        backend_.input.wheel = static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t{backend_.input.wheel} + event.x, INT32_MIN, INT32_MAX));
+        break;
       case ReplayAction::Shot:
       case ReplayAction::Quit:
-      case ReplayAction::Memory: break;
+      case ReplayAction::Memory:
+      case ReplayAction::Seed:
+      case ReplayAction::Screen: break;
     }
   }
 
@@ -197,9 +219,11 @@ int RunReplay(const game::CommandLine& line) {
   }
 
   platform::null::NullBackend backend;
+  // As the dialog would have chosen.
+  game::ScreenMode = script.screen;
   if (!game::StartUp()) return 0;
   // The window's creation seeded from the time; a replay needs the same draws everywhere.
-  game::SeedRandom(line.seed.value_or(DEFAULT_SEED));
+  game::SeedRandom(line.seed.value_or(script.seed.value_or(DEFAULT_SEED)));
 
   Player player(backend, script);
   player.Start();
@@ -209,7 +233,7 @@ int RunReplay(const game::CommandLine& line) {
         player.AfterTick();
       },
       [](float ticks) { game::FormatTextSlot(0, ticks); });
-  if (player.TicksRun() < script.lastTick) {
+  if (player.LeftUnplayed()) {
     std::fprintf(stderr, "garden: the game quit after tick %u; the script went on to tick %u\n",
                  player.TicksRun(), script.lastTick);
   }

@@ -190,6 +190,38 @@ TEST(Replay, TheSeedAloneDecidesTheRandomDraws) {
   EXPECT_EQ(saveWith({"--seed", "2"}), two);
 }
 
+// A recording names the seed its window drew; --seed still has the last word.
+TEST(Replay, TheScriptsSeedCountsUnlessTheCommandLineGivesOne) {
+  const GameFolder folder;
+  const auto saveWith = [&folder](const std::string& startUp, std::vector<std::string> seed) {
+    std::filesystem::remove(folder.Save());
+    EXPECT_EQ(folder.Play(startUp + CLICK_AND_SAVE, std::move(seed)).exitCode, 0);
+    return ReadFile(folder.Save());
+  };
+  const std::string two = saveWith("", {"--seed", "2"});
+  ASSERT_EQ(two.size(), 6720u);
+  EXPECT_EQ(saveWith("0 seed 2\n", {}), two);
+  EXPECT_EQ(saveWith("0 seed 7\n0 seed 2\n", {}), two);
+  EXPECT_EQ(saveWith("0 seed 2\n", {"--seed", "1"}), saveWith("", {}));
+}
+
+// A game started in full screen shows what one switched to it shows: its 16-bit picture.
+TEST(Replay, TheScriptsScreenModeIsTheOneTheGameStartsIn) {
+  const GameFolder folder;
+  const auto shot = [&folder](const std::string& script, const char* name) {
+    EXPECT_EQ(folder.Play(script + "3 shot " + name + "\n").exitCode, 0);
+    platform::image::Image frame;
+    EXPECT_TRUE(platform::image::ReadPng((folder.Work() / name).c_str(), frame)) << name;
+    return frame.argb;
+  };
+  const std::vector<uint32_t> started = shot("0 screen fullscreen\n", "started.png");
+  const std::vector<uint32_t> switched = shot("1 key F\n", "switched.png");
+  const std::vector<uint32_t> window = shot("0 screen window\n", "window.png");
+  ASSERT_EQ(started.size(), 640u * 480u);
+  EXPECT_TRUE(started == switched);
+  EXPECT_FALSE(started == window);
+}
+
 // A script with a fault anywhere runs nothing: no save, no shot, though both come before it.
 TEST(Replay, AMalformedScriptEndsWithItsLineAndExitCode2BeforeAnythingRuns) {
   const GameFolder folder;
@@ -249,6 +281,16 @@ TEST(Replay, EscEndsTheReplayWhereTheGameQuits) {
   EXPECT_FALSE(fs::exists(folder.Work() / "three.png"));
   EXPECT_FALSE(fs::exists(folder.Save()));
   EXPECT_NE(outcome.errors.find("quit after tick 2"), std::string::npos) << outcome.errors;
+}
+
+// A recording of a game left with Esc ends with that key: nothing of the script is lost, so
+// nothing is said; keys typed after Esc still act before the game ends, as in a window.
+TEST(Replay, EscAsTheLastEventEndsQuietly) {
+  const GameFolder folder;
+  const Outcome outcome = folder.Play("1 move 5 5\n3 key Esc\n3 key F1\n");
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.errors, "");
+  EXPECT_EQ(ReadFile(folder.Save()).size(), 6720u);
 }
 
 // Shot paths are paths: relative to the working folder or absolute, spaces and all. One that

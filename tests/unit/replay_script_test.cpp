@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ std::string Describe(const ReplayEvent& event) {
     case ReplayAction::Shot: text += "shot [" + event.path + "]"; break;
     case ReplayAction::Quit: text += "quit"; break;
     case ReplayAction::Memory: text += "memory"; break;
+    case ReplayAction::Wheel: text += "wheel " + std::to_string(event.x); break;
+    case ReplayAction::Seed: text += "seed " + std::to_string(event.code); break;
+    case ReplayAction::Screen: text += "screen " + std::to_string(event.code); break;
   }
   return text + " @" + std::to_string(event.line);
 }
@@ -59,9 +63,13 @@ const Valid VALID[] = {
       "1 hold 200 @11", "1 hold 208 @12", "1 hold 203 @13", "2 lift 205 @14"},
      2},
     {"EveryWindowKey",
-     "4 key Esc\n4 key F\n4 key F1\n4 key F2\n4 key F5",
-     {"4 key 27 @1", "4 key 70 @2", "4 key 112 @3", "4 key 113 @4", "4 key 116 @5"},
+     "4 key Esc\n4 key F\n4 key F1\n4 key F2\n4 key F5\n4 key F12",
+     {"4 key 27 @1", "4 key 70 @2", "4 key 112 @3", "4 key 113 @4", "4 key 116 @5", "4 key 123 @6"},
      4},
+    {"WheelBothWaysAndAtTheInt32Limits",
+     "1 wheel 120\n2 wheel -240\n3 wheel -2147483648\n3 wheel 2147483647",
+     {"1 wheel 120 @1", "2 wheel -240 @2", "3 wheel -2147483648 @3", "3 wheel 2147483647 @4"},
+     3},
     // The rest of the line is the file name, inner spaces and all, up to a comment.
     {"ShotTakesTheRestOfTheLine",
      "9 shot  out/my frame.png  # the end",
@@ -129,12 +137,14 @@ const Malformed MALFORMED[] = {
     {"EventInCapitals", "1 Quit", 1, "unknown event 'Quit'"},
     // An event is its whole name, and the faults list every one.
     {"EventCutShort", "1 mov 1 2", 1,
-     "unknown event 'mov' (move, press, release, hold, lift, key, shot, quit, memory)"},
+     "unknown event 'mov' (move, press, release, hold, lift, key, shot, quit, memory, wheel, "
+     "seed, screen)"},
     {"EventRunOn", "1 quits", 1,
-     "unknown event 'quits' (move, press, release, hold, lift, key, shot, quit, memory)"},
+     "unknown event 'quits' (move, press, release, hold, lift, key, shot, quit, memory, wheel, "
+     "seed, screen)"},
     {"EventMissingBeforeAComment", "7 # later", 1,
      "an event is missing after the tick (move, press, release, hold, lift, key, shot, quit, "
-     "memory)"},
+     "memory, wheel, seed, screen)"},
     {"MoveWithoutNumbers", "1 move", 1,
      "move takes X and Y, back-buffer pixels of the client area"},
     {"MoveWithOneNumber", "1 move 5", 1, "move takes X and Y"},
@@ -158,8 +168,8 @@ const Malformed MALFORMED[] = {
      "'Esc' is not a game key (Return, Z, Space, X, C, V, A, S, D, F, Up, Down, Left, Right)"},
     {"KeyAGameOnlyKey", "1 key Z", 1, "'Z' is not a window key"},
     {"KeyTwoKeys", "1 key F1 F2", 1, "key takes one window key"},
-    {"KeyWithoutKey", "1 key", 1, "key takes one window key (Esc, F, F1, F2, F5)"},
-    {"KeyLowerCase", "1 key f1", 1, "'f1' is not a window key (Esc, F, F1, F2, F5)"},
+    {"KeyWithoutKey", "1 key", 1, "key takes one window key (Esc, F, F1, F2, F5, F12)"},
+    {"KeyLowerCase", "1 key f1", 1, "'f1' is not a window key (Esc, F, F1, F2, F5, F12)"},
     {"ShotWithoutFile", "1 shot   # no name", 1, "shot takes the name"},
     {"ShotOfBlanks", "1 shot \t \t", 1, "shot takes the name of the file to write"},
     {"QuitWithArgument", "1 quit now", 1, "quit takes nothing"},
@@ -173,6 +183,23 @@ const Malformed MALFORMED[] = {
      "tick 5 comes after the quit at tick 4"},
     // The first fault is reported, however many follow.
     {"FirstFaultOnly", "1 move 0 0\n2 jump\n3 hop", 2, "'jump'"},
+    {"WheelWithoutAmount", "1 wheel", 1, "wheel takes how far the wheel turned, 120 a notch"},
+    {"WheelByAFraction", "1 wheel 1.5", 1, "'1.5' is not a whole number"},
+    {"WheelBeyondInt32", "1 wheel 2147483648", 1, "'2147483648' is not a whole number"},
+    {"WheelAtTheStartUp", "0 wheel 120", 1, "tick 0, the start-up, takes only seed and screen"},
+    {"MoveAtTheStartUp", "0 move 1 1", 1, "ticks count from 1; tick 0, the start-up"},
+    {"SeedOnATick", "1 seed 5", 1, "seed goes at tick 0, the start-up"},
+    {"ScreenOnATick", "3 screen window", 1, "screen goes at tick 0, the start-up"},
+    {"StartUpAfterATick", "0 seed 5\n1 move 0 0\n0 screen window", 3,
+     "tick 0 comes after tick 1 of line 2"},
+    {"SeedWithoutNumber", "0 seed", 1, "seed takes one whole number from 0 to 4294967295"},
+    {"SeedNegative", "0 seed -1", 1, "from 0 to 4294967295, not '-1'"},
+    {"SeedPlusSigned", "0 seed +1", 1, "not '+1'"},
+    {"SeedTooLarge", "0 seed 4294967296", 1, "not '4294967296'"},
+    {"TwoSeedsOnALine", "0 seed 1 2", 1, "seed takes one whole number"},
+    {"ScreenWithoutMode", "0 screen", 1, "screen takes one screen mode (window, fullscreen)"},
+    {"ScreenInCapitals", "0 screen Window", 1,
+     "'Window' is not a screen mode (window, fullscreen)"},
 };
 
 class ReplayScriptMalformed : public ::testing::TestWithParam<Malformed> {};
@@ -191,6 +218,110 @@ TEST_P(ReplayScriptMalformed, IsRefusedAtItsLineAndLeavesNoEvents) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ReplayScriptMalformed, ::testing::ValuesIn(MALFORMED),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct StartUp {
+  const char* name;
+  std::string text;
+  std::optional<uint32_t> seed;
+  game::ScreenModeKind screen;
+  Lines events;
+};
+
+// Tick 0 is the start-up: it sets the script's seed and screen mode and runs no tick.
+const StartUp START_UPS[] = {
+    {"NoneGiven", "1 quit", std::nullopt, game::ScreenModeKind::Window, {"1 quit @1"}},
+    {"SeedAndScreenBeforeTheTicks",
+     "0 seed 1700000000\n0 screen fullscreen\n1 move 2 3\n1 quit",
+     1700000000u,
+     game::ScreenModeKind::FullScreen,
+     {"1 move 2 3 @3", "1 quit @4"}},
+    {"TheLastOfEachCounts",
+     "0 seed 5\n0 screen fullscreen\n0 seed 0\n0 screen window",
+     0u,
+     game::ScreenModeKind::Window,
+     {}},
+    {"TheLargestSeedWithLeadingZeros",
+     "000 seed 04294967295",
+     4294967295u,
+     game::ScreenModeKind::Window,
+     {}},
+};
+
+class ReplayScriptStartUp : public ::testing::TestWithParam<StartUp> {};
+
+TEST_P(ReplayScriptStartUp, SetsTheSeedAndScreenAndNoEvent) {
+  const StartUp& c = GetParam();
+  game::ReplayScript script;
+  game::ReplayError error;
+  ASSERT_TRUE(game::ParseReplayScript(c.text, script, error))
+      << "line " << error.line << ": " << error.message;
+  EXPECT_EQ(script.seed, c.seed);
+  EXPECT_EQ(script.screen, c.screen);
+  Lines events;
+  for (const ReplayEvent& event : script.events) events.push_back(Describe(event));
+  EXPECT_EQ(events, c.events);
+  EXPECT_EQ(script.lastTick, c.events.empty() ? 0u : script.events.back().tick);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplayScriptStartUp, ::testing::ValuesIn(START_UPS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+ReplayEvent Event(uint32_t tick, ReplayAction action, uint32_t code = 0, int32_t x = 0,
+                  int32_t y = 0, std::string path = {}) {
+  ReplayEvent event;
+  event.tick = tick;
+  event.action = action;
+  event.code = code;
+  event.x = x;
+  event.y = y;
+  event.path = std::move(path);
+  event.line = 1;
+  return event;
+}
+
+struct Formatted {
+  ReplayEvent event;
+  const char* line;
+};
+
+// What a recording writes, one event of every kind, the start-up's included.
+const Formatted FORMATTED[] = {
+    {Event(1, ReplayAction::Move, 0, -5, 479), "1 move -5 479"},
+    {Event(2, ReplayAction::Press, game::REPLAY_BUTTON_LEFT), "2 press left"},
+    {Event(2, ReplayAction::Release, game::REPLAY_BUTTON_RIGHT), "2 release right"},
+    {Event(3, ReplayAction::Hold, 0x39), "3 hold Space"},
+    {Event(3, ReplayAction::Lift, 0xCD), "3 lift Right"},
+    {Event(4, ReplayAction::Key, 123), "4 key F12"},
+    {Event(4, ReplayAction::Key, 27), "4 key Esc"},
+    {Event(5, ReplayAction::Wheel, 0, -240), "5 wheel -240"},
+    {Event(6, ReplayAction::Shot, 0, 0, 0, "my frame.png"), "6 shot my frame.png"},
+    {Event(7, ReplayAction::Memory), "7 memory"},
+    {Event(4294967295u, ReplayAction::Quit), "4294967295 quit"},
+    {Event(0, ReplayAction::Seed, 4294967295u), "0 seed 4294967295"},
+    {Event(0, ReplayAction::Screen, 0), "0 screen fullscreen"},
+    {Event(0, ReplayAction::Screen, 1), "0 screen window"},
+};
+
+// The one event a line holds, the start-up's made an event again.
+ReplayEvent ReadBack(const std::string& line) {
+  game::ReplayScript script;
+  game::ReplayError error;
+  EXPECT_TRUE(game::ParseReplayScript(line, script, error)) << line << ": " << error.message;
+  if (script.seed) return Event(0, ReplayAction::Seed, *script.seed);
+  if (script.events.empty()) return Event(0, ReplayAction::Screen, uint32_t(script.screen));
+  return script.events.front();
+}
+
+class ReplayEventFormat : public ::testing::TestWithParam<Formatted> {};
+
+TEST_P(ReplayEventFormat, IsTheLineThatReadsBackAsTheSameEvent) {
+  const Formatted& c = GetParam();
+  const std::string line = game::FormatReplayEvent(c.event);
+  EXPECT_EQ(line, c.line);
+  EXPECT_EQ(Describe(ReadBack(line)), Describe(c.event));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplayEventFormat, ::testing::ValuesIn(FORMATTED));
 
 // A script read after a failed one starts from nothing, and an error is cleared by success.
 TEST(ReplayScript, EachReadStartsAfresh) {
