@@ -302,6 +302,10 @@ bool ParseReplayScript(std::string_view text, ReplayScript& script, ReplayError&
   return true;
 }
 
+bool IsReplayGameKey(uint32_t code) { return NameOf(GAME_KEYS, code) != "?"; }
+
+bool IsReplayWindowKey(uint32_t code) { return NameOf(WINDOW_KEYS, code) != "?"; }
+
 std::string FormatReplayEvent(const ReplayEvent& event) {
   std::string line = std::to_string(event.tick);
   for (const EventForm& form : EVENTS) {

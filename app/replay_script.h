@@ -64,6 +64,11 @@ constexpr uint32_t REPLAY_BUTTON_RIGHT = 1;
 // tick.
 bool ParseReplayScript(std::string_view text, ReplayScript& script, ReplayError& error);
 
+// Whether a script can name the key: a game key of `hold` and `lift` (a key code), a window key
+// of `key` (a virtual-key code).
+bool IsReplayGameKey(uint32_t code);
+bool IsReplayWindowKey(uint32_t code);
+
 // One event as its line, without a comment or a line end; what ParseReplayScript reads back as
 // the same event. A Shot's path must hold no '#' and no line end.
 std::string FormatReplayEvent(const ReplayEvent& event);
