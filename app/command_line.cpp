@@ -105,12 +105,11 @@ const Option* FindOption(std::string_view name) {
   return nullptr;
 }
 
-// What a replay, which runs without a window, cannot honour.
+// What a replay, which runs without a window, cannot honour. It can be recorded like a game.
 bool ReplayCompatible(const CommandLine& line, std::string& fault) {
   const char* alien = line.screenMode == ScreenModeKind::Window       ? "--window"
                       : line.screenMode == ScreenModeKind::FullScreen ? "--fullscreen"
                       : line.scale != 1                               ? "--scale"
-                      : !line.record.empty()                          ? "--record"
                                                                       : nullptr;
   if (line.replay.empty() || alien == nullptr) return true;
   fault = std::string(alien) + " cannot go with --replay, which plays without a window";

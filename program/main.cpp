@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "platform/sdl/sdl_backend.h"
 #include "program/options.h"
+#include "program/record.h"
 #include "program/replay.h"
 
 namespace {
@@ -14,7 +15,6 @@ namespace {
 // Options read and kept for what is still to be built, refused rather than ignored.
 const char* NotYetBuilt(const game::CommandLine& line) {
   if (line.scale != 1) return "--scale is not available yet: the window opens at 640 x 480";
-  if (!line.record.empty()) return "--record is not available yet: nothing would be recorded";
   return nullptr;
 }
 
@@ -49,6 +49,14 @@ int main(int argc, char** argv) {
                  "Wayland desktop\n",
                  DisplaysTried().c_str());
     return program::EXIT_CANNOT_RUN;
+  }
+  program::Recording recording;
+  if (!line.record.empty()) {
+    std::string fault;
+    if (!recording.Start(line.record, fault)) {
+      std::fprintf(stderr, "garden: %s\n", fault.c_str());
+      return program::EXIT_UNUSABLE;
+    }
   }
   return game::RunProgram(line.screenMode);
 }

@@ -21,6 +21,7 @@
 #include "platform/null/null_backend.h"
 #include "platform/raster/raster_device.h"
 #include "platform/text/font.h"
+#include "program/record.h"
 
 namespace program {
 namespace {
@@ -219,6 +220,9 @@ int RunReplay(const game::CommandLine& line) {
   }
 
   platform::null::NullBackend backend;
+  Recording recording;
+  std::string fault;
+  if (!line.record.empty() && !recording.Start(line.record, fault)) return Unusable(fault);
   // As the dialog would have chosen.
   game::ScreenMode = script.screen;
   if (!game::StartUp()) return 0;

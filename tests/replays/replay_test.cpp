@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -169,6 +170,26 @@ INSTANTIATE_TEST_SUITE_P(Scripts, GoldenReplay,
                          ::testing::Values("sow_grow_save", "palette_water", "reset_icon"),
                          [](const auto& info) { return std::string(info.param); });
 
+// A game recorded while it is played, here a replay, plays back alone to the same save.
+TEST_P(GoldenReplay, RecordedWhilePlayedPlaysBackAloneToTheSameSave) {
+  const std::string name = GetParam();
+  const fs::path golden = fs::path(REPLAY_DIR) / name;
+  const GameFolder folder;
+  const Outcome recorded =
+      folder.Run({"--replay", golden.string() + ".replay", "--record", "recorded.replay"});
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.errors;
+  const std::string expected = ReadFile(golden.string() + ".sf.dat");
+  EXPECT_EQ(ReadFile(folder.Save()), expected);
+  const std::string script = ReadFile(folder.Work() / "recorded.replay");
+  EXPECT_NE(script.find("\n0 seed 1\n"), std::string::npos) << script;
+
+  fs::remove(folder.Save());
+  const Outcome replayed = folder.Run({"--replay", "recorded.replay"});
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.errors;
+  EXPECT_EQ(replayed.errors, "");
+  EXPECT_TRUE(ReadFile(folder.Save()) == expected) << "the recording's save differs";
+}
+
 // The title's click empties the garden with random soil colours: the save shows the draws.
 constexpr const char* CLICK_AND_SAVE = "1 press left\n2 release left\n3 key F1\n";
 
@@ -269,6 +290,73 @@ TEST_P(ReplayCommandLine, ThatCannotBeUsedEndsWithExitCode2AndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ReplayCommandLine, ::testing::ValuesIn(UNUSABLE),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Names in the work folder, the hidden temporary files beside a target among them.
+std::vector<std::string> Listed(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct RefusedRecord {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* says;
+};
+
+const RefusedRecord REFUSED_RECORDS[] = {
+    {"WithoutAFile", {"--record"}, "--record needs a value"},
+    {"Twice", {"--record", "a.rec", "--record", "b.rec"}, "one --record at a time"},
+    {"IntoAFolder", {"--record", "files"}, "cannot record into files: files is not a regular file"},
+    {"ThroughALinkToADevice", {"--record", "device"}, "/dev/null is not a regular file"},
+    {"ThroughALinkToNowhere", {"--record", "nowhere"}, "nowhere is a link that leads nowhere"},
+    {"IntoAMissingFolder", {"--record", "no/such/a.rec"}, "cannot make a file in no/such"},
+};
+
+class ReplayRecordRefused : public ::testing::TestWithParam<RefusedRecord> {};
+
+// Nothing runs and nothing is made or changed; a device behind a link stays a device.
+TEST_P(ReplayRecordRefused, EndsWithExitCode2BeforeAnythingRuns) {
+  const RefusedRecord& c = GetParam();
+  const GameFolder folder;
+  WriteFile(folder.Work() / "a.replay", "1 key F1\n");
+  fs::create_symlink("/dev/null", folder.Work() / "device");
+  fs::create_symlink("no-such-file", folder.Work() / "nowhere");
+  const std::vector<std::string> before = Listed(folder.Work());
+  std::vector<std::string> arguments{"--replay", "a.replay"};
+  arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+  const Outcome outcome = folder.Run(arguments);
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_NE(outcome.errors.find(c.says), std::string::npos) << outcome.errors;
+  EXPECT_EQ(Listed(folder.Work()), before);
+  EXPECT_TRUE(fs::is_symlink(folder.Work() / "device"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplayRecordRefused, ::testing::ValuesIn(REFUSED_RECORDS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An old recording is replaced whole; through a link, the file it leads to is, and the link
+// stays; no temporary file is left beside either.
+TEST(Replay, ARecordingReplacesTheFileALinkLeadsTo) {
+  const GameFolder folder;
+  WriteFile(folder.Work() / "a.replay", "1 move 3 4\n");
+  WriteFile(folder.Work() / "old.rec", std::string(100000, 'x'));
+  WriteFile(folder.Work() / "real.rec", "old");
+  fs::create_symlink("real.rec", folder.Work() / "link.rec");
+  for (const char* file : {"old.rec", "link.rec"}) {
+    EXPECT_EQ(folder.Run({"--replay", "a.replay", "--record", file}).exitCode, 0);
+  }
+  const std::string expected =
+      "# A game as it was played: --replay this file to play it again.\n"
+      "0 screen window\n0 seed 1\n1 move 3 4\n1 quit\n";
+  EXPECT_EQ(ReadFile(folder.Work() / "old.rec"), expected);
+  EXPECT_EQ(ReadFile(folder.Work() / "real.rec"), expected);
+  EXPECT_TRUE(fs::is_symlink(folder.Work() / "link.rec"));
+  EXPECT_EQ(Listed(folder.Work()),
+            (std::vector<std::string>{"a.replay", "files", "link.rec", "old.rec", "real.rec"}));
+}
 
 // Esc quits the game before the tick it was given for, as in a window: nothing of that tick
 // or later happens, and the run still ends with 0.

@@ -94,6 +94,13 @@ const Accepted ACCEPTED[] = {
        c.replay = "s.replay";
        c.seed = 4294967295u;
      }},
+    // A replay is recorded as a game is.
+    {"ReplayRecorded",
+     {"--record", "r", "--replay", "s"},
+     [](CommandLine& c) {
+       c.record = "r";
+       c.replay = "s";
+     }},
     {"ReplayWithScaleOne",
      {"--scale", "1", "--replay", "s"},
      [](CommandLine& c) { c.replay = "s"; }},
@@ -176,7 +183,6 @@ const Refused REFUSED[] = {
     {"ReplayInAWindow", {"--replay", "s", "--window"}, "--window cannot go with --replay"},
     {"ReplayFullScreen", {"--fullscreen", "--replay", "s"}, "--fullscreen cannot go with --replay"},
     {"ReplayScaled", {"--replay", "s", "--scale", "2"}, "--scale cannot go with --replay"},
-    {"ReplayRecorded", {"--record", "r", "--replay", "s"}, "--record cannot go with --replay"},
 };
 
 class CommandLineRefused : public ::testing::TestWithParam<Refused> {};
