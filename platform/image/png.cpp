@@ -21,26 +21,53 @@ png_image EmptyPngImage() {
   return image;
 }
 
-}  // namespace
+bool Writable(const Image& image) {
+  return image.width != 0 && image.height != 0 &&
+         image.argb.size() == size_t(image.width) * image.height;
+}
 
-bool WritePng(const char* path, const Image& image) {
-  if (!path || image.width == 0 || image.height == 0 ||
-      image.argb.size() != size_t(image.width) * image.height)
-    return false;
-
+std::vector<uint8_t> RgbaOf(const Image& image) {
   std::vector<uint8_t> rgba;
   rgba.reserve(image.argb.size() * 4);
   for (const uint32_t t : image.argb)
     rgba.insert(rgba.end(), {uint8_t(t >> 16), uint8_t(t >> 8), uint8_t(t), uint8_t(t >> 24)});
+  return rgba;
+}
 
+png_image PngImageOf(const Image& image) {
   png_image png = EmptyPngImage();
   png.width = image.width;
   png.height = image.height;
   png.format = PNG_FORMAT_RGBA;
+  return png;
+}
+
+}  // namespace
+
+bool WritePng(const char* path, const Image& image) {
+  if (!path || !Writable(image)) return false;
+  const std::vector<uint8_t> rgba = RgbaOf(image);
+  png_image png = PngImageOf(image);
   // libpng removes a partly written file itself when it fails.
   const bool written = png_image_write_to_file(&png, path, 0, rgba.data(), 0, nullptr) != 0;
   png_image_free(&png);
   return written;
+}
+
+bool EncodePng(const Image& image, std::vector<uint8_t>& bytes) {
+  if (!Writable(image)) return false;
+  const std::vector<uint8_t> rgba = RgbaOf(image);
+  png_image png = PngImageOf(image);
+  // The first call only measures.
+  png_alloc_size_t size = 0;
+  bool encoded = png_image_write_to_memory(&png, nullptr, &size, 0, rgba.data(), 0, nullptr) != 0;
+  if (encoded) {
+    bytes.resize(size);
+    encoded = png_image_write_to_memory(&png, bytes.data(), &size, 0, rgba.data(), 0, nullptr) != 0;
+    bytes.resize(encoded ? size : 0);
+  }
+  png_image_free(&png);
+  return encoded;
 }
 
 bool ReadPng(const char* path, Image& out, std::string* error) {

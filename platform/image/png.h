@@ -1,6 +1,8 @@
 #pragma once
 // PNG files of images, through libpng: renders and art to look at, reference frames to compare.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/image/image.h"
 
@@ -10,6 +12,10 @@ namespace platform::image {
 // texel count does not match its size, or if the file cannot be written (nothing is left
 // behind then).
 bool WritePng(const char* path, const Image& image);
+
+// The same PNG file's bytes, zlib-compressed, into `bytes`: for a writer that puts them on disk
+// its own way. False for an image WritePng refuses, or when encoding fails.
+bool EncodePng(const Image& image, std::vector<uint8_t>& bytes);
 
 // Reads a PNG file of any colour type and depth into 8-bit ARGB texels. On any fault
 // returns false with a reason and leaves out unchanged.

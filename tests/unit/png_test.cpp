@@ -94,6 +94,27 @@ TEST_F(PngTest, AFlatFrameCompressesToAFewKilobytes) {
   EXPECT_EQ(read.argb, Filled(640, 480, 0xFF336699u).argb);
 }
 
+// Encoded in memory, an image is byte for byte the file WritePng writes, so it reads back the
+// same and a flat frame stays small; an image WritePng refuses encodes to nothing.
+TEST_F(PngTest, EncodingInMemoryGivesTheBytesOfTheFile) {
+  for (const Image& image : {Noisy(37, 5), Filled(640, 480, 0xFF336699u)}) {
+    ASSERT_TRUE(WritePng(PathOf("file.png").c_str(), image));
+    Bytes encoded;
+    ASSERT_TRUE(platform::image::EncodePng(image, encoded));
+    EXPECT_EQ(encoded, ReadBytes(PathOf("file.png")));
+  }
+  Bytes flat;
+  ASSERT_TRUE(platform::image::EncodePng(Filled(640, 480, 0xFF336699u), flat));
+  EXPECT_LT(flat.size(), 4096u);
+  Image mismatched = Filled(2, 2, 0xFFFFFFFFu);
+  mismatched.argb.pop_back();
+  for (const Image& refused : {Image{}, Image{0, 3, {}}, mismatched}) {
+    Bytes none;
+    EXPECT_FALSE(platform::image::EncodePng(refused, none));
+    EXPECT_TRUE(none.empty());
+  }
+}
+
 TEST_F(PngTest, NothingIsWrittenForAnImageWithoutTexelsOrToAMissingFolder) {
   Image mismatched = Filled(2, 2, 0xFFFFFFFFu);
   mismatched.argb.pop_back();
