@@ -9,6 +9,7 @@
 #include "program/options.h"
 #include "program/record.h"
 #include "program/replay.h"
+#include "program/screenshot.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
                  DisplaysTried().c_str());
     return program::EXIT_CANNOT_RUN;
   }
+  const program::ScreenshotKey screenshots;
   program::Recording recording;
   if (!line.record.empty()) {
     std::string fault;

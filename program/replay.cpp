@@ -14,14 +14,13 @@
 #include "app/startup.h"
 #include "core/random.h"
 #include "core/shell_state.h"
-#include "gfx/device.h"
 #include "gfx/text.h"
 #include "platform/image/image.h"
 #include "platform/image/png.h"
 #include "platform/null/null_backend.h"
-#include "platform/raster/raster_device.h"
 #include "platform/text/font.h"
 #include "program/record.h"
+#include "program/screenshot.h"
 
 namespace program {
 namespace {
@@ -181,19 +180,8 @@ class Player {
 
   // The path is handed to the file system as written, relative to the working folder.
   void WriteShot(const game::ReplayEvent& event) const {
-    uint32_t width = 0, height = 0;
-    const uint32_t* pixels =
-        game::RenderDevice != nullptr
-            ? platform::raster::RasterBackBuffer(game::RenderDevice, &width, &height)
-            : nullptr;
     platform::image::Image frame;
-    if (pixels != nullptr) {
-      frame.width = width;
-      frame.height = height;
-      frame.argb.assign(pixels, pixels + size_t{width} * height);
-      for (uint32_t& pixel : frame.argb) pixel |= 0xFF000000u;
-    }
-    if (pixels == nullptr || !platform::image::WritePng(event.path.c_str(), frame)) {
+    if (!CaptureFrame(frame) || !platform::image::WritePng(event.path.c_str(), frame)) {
       std::fprintf(stderr, "garden: line %d: the shot of tick %u could not be written to %s\n",
                    event.line, event.tick, event.path.c_str());
     }
@@ -220,6 +208,8 @@ int RunReplay(const game::CommandLine& line) {
   }
 
   platform::null::NullBackend backend;
+  // F12 in a script takes the player's picture again, as the game did.
+  const ScreenshotKey screenshots;
   Recording recording;
   std::string fault;
   if (!line.record.empty() && !recording.Start(line.record, fault)) return Unusable(fault);

@@ -12,6 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -356,6 +359,108 @@ TEST(Replay, ARecordingReplacesTheFileALinkLeadsTo) {
   EXPECT_TRUE(fs::is_symlink(folder.Work() / "link.rec"));
   EXPECT_EQ(Listed(folder.Work()),
             (std::vector<std::string>{"a.replay", "files", "link.rec", "old.rec", "real.rec"}));
+}
+
+// An environment variable set, or unset, for as long as this lives; the programs run inherit it.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The pictures F12 left in a folder, by name.
+std::vector<std::string> Pictures(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const std::string& name : Listed(folder)) {
+    if (name.starts_with("garden-")) names.push_back(name);
+  }
+  return names;
+}
+
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// F12 between two ticks writes the frame on screen, the one the tick before drew: each picture
+// decodes to the shot of that tick. Two in one second get names of their own; each is said in
+// one line.
+TEST(Replay, F12WritesTheFrameOnScreenIntoThePicturesFolder) {
+  const GameFolder folder;
+  const testsupport::TempFolder pictures("garden-pictures");
+  const ScopedEnv env("XDG_PICTURES_DIR", pictures.Path().c_str());
+  const Outcome outcome = folder.Play(
+      "1 move 300 200\n2 press left\n4 release left\n29 shot frame.png\n"
+      "30 key F12\n30 key F12\n30 quit\n");
+  EXPECT_EQ(outcome.exitCode, 0);
+  const std::vector<std::string> names = Pictures(pictures.Path());
+  ASSERT_EQ(names.size(), 2u) << outcome.errors;
+  const std::regex named("garden-[0-9]{8}-[0-9]{6}(-2)?\\.png");
+  std::vector<std::string> said;
+  for (const std::string& name : names) {
+    EXPECT_TRUE(std::regex_match(name, named)) << name;
+    ExpectSamePixels(pictures.Path() / name, folder.Work() / "frame.png", name);
+    said.push_back("garden: screenshot saved to " + (pictures.Path() / name).string());
+  }
+  EXPECT_EQ(SortedLines(outcome.errors), said);
+}
+
+struct PicturesPlace {
+  const char* name;
+  bool pictures;         // XDG_PICTURES_DIR names a folder that is there
+  bool homePictures;     // ~/Pictures is there
+  const char* expected;  // "xdg", "home" or "work"
+};
+
+const PicturesPlace PICTURES_PLACES[] = {
+    {"XdgPicturesDirFirst", true, true, "xdg"},
+    {"ThenThePicturesOfHome", false, true, "home"},
+    {"ElseTheFolderOfTheGamesFiles", false, false, "work"},
+};
+
+class ReplayPicturesFolder : public ::testing::TestWithParam<PicturesPlace> {};
+
+TEST_P(ReplayPicturesFolder, IsTheFirstOfThemThatIsThere) {
+  const PicturesPlace& c = GetParam();
+  const GameFolder folder;
+  const testsupport::TempFolder places("garden-places");
+  const fs::path xdg = places.Path() / "xdg", home = places.Path() / "home";
+  if (c.pictures) fs::create_directories(xdg);
+  if (c.homePictures) fs::create_directories(home / "Pictures");
+  const ScopedEnv pictures("XDG_PICTURES_DIR", xdg.c_str());
+  const ScopedEnv homeEnv("HOME", home.c_str());
+  EXPECT_EQ(folder.Play("1 move 0 0\n2 key F12\n").exitCode, 0);
+  const fs::path wanted = std::string(c.expected) == "xdg"    ? xdg
+                          : std::string(c.expected) == "home" ? home / "Pictures"
+                                                              : folder.Work();
+  EXPECT_EQ(Pictures(wanted).size(), 1u) << wanted;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplayPicturesFolder, ::testing::ValuesIn(PICTURES_PLACES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A folder that takes no file: one line says why, nothing is left, and the game goes on.
+TEST(Replay, AScreenshotThatCannotBeWrittenIsSaidAndTheGameGoesOn) {
+  const GameFolder folder;
+  const ScopedEnv env("XDG_PICTURES_DIR", "/proc");
+  const Outcome outcome = folder.Play("1 move 0 0\n2 key F12\n3 key F1\n");
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.errors,
+            "garden: no screenshot: cannot make a file in /proc: "
+            "No such file or directory\n");
+  EXPECT_EQ(ReadFile(folder.Save()).size(), 6720u);
 }
 
 // Esc quits the game before the tick it was given for, as in a window: nothing of that tick
