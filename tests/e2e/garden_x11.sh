@@ -11,7 +11,10 @@
 #   3. フルスクリーン, then START: the game starts in full screen;
 #   4. without files/system.dds: a message box saying "files/system.dds" appears, goes on
 #      Return, and the game runs on until Esc; standard error has one line, the path and why;
-#   5. --fullscreen and --window start the game in that form without the dialog.
+#   5. --fullscreen and --window start the game in that form without the dialog;
+#   6. a game played with --record FILE (seeds, the palette, the can, F5, F1, F12, F, Esc) and
+#      then replayed headless with --replay FILE alone: the two saves are equal byte for byte;
+#      F12's picture is the frame on screen, and the replay takes the same picture again.
 # Standard error stays empty where nothing goes wrong for the game (no sound card included).
 # With E2E_SHOTS set to a folder, the dialog, the message box and the window are kept there
 # as XWD files.
@@ -426,3 +429,94 @@ check_window >/dev/null || exit 1
 echo "--window: the game started in a 640x480 window without the dialog"
 quit_with_escape "$window"
 quiet "--window"
+
+# 6. Recorded while played, then replayed headless.
+folder=$(game_folder recorded)
+pictures="$work/pictures-played"
+mkdir -p "$pictures"
+export XDG_PICTURES_DIR=$pictures
+save="$folder/files/sf.dat"
+start_game "$folder" --record "$work/played.replay"
+dialog=$(check_dialog) || exit 1
+type_keys "$dialog" Return
+window=$(check_window) || exit 1
+timeout 10 xdotool windowactivate --sync "$window" || fail "could not focus the window"
+xdotool mousemove --window "$window" 40 440
+shot_until "$window" "recorded: the title scene" background:0,0,160,420
+
+# F12 waits for its picture. The title scene holds still, so what is on screen now is what F12
+# saved; the garden's palette blinks.
+pictures_taken=0
+take_picture() {
+  local n
+  xdotool key --window "$window" F12
+  ((++pictures_taken))
+  enough() { [ "$(find "$pictures" -name 'garden-*.png' | wc -l)" -ge "$pictures_taken" ] && echo yes; }
+  wait_for enough >/dev/null || fail "F12 wrote no picture into $pictures"
+  n=$(grep -c "^garden: screenshot saved to $pictures/garden-" "$work/game.err")
+  [ "$n" -eq "$pictures_taken" ] || fail "F12 said where $n pictures went, not $pictures_taken"
+}
+take_picture
+picture=$(find "$pictures" -name 'garden-*.png')
+xwd -id "$window" -silent -out "$work/title.xwd" || fail "no shot of the window"
+"$screen_check" --same-picture "$work/title.xwd" "$picture" || fail "F12's picture is not the frame on screen"
+echo "F12 saved the frame on screen as $(basename "$picture")"
+click_at "$window" 600 400
+shot_until "$window" "recorded: the garden, the red seed chosen" highlight:0
+
+drag_along() {  # window, y, x from, x to: the left button held from one end to the other
+  local x
+  xdotool mousemove --window "$1" "$3" "$2" mousedown 1
+  for ((x = $3; x <= $4; x += 8)); do
+    xdotool mousemove --window "$1" "$x" "$2"
+    sleep 0.03
+  done
+  xdotool mouseup 1
+  sleep 0.1
+}
+
+drag_along "$window" 200 80 240
+click_at "$window" 580 168
+shot_until "$window" "recorded: the green seed chosen" highlight:1
+drag_along "$window" 232 160 320
+click_at "$window" 580 360
+shot_until "$window" "recorded: the can chosen" highlight:3
+drag_along "$window" 216 120 280
+xdotool mousemove --window "$window" 600 300
+xdotool key --window "$window" F5
+sleep 1
+xdotool key --window "$window" F1
+wait_for saved >/dev/null || fail "F1 wrote no files/sf.dat in the recorded game"
+
+take_picture  # in the garden: the replay must take it again
+xdotool key --window "$window" f
+wait_geometry "$window" "0 0 $SCREEN_W $SCREEN_H" "recorded: F turned the window into full screen"
+xdotool key --window "$window" f
+wait_geometry "$window" \
+  "$(((SCREEN_W - (640 + left + right)) / 2 + left)) $(((SCREEN_H - (480 + top + bottom)) / 2 + top)) 640 480" \
+  "recorded: F gave the window form back"
+quit_with_escape "$window"
+only_pictures_said() {  # folder, what ran: standard error holds only where F12's pictures went
+  local others
+  others=$(grep -v "^garden: screenshot saved to $1/garden-" "$work/game.err")
+  [ -z "$others" ] || fail "$2: standard error said more than where the pictures went"
+}
+only_pictures_said "$pictures" "the recorded game"
+grep -q '^0 seed [0-9]' "$work/played.replay" || fail "the recording names no seed:
+$(head -n 5 "$work/played.replay")"
+echo "recorded $(grep -c . "$work/played.replay") lines, up to: $(tail -n 1 "$work/played.replay")"
+
+replayed=$(game_folder replayed)
+export XDG_PICTURES_DIR="$work/pictures-replayed"
+mkdir -p "$XDG_PICTURES_DIR"
+(cd "$replayed" && exec "$garden" --replay "$work/played.replay") >"$work/game.out" 2>"$work/game.err" ||
+  fail "the replay of the recording failed"
+only_pictures_said "$XDG_PICTURES_DIR" "the replay"
+cmp "$folder/files/sf.dat" "$replayed/files/sf.dat" ||
+  fail "the replay's files/sf.dat differs from the recorded game's"
+echo "the recording replayed headless to the same files/sf.dat, byte for byte"
+sums() { (cd "$1" && md5sum garden-*.png | awk '{print $1}' | sort); }
+[ "$(sums "$pictures")" = "$(sums "$XDG_PICTURES_DIR")" ] ||
+  fail "the replay's F12 pictures differ from the recorded game's"
+echo "the replay took F12's pictures again, byte for byte"
+unset XDG_PICTURES_DIR

@@ -19,6 +19,10 @@
 //
 // Judges a screenshot of a message box's client area: it must be, pixel for pixel, the box our
 // dialog manager draws for that text.
+//
+//   screen_check --same-picture <shot.xwd> <picture.png>
+//
+// Judges a picture the game saved: it must be, pixel for pixel, the screenshot.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +33,7 @@
 #include <vector>
 
 #include "platform/dialogs/dialog_box.h"
+#include "platform/image/png.h"
 #include "tools/atlas/art.h"
 
 namespace {
@@ -271,6 +276,14 @@ class Judge {
 
 bool IgnoreMessages(platform::DialogHandle, const platform::DialogMessage&) { return true; }
 
+// Pixels of an ARGB picture of the shot's size whose colour is not the shot's.
+uint64_t Differing(const uint32_t* argb, const Shot& shot) {
+  uint64_t differing = 0;
+  for (size_t i = 0; i < size_t{shot.width} * shot.height; ++i)
+    differing += (argb[i] & 0xFFFFFFu) != shot.rgb[i];
+  return differing;
+}
+
 int JudgeMessageBox(const char* path, const char* text) {
   Shot shot;
   std::string error;
@@ -289,13 +302,35 @@ int JudgeMessageBox(const char* path, const char* text) {
                 text, width, height);
     return 1;
   }
-  uint64_t differing = 0;
-  for (size_t i = 0; i < size_t{width} * height; ++i)
-    differing += (pixels[i] & 0xFFFFFFu) != shot.rgb[i];
+  const uint64_t differing = Differing(pixels, shot);
   const bool ok = differing == 0;
   std::printf("%s the message box says \"%s\": %llu of %u x %u pixels differ\n",
               ok ? "ok  " : "FAIL", text, static_cast<unsigned long long>(differing), width,
               height);
+  return ok ? 0 : 1;
+}
+
+int JudgePicture(const char* shotPath, const char* picturePath) {
+  Shot shot;
+  std::string error;
+  if (!ReadXwd(shotPath, shot, error)) {
+    std::fprintf(stderr, "%s: %s\n", shotPath, error.c_str());
+    return 2;
+  }
+  platform::image::Image picture;
+  if (!platform::image::ReadPng(picturePath, picture, &error)) {
+    std::fprintf(stderr, "%s: %s\n", picturePath, error.c_str());
+    return 2;
+  }
+  if (picture.width != shot.width || picture.height != shot.height) {
+    std::printf("FAIL the picture is %u x %u, the screen %u x %u\n", picture.width, picture.height,
+                shot.width, shot.height);
+    return 1;
+  }
+  const uint64_t differing = Differing(picture.argb.data(), shot);
+  const bool ok = differing == 0;
+  std::printf("%s the picture is the screen: %llu of %u x %u pixels differ\n", ok ? "ok  " : "FAIL",
+              static_cast<unsigned long long>(differing), shot.width, shot.height);
   return ok ? 0 : 1;
 }
 
@@ -304,6 +339,7 @@ int JudgeMessageBox(const char* path, const char* text) {
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--message-box")
     return JudgeMessageBox(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--same-picture") return JudgePicture(argv[2], argv[3]);
   if (argc < 4) {
     std::fprintf(stderr, "usage: screen_check <shot.xwd> <art folder> <check>...\n");
     return 2;
