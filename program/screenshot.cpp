@@ -1,9 +1,6 @@
 #include "program/screenshot.h"
 
-#include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,10 +9,10 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "durable/durable_file.h"
 #include "gfx/device.h"
 #include "platform/image/png.h"
 #include "platform/raster/raster_device.h"
-#include "program/file_beside.h"
 
 namespace program {
 
@@ -31,34 +28,15 @@ bool IsFolder(const fs::path& path) {
   return !path.empty() && fs::is_directory(path, error);
 }
 
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<size_t>(wrote);
-  }
-  return ::fsync(fd) == 0;
-}
-
-// Renames `made` to `base`.png, or `base`-N.png, whichever is free; never over a file. The
-// name used, or empty with errno.
-fs::path RenameToFree(const fs::path& made, const fs::path& folder, const std::string& name) {
+// `name`, or the same with "-2" ... before ".png", whichever nothing stands at, not even a
+// link; empty when every one is taken.
+fs::path FreeName(const fs::path& folder, const std::string& name) {
   const std::string base = name.substr(0, name.size() - 4);
   for (int n = 1; n <= NAME_TRIES; ++n) {
     const fs::path target = folder / (n == 1 ? name : base + "-" + std::to_string(n) + ".png");
-    int renamed = ::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-    // A file system that cannot refuse to replace: look first, as near as can be.
-    if (renamed != 0 && (errno == EINVAL || errno == ENOSYS)) {
-      struct stat seen;
-      if (::lstat(target.c_str(), &seen) == 0) continue;
-      renamed = ::rename(made.c_str(), target.c_str());
-    }
-    if (renamed == 0) return target;
-    if (errno != EEXIST) return {};
+    struct stat seen;
+    if (::lstat(target.c_str(), &seen) != 0 && errno == ENOENT) return target;
   }
-  errno = EEXIST;
   return {};
 }
 
@@ -103,21 +81,11 @@ std::string SaveScreenshot(const fs::path& folder, std::time_t when) {
   std::vector<uint8_t> bytes;
   if (!CaptureFrame(frame) || !platform::image::EncodePng(frame, bytes))
     return failed + "there is no frame to save";
-  const std::string name = ScreenshotName(when);
-  fs::path made;
-  std::string fault;
-  const int fd = CreateBeside(folder, name, made, fault);
-  if (fd < 0) return failed + fault;
-  const bool written = WriteAll(fd, bytes);
-  const int writeError = errno;
-  ::close(fd);
-  const fs::path saved = written ? RenameToFree(made, folder, name) : fs::path();
-  if (saved.empty()) {
-    const int error = written ? errno : writeError;
-    ::unlink(made.c_str());
-    return failed + "cannot write in " + folder.string() + ": " + std::strerror(error);
-  }
-  return "garden: screenshot saved to " + saved.string();
+  const fs::path target = FreeName(folder, ScreenshotName(when));
+  if (target.empty()) return failed + "every name for it in " + folder.string() + " is taken";
+  if (const int error = durable::ReplaceFile(target, bytes))
+    return failed + "cannot write " + target.string() + ": " + std::strerror(error);
+  return "garden: screenshot saved to " + target.string();
 }
 
 ScreenshotKey::ScreenshotKey()

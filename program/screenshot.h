@@ -23,7 +23,7 @@ std::string ScreenshotName(std::time_t when);
 bool CaptureFrame(platform::image::Image& frame);
 
 // Writes the frame into `folder` under ScreenshotName(when), or with "-2" ... before ".png"
-// when that is taken, through a temporary file renamed into place: a failure leaves nothing.
+// when that is taken, as a file written whole or not at all: a failure leaves nothing.
 // The line to say: where it went, or why it did not.
 std::string SaveScreenshot(const std::filesystem::path& folder, std::time_t when);
 

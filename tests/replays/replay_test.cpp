@@ -457,9 +457,10 @@ TEST(Replay, AScreenshotThatCannotBeWrittenIsSaidAndTheGameGoesOn) {
   const ScopedEnv env("XDG_PICTURES_DIR", "/proc");
   const Outcome outcome = folder.Play("1 move 0 0\n2 key F12\n3 key F1\n");
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.errors,
-            "garden: no screenshot: cannot make a file in /proc: "
-            "No such file or directory\n");
+  const std::vector<std::string> lines = SortedLines(outcome.errors);
+  ASSERT_EQ(lines.size(), 1u) << outcome.errors;
+  EXPECT_TRUE(lines[0].starts_with("garden: no screenshot: cannot write /proc/garden-"))
+      << lines[0];
   EXPECT_EQ(ReadFile(folder.Save()).size(), 6720u);
 }
 
