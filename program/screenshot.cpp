@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "core/shell_state.h"
 #include "durable/durable_file.h"
 #include "gfx/device.h"
 #include "platform/image/png.h"
@@ -48,9 +49,10 @@ fs::path PicturesFolder() {
   if (const char* home = std::getenv("HOME");
       home && *home && IsFolder(fs::path(home) / "Pictures"))
     return fs::path(home) / "Pictures";
+  const fs::path data = game::DataFolder.empty() ? fs::path(".") : fs::path(game::DataFolder);
   std::error_code error;
-  const fs::path here = fs::current_path(error);
-  return error ? fs::path(".") : here;
+  const fs::path absolute = fs::absolute(data, error);
+  return error ? data : absolute.lexically_normal();
 }
 
 std::string ScreenshotName(std::time_t when) {

@@ -11,8 +11,8 @@
 
 namespace program {
 
-// XDG_PICTURES_DIR, else ~/Pictures, else the folder the game runs in (the one that holds
-// files/): the first of them that is a folder.
+// XDG_PICTURES_DIR, else ~/Pictures, else the data folder, the one that holds files/: the
+// first of them that is a folder.
 std::filesystem::path PicturesFolder();
 
 // "garden-YYYYMMDD-HHMMSS.png" in local time.

@@ -421,13 +421,15 @@ struct PicturesPlace {
   const char* name;
   bool pictures;         // XDG_PICTURES_DIR names a folder that is there
   bool homePictures;     // ~/Pictures is there
-  const char* expected;  // "xdg", "home" or "work"
+  bool dataFolder;       // --data-dir names a folder
+  const char* expected;  // "xdg", "home", "data" or "work"
 };
 
 const PicturesPlace PICTURES_PLACES[] = {
-    {"XdgPicturesDirFirst", true, true, "xdg"},
-    {"ThenThePicturesOfHome", false, true, "home"},
-    {"ElseTheFolderOfTheGamesFiles", false, false, "work"},
+    {"XdgPicturesDirFirst", true, true, true, "xdg"},
+    {"ThenThePicturesOfHome", false, true, true, "home"},
+    {"ElseTheFolderThatHoldsFiles", false, false, false, "work"},
+    {"ElseTheDataFolderNamed", false, false, true, "data"},
 };
 
 class ReplayPicturesFolder : public ::testing::TestWithParam<PicturesPlace> {};
@@ -439,12 +441,18 @@ TEST_P(ReplayPicturesFolder, IsTheFirstOfThemThatIsThere) {
   const fs::path xdg = places.Path() / "xdg", home = places.Path() / "home";
   if (c.pictures) fs::create_directories(xdg);
   if (c.homePictures) fs::create_directories(home / "Pictures");
+  const fs::path data = places.Path() / "data";
+  fs::create_directories(data / "files");
   const ScopedEnv pictures("XDG_PICTURES_DIR", xdg.c_str());
   const ScopedEnv homeEnv("HOME", home.c_str());
-  EXPECT_EQ(folder.Play("1 move 0 0\n2 key F12\n").exitCode, 0);
-  const fs::path wanted = std::string(c.expected) == "xdg"    ? xdg
-                          : std::string(c.expected) == "home" ? home / "Pictures"
-                                                              : folder.Work();
+  std::vector<std::string> more;
+  if (c.dataFolder) more = {"--data-dir", data.string()};
+  EXPECT_EQ(folder.Play("1 move 0 0\n2 key F12\n", more).exitCode, 0);
+  const std::string expected = c.expected;
+  const fs::path wanted = expected == "xdg"    ? xdg
+                          : expected == "home" ? home / "Pictures"
+                          : expected == "data" ? data
+                                               : folder.Work();
   EXPECT_EQ(Pictures(wanted).size(), 1u) << wanted;
 }
 
