@@ -1,6 +1,6 @@
 #pragma once
 // The replay mode: the whole game, headless, fed from a script instead of a desktop.
-//   garden --replay SCRIPT [--seed N]
+//   garden --replay SCRIPT [--seed N] [--record FILE]
 #include "app/command_line.h"
 
 namespace program {
@@ -9,9 +9,10 @@ namespace program {
 constexpr int REPLAY_UNUSABLE = 2;
 
 // Plays the replay the command line names on the null backend: the game's own start-up,
-// loop, ticks, window procedure and shutdown, in window mode, on a clock that makes one tick
-// due per loop pass, with the random generator seeded with its seed (1 unless given). 0 when
-// it ran, REPLAY_UNUSABLE, with the reason on standard error, before anything runs.
+// loop, ticks, window procedure and shutdown, in the script's screen mode, on a clock that
+// makes one tick due per loop pass, with the random generator seeded with the command line's
+// seed, else the script's, else 1; recorded when the command line says. 0 when it ran,
+// REPLAY_UNUSABLE, with the reason on standard error, before anything runs.
 int RunReplay(const game::CommandLine& line);
 
 }  // namespace program
