@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Start-up as a player meets it, timed from outside the game on a virtual X server of its own
+# with a window manager: launch -> the screen-mode dialog drawn, Enter -> the title on screen,
+# and the resident size in the title, each run and their medians, and where that memory lies.
+# The game runs pinned to one processor, the X server, the window manager and the probe on the
+# others. Its audio is whatever the machine has: run it where there is no sound device to see
+# the start-up of such a machine. Not part of ctest.
+#   bench/startup.sh [BUILD_FOLDER] [RUNS]
+set -euo pipefail
+build=$(realpath "${1:-build}")
+runs=${2:-9}
+probe=$build/bench/startup_probe
+garden=$build/program/garden
+for file in "$probe" "$garden" "$build/files/system.dds"; do
+  [ -e "$file" ] || { echo "startup.sh: $file is missing: build the game and its benchmarks first" >&2; exit 2; }
+done
+for tool in Xvfb openbox; do
+  command -v "$tool" >/dev/null || { echo "startup.sh: $tool is not installed" >&2; exit 2; }
+done
+
+# The game on the first processor, everything else on the rest (all of them on a single one).
+last=$(($(nproc) - 1))
+others=()
+[ "$last" -gt 0 ] && others=(taskset -c "1-$last")
+
+scratch=$(mktemp -d)
+xvfb_pid=
+wm_pid=
+cleanup() {
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+mkdir -p "$scratch/files"
+cp "$build"/files/*.dds "$scratch/files/"
+
+"${others[@]}" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
+  >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for ((i = 0; i < 100; ++i)); do
+  [ -s "$scratch/display" ] && break
+  sleep 0.05
+done
+[ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$scratch/display")"
+export SDL_VIDEODRIVER=x11
+"${others[@]}" openbox --sm-disable >"$scratch/wm.log" 2>&1 &
+wm_pid=$!
+for ((i = 0; i < 100; ++i)); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+
+echo "game pinned to processor 0 of $((last + 1)); X server on $DISPLAY with openbox"
+cd "$scratch"
+"${others[@]}" "$probe" --runs "$runs" --cpu 0 --dialog "画面モードを選んで下さい" \
+  --window " ポロネミカ" -- "$garden"
