@@ -1,8 +1,9 @@
 // Times the game's start-up as a player meets it, from outside the process: it launches the
 // game, watches the X server for the dialog's window until its pixels are drawn, presses Enter
-// as a keyboard would, watches for the game's window until its first picture is on screen, and
-// reads the process's resident size there. Over several runs it prints every figure and their
-// medians, and where the resident memory of the last run lies.
+// as a keyboard would, watches for the game's window until its first picture is on screen,
+// reads the process's resident size there, then presses Esc and times the process's end. Over
+// several runs it prints every figure and their medians, and where the resident memory of the
+// last run lies.
 //
 //   startup_probe [--runs N] [--cpu N] [--rest MS] --dialog TITLE --window TITLE -- GAME [ARG...]
 //
@@ -320,16 +321,17 @@ pid_t Launch(const Options& options) {
   _exit(127);
 }
 
-// Waits a while for the process to end by itself, then ends it.
-void Reap(pid_t pid) {
-  const Clock::time_point asked = Clock::now();
+// How long after `since` the process ended by itself; negative when it did not within WAIT_MS
+// and was ended.
+double Reap(pid_t pid, Clock::time_point since) {
   int status = 0;
-  while (MsSince(asked) < WAIT_MS) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return;
-    Sleep(10000);
+  while (MsSince(since) < WAIT_MS) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return MsSince(since);
+    Sleep(POLL_US);
   }
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
+  return -1;
 }
 
 double ResidentMib(pid_t pid) {
@@ -387,11 +389,12 @@ struct Run {
   double dialogMs = -1;
   double titleMs = -1;
   double residentMib = -1;
+  double exitMs = -1;
   std::map<std::string, double> residentByMapping;
 };
 
 // One start-up: launch to the dialog drawn, Enter to the title drawn, the resident size after
-// the rest in the title; Esc ends the game.
+// the rest in the title, and Esc to the process's end.
 Run RunOnce(Display* display, WindowReader& reader, const Options& options) {
   Run run;
   const Clock::time_point launched = Clock::now();
@@ -409,9 +412,11 @@ Run RunOnce(Display* display, WindowReader& reader, const Options& options) {
     run.residentMib = ResidentMib(pid);
     run.residentByMapping = ResidentByMapping(pid);
     Focus(display, game);
-    PressKey(display, XK_Escape);
   }
-  Reap(pid);
+  const Clock::time_point escaped = Clock::now();
+  if (game != None) PressKey(display, XK_Escape);
+  const double exitMs = Reap(pid, escaped);
+  if (game != None) run.exitMs = exitMs;
   return run;
 }
 
@@ -450,27 +455,28 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 // Every run, then the medians and where the last run's memory lies; 1 when a run failed.
 int Measure(Display* display, const Options& options) {
   WindowReader reader(display);
-  std::vector<double> dialogs, titles, residents;
+  std::vector<double> dialogs, titles, residents, exits;
   Run run;
   for (int i = 1; i <= options.runs; ++i) {
     run = RunOnce(display, reader, options);
     std::printf(
         "run %d: launch -> dialog drawn %.1f ms, Enter -> title on screen %.1f ms, "
-        "resident in the title %.1f MB\n",
-        i, run.dialogMs, run.titleMs, run.residentMib);
+        "resident in the title %.1f MB, Esc -> process ended %.1f ms\n",
+        i, run.dialogMs, run.titleMs, run.residentMib, run.exitMs);
     std::fflush(stdout);
-    if (run.dialogMs < 0 || run.titleMs < 0 || run.residentMib < 0) {
-      std::fprintf(stderr, "startup_probe: run %d did not reach the title\n", i);
+    if (run.dialogMs < 0 || run.titleMs < 0 || run.residentMib < 0 || run.exitMs < 0) {
+      std::fprintf(stderr, "startup_probe: run %d did not reach the title and end on Esc\n", i);
       return 1;
     }
     dialogs.push_back(run.dialogMs);
     titles.push_back(run.titleMs);
     residents.push_back(run.residentMib);
+    exits.push_back(run.exitMs);
   }
   std::printf(
       "median of %d runs: launch -> dialog drawn %.1f ms, Enter -> title on screen "
-      "%.1f ms, resident in the title %.1f MB\n",
-      options.runs, Median(dialogs), Median(titles), Median(residents));
+      "%.1f ms, resident in the title %.1f MB, Esc -> process ended %.1f ms\n",
+      options.runs, Median(dialogs), Median(titles), Median(residents), Median(exits));
   PrintBreakdown(run.residentByMapping);
   return 0;
 }
