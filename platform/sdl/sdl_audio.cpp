@@ -124,15 +124,21 @@ class SdlAudio::Piece final : public host::MusicPiece {
   Mix_Music* music_;
 };
 
+SdlAudio::~SdlAudio() {
+  if (sdlAudioUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 bool SdlAudio::Open() {
   // MIDI goes through FluidSynth and the soundfont we name, never through whatever patch set
   // the machine happens to have for SDL_mixer's other synthesizer.
   SDL_SetHint("SDL_MIXER_DISABLE_TIMIDITY", "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  // Up once, down only with us: taking SDL's audio down joins its device watcher, which with
+  // ALSA sleeps 100 ms at a time. Where no device opens that would be a wait at each set-up.
+  if (!sdlAudioUp_) sdlAudioUp_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (!sdlAudioUp_) return false;
   // No changes allowed: SDL converts to whatever the output wants, our samples stay as asked.
   if (Mix_OpenAudioDevice(MIXER_RATE, AUDIO_S16SYS, MIXER_CHANNELS, MIXER_CHUNK_FRAMES, nullptr,
                           0) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   Mix_AllocateChannels(FIRST_CHANNEL_COUNT);
@@ -144,7 +150,6 @@ void SdlAudio::Close() {
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
   Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
   channelTaken_.clear();
 }
 

@@ -17,9 +17,17 @@ inline constexpr const char* DEFAULT_SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb
 
 class SdlAudio final : public host::AudioOutput, public host::MusicOutput {
  public:
-  // Brings SDL's audio up and opens the mixer; false when SDL has no audio output (no sound
-  // card, no audio driver) or it cannot be opened.
+  SdlAudio() = default;
+  // Takes SDL's audio down, if it was brought up.
+  ~SdlAudio();
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  // Opens the mixer, bringing SDL's audio up the first time; false when SDL has no audio
+  // output (no sound card, no audio driver) or it cannot be opened. SDL's audio stays up
+  // either way until we go, so a second try neither brings it up again nor waits for it.
   bool Open() override;
+  // Closes the mixer; SDL's audio stays up.
   void Close() override;
   std::unique_ptr<host::Voice> OpenVoice() override;
 
@@ -33,6 +41,7 @@ class SdlAudio final : public host::AudioOutput, public host::MusicOutput {
 
   // The mixer channels that voices hold.
   std::vector<bool> channelTaken_;
+  bool sdlAudioUp_ = false;
 };
 
 }  // namespace platform::sdl

@@ -164,6 +164,42 @@ TEST_F(AudioOnSdl, TheDeviceRefusesBuffersItCannotPlay) {
   EXPECT_NE(game::SoundSlots[2].buffer, nullptr);
 }
 
+// An output that could not open (here the disk driver's file could not be made) opens at a
+// later set-up once it can, and plays.
+TEST_F(AudioOnSdl, AnOutputThatCouldNotOpenOpensLaterOnceItCan) {
+  {
+    const ScopedEnv unwritable("SDL_DISKAUDIOFILE",
+                               backendtest::TempPath("no-such-folder/played.raw"));
+    EXPECT_FALSE(game::InitSound());
+    game::ReleaseSound();
+  }
+  ASSERT_TRUE(game::InitSound());
+  const std::string path = WriteScratch("later.wav", WaveFile(1, RATE, 16, Bytes(8000, 0x40)));
+  game::LoadSoundSlot(path.c_str(), 3);
+  game::PlaySoundSlot(3);
+  SDL_Delay(200);
+  const Output heard = Heard();
+  EXPECT_LT(heard.FirstAbove(1000), heard.left.size());
+}
+
+// Where no output opens, the sound and the music set-up both find SDL's audio up: taking it
+// down after each would wait for SDL's device watcher. It goes with the backend.
+TEST(SdlAudioTest, SdlsAudioStaysUpBetweenFailedOpensAndGoesWithTheBackend) {
+  const ScopedEnv unwritable("SDL_DISKAUDIOFILE",
+                             backendtest::TempPath("no-such-folder/played.raw"));
+  {
+    platform::sdl::SdlBackend backend;
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_FALSE(game::InitSound());
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_FALSE(game::InitMusic());
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    game::ReleaseMusic();
+    game::ReleaseSound();
+  }
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
 class MusicOnSdl : public AudioOnSdl {
  protected:
   void SetUp() override {
