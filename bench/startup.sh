@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up as a player meets it, timed from outside the game on a virtual X server of its own
 # with a window manager: launch -> the screen-mode dialog drawn, Enter -> the title on screen,
-# and the resident size in the title, each run and their medians, and where that memory lies.
+# the resident size in the title and Esc -> the process's end, each run and their medians, and
+# where the resident memory lies.
 # The game runs pinned to one processor, the X server, the window manager and the probe on the
 # others. Its audio is whatever the machine has: run it where there is no sound device to see
 # the start-up of such a machine. Not part of ctest.
@@ -12,7 +13,10 @@ runs=${2:-9}
 probe=$build/bench/startup_probe
 garden=$build/program/garden
 for file in "$probe" "$garden" "$build/files/system.dds"; do
-  [ -e "$file" ] || { echo "startup.sh: $file is missing: build the game and its benchmarks first" >&2; exit 2; }
+  if [ ! -e "$file" ]; then
+    echo "startup.sh: $file is missing: build the game and its benchmarks first" >&2
+    exit 2
+  fi
 done
 for tool in Xvfb openbox; do
   command -v "$tool" >/dev/null || { echo "startup.sh: $tool is not installed" >&2; exit 2; }
