@@ -63,7 +63,7 @@ void PresentFrame(benchmark::State& state, DeviceKind kind, bool fullScreen) {
   PresentSetUp setUp(kind, fullScreen);
   if (setUp.device == nullptr) return state.SkipWithError("the device could not be made");
   int width = 0, height = 0;
-  SDL_GetRendererOutputSize(sdl::RendererOf(setUp.device), &width, &height);
+  SDL_GetWindowSizeInPixels(sdl::SdlWindowOf(setUp.window), &width, &height);
   state.counters["output_pixels"] = static_cast<double>(width) * height;
   setUp.device->Clear(CLEAR_TARGET, 0xFF2080C0u, 1.0f, 0);
   for (auto _ : state) benchmark::DoNotOptimize(setUp.device->Present());

@@ -106,9 +106,7 @@ void BM_RunTickSdl(benchmark::State& state) {
   SDL_PushEvent(&event);
   SDL_WarpMouseInWindow(window, CURSOR_X, CURSOR_Y);
   SDL_PumpEvents();
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(platform::sdl::RendererOf(game::RenderDevice), &info) == 0)
-    state.SetLabel(info.name);
+  if (const char* path = platform::sdl::PresentPathOf(game::RenderDevice)) state.SetLabel(path);
   RunTicks(state);
   ForgetGame();
 }

@@ -23,9 +23,10 @@ class WindowHost {
   virtual bool Seen() = 0;
 
   // A window with a client area of width x height, its frame's outer corner at (x, y) or
-  // centred; shown at once or kept hidden until ShowWindow. Null when none can be opened.
+  // centred; shown at once or kept hidden until ShowWindow; one the player may resize and
+  // maximise, or of that size only. Null when none can be opened.
   virtual NativeWindow* OpenWindow(const char* title, int32_t x, int32_t y, int32_t width,
-                                   int32_t height, bool shown) = 0;
+                                   int32_t height, bool shown, bool resizable) = 0;
   virtual void CloseWindow(NativeWindow* window) = 0;
   // Shown and raised above the others, or hidden.
   virtual void ShowWindow(NativeWindow* window, bool shown) = 0;
@@ -39,8 +40,11 @@ class WindowHost {
   virtual void SetFullScreen(NativeWindow* window, bool fullScreen) = 0;
   virtual bool FullScreen(NativeWindow* window) = 0;
   virtual void ClientOrigin(NativeWindow* window, int32_t* x, int32_t* y) = 0;
-  // The size the picture is shown at: the client area's, in the pixels the pointer uses.
+  // The client area's size in the units the pointer uses: desktop points.
   virtual void ClientSize(NativeWindow* window, int32_t* width, int32_t* height) = 0;
+  // The client area's size in the real pixels a presenter draws: ClientSize, or more of them
+  // on a HiDPI output with a scale factor.
+  virtual void DrawnSize(NativeWindow* window, int32_t* width, int32_t* height) = 0;
   // The pointer relative to the client area's corner.
   virtual void Pointer(NativeWindow* window, int32_t* x, int32_t* y) = 0;
 

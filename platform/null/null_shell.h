@@ -71,7 +71,7 @@ class NullWindows final : public host::WindowHost {
 
   bool ModalDialogs() override { return false; }
   bool Seen() override { return false; }
-  host::NativeWindow* OpenWindow(const char* title, int32_t x, int32_t y, int32_t, int32_t,
+  host::NativeWindow* OpenWindow(const char* title, int32_t x, int32_t y, int32_t, int32_t, bool,
                                  bool) override {
     Record& record = records_.emplace_back();
     record.title = title;
@@ -106,6 +106,9 @@ class NullWindows final : public host::WindowHost {
   void ClientSize(host::NativeWindow*, int32_t* width, int32_t* height) override {
     *width = CLIENT_WIDTH;
     *height = CLIENT_HEIGHT;
+  }
+  void DrawnSize(host::NativeWindow* window, int32_t* width, int32_t* height) override {
+    ClientSize(window, width, height);
   }
   void Pointer(host::NativeWindow* window, int32_t* x, int32_t* y) override {
     *x = Of(window)->cursorX;

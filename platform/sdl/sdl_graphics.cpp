@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/scale/scale.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/system/graphics.h"
 #include "platform/system/letterbox.h"
@@ -9,36 +10,58 @@
 namespace platform::sdl {
 namespace {
 
-// Shows the rasteriser's frames in a window and follows SDL's reports of device loss.
+// Set on a window while a presenter of ours shows in it.
+constexpr const char* PRESENTER = "garden-presenter";
+
+const char* KernelsName(scale::ScaleKernels kernels) {
+  switch (kernels) {
+    case scale::ScaleKernels::Avx2: return "surface, avx2";
+    case scale::ScaleKernels::Sse2: return "surface, sse2";
+    default: return "surface, portable";
+  }
+}
+
+// What a layout is planned for: the surface, its size, the picture's, the fit.
+struct Layout {
+  SDL_Surface* surface = nullptr;
+  int width = 0, height = 0;
+  uint32_t pictureWidth = 0, pictureHeight = 0;
+  bool fill = false;
+  bool operator==(const Layout&) const = default;
+};
+
+// Shows the rasteriser's frames in a window's surface and follows SDL's reports of loss.
 class SdlPresenter final : public host::Presenter {
  public:
-  SdlPresenter(SDL_Window* window, SDL_Renderer* renderer)
-      : window_(window), windowId_(SDL_GetWindowID(window)), renderer_(renderer) {
+  SdlPresenter(SDL_Window* window, DeviceKind kind)
+      : window_(window), windowId_(SDL_GetWindowID(window)), plain_(kind == DeviceKind::Reference) {
     const uint32_t flags = SDL_GetWindowFlags(window);
     visible_ = (flags & SDL_WINDOW_SHOWN) != 0 && (flags & SDL_WINDOW_MINIMIZED) == 0;
+    SDL_SetWindowData(window, PRESENTER, this);
     SDL_AddEventWatch(&SdlPresenter::Watch, this);
   }
 
   SdlPresenter(const SdlPresenter&) = delete;
   SdlPresenter& operator=(const SdlPresenter&) = delete;
 
-  SDL_Renderer* Renderer() const { return renderer_; }
+  SDL_Window* Window() const { return window_; }
+  const char* Path() const { return KernelsName(Kernels()); }
 
   Result Show(const uint32_t* pixels, uint32_t width, uint32_t height) override {
     if (state_ != Loss::Ok) return RESULT_DEVICE_LOST;
-    if (!EnsureTexture(width, height)) return RESULT_FAIL;
-    if (SDL_UpdateTexture(texture_, nullptr, pixels, static_cast<int>(width * 4)) != 0) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return RESULT_FAIL;
+    const bool fill = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    const Layout layout{surface, surface->w, surface->h, width, height, fill};
+    if (!(layout == layout_)) Plan(layout);
+    if (whole_ && SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0)) != 0) {
       return RESULT_FAIL;
     }
-    int outWidth = 0, outHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight);
-    const system::ViewRect view = system::LetterboxRect(
-        outWidth, outHeight, static_cast<int32_t>(width), static_cast<int32_t>(height));
-    const SDL_Rect target{view.x, view.y, view.width, view.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    if (view_.width > 0 && view_.height > 0 && !Draw(surface, pixels)) return RESULT_FAIL;
+    const SDL_Rect rect = whole_ ? SDL_Rect{0, 0, surface->w, surface->h}
+                                 : SDL_Rect{view_.x, view_.y, view_.width, view_.height};
+    if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) return RESULT_FAIL;
+    whole_ = false;
     return RESULT_OK;
   }
 
@@ -56,9 +79,9 @@ class SdlPresenter final : public host::Presenter {
     return state_ == Loss::NotReset ? RESULT_DEVICE_NOT_RESET : RESULT_OK;
   }
 
-  // SDL's renderer is usable again once it reported the loss; only its textures are not.
+  // The surface is SDL's to make anew; after a loss the whole of it is drawn again.
   Result Restore() override {
-    DestroyTexture();
+    layout_ = {};
     state_ = Loss::Ok;
     return RESULT_OK;
   }
@@ -70,8 +93,45 @@ class SdlPresenter final : public host::Presenter {
 
   ~SdlPresenter() {
     SDL_DelEventWatch(&SdlPresenter::Watch, this);
-    DestroyTexture();
-    SDL_DestroyRenderer(renderer_);
+    SDL_SetWindowData(window_, PRESENTER, nullptr);
+  }
+
+  scale::ScaleKernels Kernels() const {
+    return plain_ ? scale::ScaleKernels::Portable : scale::FastestScaleKernels();
+  }
+
+  void Plan(const Layout& layout) {
+    layout_ = layout;
+    const auto pictureWidth = static_cast<int32_t>(layout.pictureWidth);
+    const auto pictureHeight = static_cast<int32_t>(layout.pictureHeight);
+    view_ = system::PictureRect(layout.width, layout.height, pictureWidth, pictureHeight,
+                                layout.fill ? system::Fit::Fill : system::Fit::WholeMultiple);
+    scaler_.Plan(pictureWidth, pictureHeight, system::AxisTaps(view_.width, pictureWidth),
+                 system::AxisTaps(view_.height, pictureHeight), Kernels());
+    const uint32_t format = layout.surface->format->format;
+    direct_ = !plain_ && (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888);
+    buffer_.assign(direct_ ? 0 : size_t(view_.width) * size_t(view_.height), 0);
+    whole_ = true;
+  }
+
+  // The picture scaled into the view: straight into a surface of our own pixel layout, else
+  // through a buffer that SDL converts.
+  bool Draw(SDL_Surface* surface, const uint32_t* pixels) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    auto* corner = static_cast<uint8_t*>(surface->pixels) +
+                   size_t(view_.y) * size_t(surface->pitch) +
+                   size_t(view_.x) * surface->format->BytesPerPixel;
+    bool drawn = true;
+    if (direct_) {
+      scaler_.Scale(pixels, reinterpret_cast<uint32_t*>(corner), size_t(surface->pitch) / 4);
+    } else {
+      scaler_.Scale(pixels, buffer_.data(), size_t(view_.width));
+      drawn =
+          SDL_ConvertPixels(view_.width, view_.height, SDL_PIXELFORMAT_ARGB8888, buffer_.data(),
+                            view_.width * 4, surface->format->format, corner, surface->pitch) == 0;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return drawn;
   }
 
   static int Watch(void* self, SDL_Event* event) {
@@ -88,9 +148,15 @@ class SdlPresenter final : public host::Presenter {
     switch (event.window.event) {
       case SDL_WINDOWEVENT_SHOWN:
       case SDL_WINDOWEVENT_RESTORED:
-      case SDL_WINDOWEVENT_MAXIMIZED: visible_ = true; break;
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        visible_ = true;
+        whole_ = true;
+        break;
       case SDL_WINDOWEVENT_HIDDEN:
       case SDL_WINDOWEVENT_MINIMIZED: visible_ = false; break;
+      // The bars too may need drawing again: a new surface, or the window system lost them.
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_EXPOSED: whole_ = true; break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (visible_ && state_ == Loss::Lost) state_ = Loss::NotReset;
         break;
@@ -98,31 +164,15 @@ class SdlPresenter final : public host::Presenter {
     }
   }
 
-  bool EnsureTexture(uint32_t width, uint32_t height) {
-    if (texture_ != nullptr && textureWidth_ == width && textureHeight_ == height) return true;
-    DestroyTexture();
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 static_cast<int>(width), static_cast<int>(height));
-    if (texture_ == nullptr) return false;
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    // Pixel art scaled up stays sharp, and the cursor mapping names the pixel shown,
-    // whatever scale quality the environment asks SDL for.
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    textureWidth_ = width;
-    textureHeight_ = height;
-    return true;
-  }
-
-  void DestroyTexture() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
-  }
-
   SDL_Window* window_;
   uint32_t windowId_;
-  SDL_Renderer* renderer_;
-  SDL_Texture* texture_ = nullptr;
-  uint32_t textureWidth_ = 0, textureHeight_ = 0;
+  bool plain_;
+  Layout layout_;
+  system::ViewRect view_;
+  scale::Scaler scaler_;
+  bool direct_ = false;
+  std::vector<uint32_t> buffer_;  // the scaled picture, when SDL converts it
+  bool whole_ = true;             // the bars are drawn and the whole surface shown
   bool visible_ = false;
   Loss state_ = Loss::Ok;
 };
@@ -136,6 +186,10 @@ PixelFormat PixelFormatOf(uint32_t sdlFormat) {
     case 32: return PixelFormat::X8R8G8B8;
     default: return PixelFormat::Unknown;
   }
+}
+
+SdlPresenter* SdlPresenterOf(GraphicsDevice* device) {
+  return dynamic_cast<SdlPresenter*>(system::PresenterOf(device));
 }
 
 }  // namespace
@@ -156,16 +210,34 @@ bool SdlPresent::DesktopMode(DisplayMode& out) {
 
 host::Presenter* SdlPresent::OpenPresenter(host::NativeWindow* window, DeviceKind kind) {
   SDL_Window* sdl = SdlWindowOf(window);
-  if (sdl == nullptr) return nullptr;
-  const uint32_t flags =
-      kind == DeviceKind::Hardware ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
-  SDL_Renderer* renderer = SDL_CreateRenderer(sdl, -1, flags);
-  return renderer != nullptr ? new SdlPresenter(sdl, renderer) : nullptr;
+  if (sdl == nullptr || SDL_GetWindowData(sdl, PRESENTER) != nullptr) return nullptr;
+  if (kind != DeviceKind::Hardware && kind != DeviceKind::Reference) return nullptr;
+  // Left to itself SDL would back the window's surface with an OpenGL texture: Mesa's LLVM
+  // rasteriser on a machine without a GPU, and the window made anew. The environment may
+  // still ask for it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return new SdlPresenter(sdl, kind);
 }
 
-SDL_Renderer* RendererOf(GraphicsDevice* device) {
-  auto* presenter = dynamic_cast<SdlPresenter*>(system::PresenterOf(device));
-  return presenter != nullptr ? presenter->Renderer() : nullptr;
+const char* PresentPathOf(GraphicsDevice* device) {
+  const SdlPresenter* presenter = SdlPresenterOf(device);
+  return presenter != nullptr ? presenter->Path() : nullptr;
+}
+
+bool ShownPixels(GraphicsDevice* device, std::vector<uint32_t>& pixels, int* width, int* height) {
+  const SdlPresenter* presenter = SdlPresenterOf(device);
+  SDL_Surface* surface = presenter != nullptr ? SDL_GetWindowSurface(presenter->Window()) : nullptr;
+  if (surface == nullptr) return false;
+  *width = surface->w;
+  *height = surface->h;
+  pixels.assign(size_t(surface->w) * size_t(surface->h), 0);
+  if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                        surface->pitch, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                        surface->w * 4) != 0) {
+    return false;
+  }
+  for (uint32_t& pixel : pixels) pixel |= 0xFF000000u;
+  return true;
 }
 
 }  // namespace platform::sdl

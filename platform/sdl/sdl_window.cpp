@@ -29,13 +29,15 @@ bool SdlWindows::ModalDialogs() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 bool SdlWindows::Seen() { return events_.VideoAvailable() && !HeadlessVideoDriver(); }
 
 host::NativeWindow* SdlWindows::OpenWindow(const char* title, int32_t x, int32_t y, int32_t width,
-                                           int32_t height, bool shown) {
+                                           int32_t height, bool shown, bool resizable) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return nullptr;
   // A new window's position is where the window manager puts its frame's corner.
   if (x == host::CENTRED) x = SDL_WINDOWPOS_CENTERED;
   if (y == host::CENTRED) y = SDL_WINDOWPOS_CENTERED;
-  SDL_Window* window =
-      SDL_CreateWindow(title, x, y, width, height, shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+  uint32_t flags = shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  if (resizable) flags |= SDL_WINDOW_RESIZABLE;
+  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags);
   if (window == nullptr) return nullptr;
   Ours.push_back(window);
   return reinterpret_cast<host::NativeWindow*>(window);
@@ -104,6 +106,10 @@ void SdlWindows::ClientOrigin(host::NativeWindow* window, int32_t* x, int32_t* y
 
 void SdlWindows::ClientSize(host::NativeWindow* window, int32_t* width, int32_t* height) {
   SDL_GetWindowSize(Sdl(window), width, height);
+}
+
+void SdlWindows::DrawnSize(host::NativeWindow* window, int32_t* width, int32_t* height) {
+  SDL_GetWindowSizeInPixels(Sdl(window), width, height);
 }
 
 void SdlWindows::Pointer(host::NativeWindow*, int32_t* x, int32_t* y) { SDL_GetMouseState(x, y); }

@@ -16,8 +16,9 @@ class SdlWindows final : public host::WindowHost {
 
   bool ModalDialogs() override;
   bool Seen() override;
+  // Sized in desktop points and drawn in real pixels, so a HiDPI output blurs nothing.
   host::NativeWindow* OpenWindow(const char* title, int32_t x, int32_t y, int32_t width,
-                                 int32_t height, bool shown) override;
+                                 int32_t height, bool shown, bool resizable) override;
   void CloseWindow(host::NativeWindow* window) override;
   void ShowWindow(host::NativeWindow* window, bool shown) override;
   void DesktopSize(int32_t* width, int32_t* height) override;
@@ -29,6 +30,7 @@ class SdlWindows final : public host::WindowHost {
   bool FullScreen(host::NativeWindow* window) override;
   void ClientOrigin(host::NativeWindow* window, int32_t* x, int32_t* y) override;
   void ClientSize(host::NativeWindow* window, int32_t* width, int32_t* height) override;
+  void DrawnSize(host::NativeWindow* window, int32_t* width, int32_t* height) override;
   void Pointer(host::NativeWindow* window, int32_t* x, int32_t* y) override;
   void ShowPointer(bool show) override;
   bool PointerShown() override;

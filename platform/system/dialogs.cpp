@@ -55,7 +55,7 @@ int32_t Dialogs::ShowDialog(const DialogTemplate& dialogTemplate, DialogProcedur
   auto shown = std::make_unique<Shown>(dialogTemplate, procedure, windows_);
   dialogs::DialogBox& box = shown->box;
   shown->window = windows_.OpenWindow(box.Caption().c_str(), host::CENTRED, host::CENTRED,
-                                      box.Width(), box.Height(), false);
+                                      box.Width(), box.Height(), false, false);
   if (shown->window == nullptr) return -1;
   // A picture this small needs no acceleration, and the plainest presenter is on every display.
   shown->presenter = present_.OpenPresenter(shown->window, DeviceKind::Reference);

@@ -38,8 +38,8 @@ Windows::~Windows() {
 
 WindowHandle Windows::CreateWindow(const char* title, WindowProcedure procedure, int32_t x,
                                    int32_t y) {
-  host::NativeWindow* native =
-      host_.OpenWindow(title != nullptr ? title : "", x, y, CLIENT_WIDTH, CLIENT_HEIGHT, true);
+  host::NativeWindow* native = host_.OpenWindow(title != nullptr ? title : "", x, y, CLIENT_WIDTH,
+                                                CLIENT_HEIGHT, true, true);
   if (native == nullptr) return nullptr;
   live_.push_back(std::make_unique<Record>(Record{native, procedure, nullptr, false}));
   const WindowHandle window = HandleOfRecord(live_.back().get());
@@ -96,13 +96,20 @@ void Windows::ClientOrigin(WindowHandle window, int32_t* x, int32_t* y) {
   if (const Record* record = Find(window)) host_.ClientOrigin(record->native, x, y);
 }
 
+// The pointer in points, moved to the real pixel under it, then into the picture drawn there
+// by the presenters' rule.
 void Windows::CursorInBackBuffer(WindowHandle window, int32_t* x, int32_t* y) {
   int32_t px = 0, py = 0, width = CLIENT_WIDTH, height = CLIENT_HEIGHT;
+  int32_t drawnWidth = width, drawnHeight = height;
+  Fit fit = Fit::WholeMultiple;
   if (const Record* record = Find(window)) {
     host_.Pointer(record->native, &px, &py);
     host_.ClientSize(record->native, &width, &height);
+    host_.DrawnSize(record->native, &drawnWidth, &drawnHeight);
+    if (host_.FullScreen(record->native)) fit = Fit::Fill;
   }
-  const ViewRect view = LetterboxRect(width, height, CLIENT_WIDTH, CLIENT_HEIGHT);
+  PointToPixel(width, height, drawnWidth, drawnHeight, &px, &py);
+  const ViewRect view = PictureRect(drawnWidth, drawnHeight, CLIENT_WIDTH, CLIENT_HEIGHT, fit);
   OutputToBackBuffer(view, CLIENT_WIDTH, CLIENT_HEIGHT, px, py, x, y);
 }
 

@@ -16,6 +16,7 @@
 #include "gfx/text.h"
 #include "platform/image/image.h"
 #include "platform/raster/raster_device.h"
+#include "platform/scale/scale.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/system/letterbox.h"
@@ -48,13 +49,9 @@ PresentParameters FullScreen() {
 
 void IgnoreMessages(const Message& message) { GetWindowSystem().DefaultWindowProcedure(message); }
 
-std::vector<uint32_t> ReadOutput(SDL_Renderer* renderer, int* width, int* height) {
-  SDL_GetRendererOutputSize(renderer, width, height);
-  std::vector<uint32_t> pixels(static_cast<size_t>(*width) * *height);
-  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                           *width * 4) != 0) {
-    ADD_FAILURE() << SDL_GetError();
-  }
+std::vector<uint32_t> ReadOutput(GraphicsDevice* device, int* width, int* height) {
+  std::vector<uint32_t> pixels;
+  if (!ShownPixels(device, pixels, width, height)) ADD_FAILURE() << SDL_GetError();
   return pixels;
 }
 
@@ -65,18 +62,29 @@ std::vector<uint32_t> BackBuffer(GraphicsDevice* device) {
 }
 
 // Output pixels that are not what they should be: black in the bars, and inside the
-// picture the back-buffer pixel that the cursor mapping names for that spot.
+// picture what our scaler makes of the back buffer there. Where an output pixel shows one
+// back-buffer pixel alone, it must be the one the cursor mapping names for that spot.
 size_t CountMisplaced(const std::vector<uint32_t>& shown, int width, int height,
-                      const std::vector<uint32_t>& back) {
-  const system::ViewRect view = system::LetterboxRect(width, height, 640, 480);
+                      const std::vector<uint32_t>& back, system::Fit fit) {
+  const system::ViewRect view = system::PictureRect(width, height, 640, 480, fit);
+  const std::vector<scale::Tap> columns = system::AxisTaps(view.width, 640);
+  const std::vector<scale::Tap> rows = system::AxisTaps(view.height, 480);
+  scale::Scaler scaler;
+  scaler.Plan(640, 480, columns, rows, scale::ScaleKernels::Portable);
+  std::vector<uint32_t> picture(size_t(view.width) * size_t(view.height));
+  scaler.Scale(back.data(), picture.data(), size_t(view.width));
   size_t misplaced = 0;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
+      const int px = x - view.x, py = y - view.y;
       uint32_t expected = 0xFF000000u;
-      if (x >= view.x && x < view.x + view.width && y >= view.y && y < view.y + view.height) {
+      if (px >= 0 && px < view.width && py >= 0 && py < view.height) {
+        expected = picture[size_t(py) * size_t(view.width) + size_t(px)] | 0xFF000000u;
         int32_t bx = 0, by = 0;
         system::OutputToBackBuffer(view, 640, 480, x, y, &bx, &by);
-        expected = back[size_t(by) * 640 + size_t(bx)] | 0xFF000000u;
+        if (columns[size_t(px)].weight == 0 && rows[size_t(py)].weight == 0) {
+          misplaced += expected != (back[size_t(by) * 640 + size_t(bx)] | 0xFF000000u);
+        }
       }
       misplaced += shown[static_cast<size_t>(y) * width + x] != expected;
     }
@@ -134,7 +142,7 @@ class GraphicsTest : public ::testing::Test {
   bool OutputSettlesAt(int width, int height) {
     return backend_test::Settle([&] {
       int w = 0, h = 0;
-      SDL_GetRendererOutputSize(RendererOf(device_), &w, &h);
+      SDL_GetWindowSizeInPixels(SdlWindowOf(window_), &w, &h);
       return w == width && h == height;
     });
   }
@@ -198,21 +206,20 @@ TEST_F(GraphicsTest, FallbackChainEndsWithADevice) {
     }
   }
   ASSERT_GE(used, 0);
-  SDL_RendererInfo info;
-  ASSERT_EQ(SDL_GetRendererInfo(RendererOf(device_), &info), 0);
-  if (chain[used].kind == DeviceKind::Reference) {
-    EXPECT_NE(info.flags & SDL_RENDERER_SOFTWARE, 0u) << info.name;
-  } else {
-    EXPECT_NE(info.flags & SDL_RENDERER_ACCELERATED, 0u) << info.name;
-  }
+  // The window surface is there under every driver: the fastest device is the first tried.
+  EXPECT_EQ(used, 0);
+  const char* path = PresentPathOf(device_);
+  ASSERT_NE(path, nullptr);
+  const scale::ScaleKernels fastest = scale::FastestScaleKernels();
+  EXPECT_STREQ(path, fastest == scale::ScaleKernels::Avx2   ? "surface, avx2"
+                     : fastest == scale::ScaleKernels::Sse2 ? "surface, sse2"
+                                                            : "surface, portable");
   EXPECT_EQ(device_->TestCooperativeLevel(), RESULT_OK);
 }
 
-TEST_F(GraphicsTest, ReferenceDeviceIsSoftwareAndASecondDeviceOnTheWindowFails) {
+TEST_F(GraphicsTest, ReferenceDeviceIsThePortableScalerAndASecondDeviceOnTheWindowFails) {
   CreateReference(Windowed(PixelFormat::X8R8G8B8));
-  SDL_RendererInfo info;
-  ASSERT_EQ(SDL_GetRendererInfo(RendererOf(device_), &info), 0);
-  EXPECT_STREQ(info.name, "software");
+  EXPECT_STREQ(PresentPathOf(device_), "surface, portable");
   PresentParameters parameters = Windowed(PixelFormat::X8R8G8B8);
   GraphicsDevice* second = nullptr;
   EXPECT_TRUE(Failed(system_->CreateDevice(
@@ -238,7 +245,7 @@ TEST_F(GraphicsTest, PresentedFrameInTheWindowIsTheBackBuffer) {
   CreateReference(Windowed(PixelFormat::X8R8G8B8));
   DrawQuadrants();
   int width = 0, height = 0;
-  const std::vector<uint32_t> shown = ReadOutput(RendererOf(device_), &width, &height);
+  const std::vector<uint32_t> shown = ReadOutput(device_, &width, &height);
   ASSERT_EQ(width, 640);
   ASSERT_EQ(height, 480);
   const std::vector<uint32_t> back = BackBuffer(device_);
@@ -251,33 +258,64 @@ TEST_F(GraphicsTest, PresentedFrameInTheWindowIsTheBackBuffer) {
   EXPECT_EQ(differing, 0u);
 }
 
-// Shown in a window of another shape, the picture keeps its aspect between black bars,
-// sharp even when the environment asks SDL for smooth scaling.
-TEST_F(GraphicsTest, PresentedFrameIsLetterboxedInAWiderOutput) {
+// Shown in a window of another size, the picture keeps its shape between black bars: at the
+// largest whole multiple that fits, or as large as fits in a window smaller than it; the same
+// pixels through either kind of device, and whatever scaling the environment asks SDL for.
+TEST_F(GraphicsTest, PresentedFrameIsAWholeMultipleCentredInALargerWindow) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  CreateReference(Windowed(PixelFormat::X8R8G8B8));
-  SDL_SetWindowSize(SdlWindowOf(window_), 1280, 720);
-  ASSERT_TRUE(OutputSettlesAt(1280, 720));
-  DrawQuadrants();
-  int width = 0, height = 0;
-  const std::vector<uint32_t> shown = ReadOutput(RendererOf(device_), &width, &height);
-  ASSERT_EQ(width, 1280);
-  ASSERT_EQ(height, 720);
-  const std::vector<uint32_t> back = BackBuffer(device_);
-  struct Probe {
-    int x, y;
-    uint32_t expected;
+  struct Case {
+    int width, height;
+    system::ViewRect view;
   };
-  // Bars 160 pixels wide left and right; the picture scaled by 1.5 in between.
-  const Probe probes[] = {
-      {0, 0, 0xFF000000u},      {159, 719, 0xFF000000u},  {1120, 0, 0xFF000000u},
-      {1279, 360, 0xFF000000u}, {160, 0, 0xFFFF0000u},    {1119, 0, 0xFF00FF00u},
-      {160, 719, 0xFF0000FFu},  {1119, 719, 0xFFFFFFFFu}, {160 + 153, 93, 0xFF404040u},
+  const Case cases[] = {
+      {1280, 720, {320, 120, 640, 480}},
+      {1300, 1000, {10, 20, 1280, 960}},
+      {1920, 1080, {320, 60, 1280, 960}},
+      {500, 400, {0, 12, 500, 375}},
   };
-  for (const Probe& p : probes) {
-    EXPECT_EQ(shown[static_cast<size_t>(p.y) * width + p.x], p.expected) << p.x << "," << p.y;
+  for (const DeviceKind kind : {DeviceKind::Hardware, DeviceKind::Reference}) {
+    PresentParameters parameters = Windowed(PixelFormat::X8R8G8B8);
+    ASSERT_EQ(system_->CreateDevice(0, kind, window_, CREATE_SOFTWARE_VERTEX_PROCESSING, parameters,
+                                    &device_),
+              RESULT_OK);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " kind " << int(kind));
+      SDL_SetWindowSize(SdlWindowOf(window_), c.width, c.height);
+      ASSERT_TRUE(OutputSettlesAt(c.width, c.height));
+      if (bracket_ != nullptr) bracket_->Release();
+      bracket_ = nullptr;
+      DrawQuadrants();
+      int width = 0, height = 0;
+      const std::vector<uint32_t> shown = ReadOutput(device_, &width, &height);
+      ASSERT_EQ(width, c.width);
+      ASSERT_EQ(height, c.height);
+      const system::ViewRect& v = c.view;
+      struct Probe {
+        int x, y;
+        uint32_t expected;
+      };
+      const Probe probes[] = {
+          {0, 0, 0xFF000000u},
+          {c.width - 1, c.height - 1, 0xFF000000u},
+          {v.x, v.y, 0xFFFF0000u},
+          {v.x + v.width - 1, v.y, 0xFF00FF00u},
+          {v.x, v.y + v.height - 1, 0xFF0000FFu},
+          {v.x + v.width - 1, v.y + v.height - 1, 0xFFFFFFFFu},
+          {v.x + 103 * v.width / 640, v.y + 62 * v.height / 480, 0xFF404040u},
+      };
+      for (const Probe& p : probes) {
+        EXPECT_EQ(shown[static_cast<size_t>(p.y) * width + p.x], p.expected) << p.x << "," << p.y;
+      }
+      EXPECT_EQ(
+          CountMisplaced(shown, width, height, BackBuffer(device_), system::Fit::WholeMultiple),
+          0u);
+    }
+    bracket_->Release();
+    bracket_ = nullptr;
+    device_->Release();
+    device_ = nullptr;
+    SDL_SetWindowSize(SdlWindowOf(window_), 640, 480);
   }
-  EXPECT_EQ(CountMisplaced(shown, width, height, back), 0u);
   SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
 }
 
@@ -290,14 +328,14 @@ TEST_F(GraphicsTest, FullScreenDeviceCoversTheDesktopAndResetGivesTheWindowBack)
   ASSERT_TRUE(OutputSettlesAt(desktop.w, desktop.h));
   DrawQuadrants();
   int width = 0, height = 0;
-  std::vector<uint32_t> shown = ReadOutput(RendererOf(device_), &width, &height);
+  std::vector<uint32_t> shown = ReadOutput(device_, &width, &height);
   EXPECT_EQ(width, desktop.w);
   EXPECT_EQ(height, desktop.h);
   // 16-bit back buffer: pure primaries survive, the grey patch is quantised.
   const std::vector<uint32_t> back = BackBuffer(device_);
   EXPECT_EQ(back[0], 0xFFFF0000u);
   EXPECT_EQ(back[62 * 640 + 102], 0xFF424142u);
-  EXPECT_EQ(CountMisplaced(shown, width, height, back), 0u);
+  EXPECT_EQ(CountMisplaced(shown, width, height, back, system::Fit::Fill), 0u);
 
   ASSERT_EQ(device_->Reset(Windowed(PixelFormat::X8R8G8B8)), RESULT_OK);
   EXPECT_EQ(SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN, 0u);
@@ -308,7 +346,7 @@ TEST_F(GraphicsTest, FullScreenDeviceCoversTheDesktopAndResetGivesTheWindowBack)
   bracket_->Release();
   bracket_ = nullptr;
   DrawQuadrants();
-  shown = ReadOutput(RendererOf(device_), &width, &height);
+  shown = ReadOutput(device_, &width, &height);
   ASSERT_EQ(width, 640);
   const std::vector<uint32_t> windowBack = BackBuffer(device_);
   EXPECT_EQ(shown, windowBack);
@@ -378,7 +416,10 @@ TEST_F(GraphicsTest, ClosingTheWindowUnderADeviceLeavesItLostNotBroken) {
   CreateReference(Windowed(PixelFormat::X8R8G8B8));
   GetWindowSystem().DestroyWindow(window_);
   window_ = nullptr;
-  EXPECT_EQ(RendererOf(device_), nullptr);
+  EXPECT_EQ(PresentPathOf(device_), nullptr);
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  EXPECT_FALSE(ShownPixels(device_, pixels, &width, &height));
   EXPECT_EQ(device_->TestCooperativeLevel(), RESULT_DEVICE_LOST);
   EXPECT_EQ(device_->Present(), RESULT_DEVICE_LOST);
   EXPECT_EQ(device_->Reset(Windowed(PixelFormat::X8R8G8B8)), RESULT_DEVICE_LOST);
@@ -494,8 +535,8 @@ TEST_F(GraphicsTest, FontsDrawTheSamePixelsAsOnAPlainRasterDeviceAndTheWindowSho
 
     ASSERT_EQ(device_->Present(), RESULT_OK);
     int shownWidth = 0, shownHeight = 0;
-    const std::vector<uint32_t> shown = ReadOutput(RendererOf(device_), &shownWidth, &shownHeight);
-    EXPECT_EQ(CountMisplaced(shown, shownWidth, shownHeight, ours), 0u);
+    const std::vector<uint32_t> shown = ReadOutput(device_, &shownWidth, &shownHeight);
+    EXPECT_EQ(CountMisplaced(shown, shownWidth, shownHeight, ours, system::Fit::WholeMultiple), 0u);
   }
   nullDevice->Release();
 }

@@ -83,12 +83,13 @@ TEST_F(RealDisplayTest, PointerOnALetterboxedPictureMapsIntoTheBackBuffer) {
     int screenX, screenY;
     int32_t x, y;
   };
-  // The picture is 960x720 with bars of 160 left and right.
+  // The picture is shown once, 640x480 with bars of 320 left and right and 120 above and
+  // below.
   const Case cases[] = {{640, 360, 320, 240},
-                        {160, 0, 0, 0},
-                        {1119, 719, 639, 479},
-                        {100, 10, -40, 6},
-                        {1200, 500, 693, 333}};
+                        {320, 120, 0, 0},
+                        {959, 599, 639, 479},
+                        {100, 10, -220, -110},
+                        {1200, 500, 880, 380}};
   for (const Case& c : cases) {
     Run("xdotool mousemove " + std::to_string(c.screenX) + " " + std::to_string(c.screenY));
     int32_t x = 0, y = 0;

@@ -77,7 +77,7 @@ class WatchedShell final : public platform::Shell {
 
 struct Frame {
   std::vector<uint32_t> backBuffer;
-  std::vector<uint32_t> shown;  // what SDL's renderer holds after the present
+  std::vector<uint32_t> shown;  // what the window shows after the present
 };
 
 class UpheavalTest : public ::testing::Test {
@@ -107,13 +107,8 @@ class UpheavalTest : public ::testing::Test {
     const uint32_t* pixels =
         platform::raster::RasterBackBuffer(game::RenderDevice, &width, &height);
     if (pixels != nullptr) frame.backBuffer.assign(pixels, pixels + size_t{width} * height);
-    SDL_Renderer* renderer = platform::sdl::RendererOf(game::RenderDevice);
     int outWidth = 0, outHeight = 0;
-    SDL_GetRendererOutputSize(renderer, &outWidth, &outHeight);
-    frame.shown.resize(static_cast<size_t>(outWidth) * outHeight);
-    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.shown.data(),
-                                   outWidth * 4),
-              0)
+    EXPECT_TRUE(platform::sdl::ShownPixels(game::RenderDevice, frame.shown, &outWidth, &outHeight))
         << SDL_GetError();
     return frame;
   }

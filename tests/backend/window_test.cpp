@@ -12,6 +12,7 @@
 #include "backend/temp_files.h"
 #include "platform/image/image.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/system/windows.h"
 #include "settle.h"
 
 namespace platform::sdl {
@@ -49,11 +50,19 @@ TEST_F(WindowTest, CreateArrivesBeforeCreateWindowReturns) {
   EXPECT_EQ(Created[0].window, window_);
 }
 
-TEST_F(WindowTest, ClientAreaIs640x480CentredOnTheDesktop) {
+TEST_F(WindowTest, ClientAreaIs640x480CentredOnTheDesktopAndMayBeResized) {
   int width = 0, height = 0;
   Size(&width, &height);
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 480);
+  const uint32_t flags = SDL_GetWindowFlags(SdlWindowOf(window_));
+  EXPECT_NE(flags & SDL_WINDOW_RESIZABLE, 0u);
+  EXPECT_NE(flags & SDL_WINDOW_ALLOW_HIGHDPI, 0u);
+  int32_t drawnWidth = 0, drawnHeight = 0;
+  auto& windows = dynamic_cast<system::Windows&>(GetWindowSystem());
+  windows.Host().DrawnSize(windows.NativeOf(window_), &drawnWidth, &drawnHeight);
+  EXPECT_EQ(drawnWidth, 640);
+  EXPECT_EQ(drawnHeight, 480);
   SDL_DisplayMode desktop;
   ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
   int32_t x = -1, y = -1;
@@ -117,8 +126,9 @@ TEST_F(WindowTest, CursorMapsIntoBackBufferPixelsAcrossTheBars) {
     int cursorX, cursorY;
     int32_t x, y;
   };
-  // The dummy desktop is 1024x768: full screen scales by 1.6 with no bars; the wide and
-  // tall windows show the bars (160 pixels at the sides; 240 above and below).
+  // The dummy desktop is 1024x768: full screen scales by 1.6 with no bars. A window shows the
+  // largest whole multiple that fits, centred: once in 1280x720 (bars of 320 at the sides and
+  // 120 above and below), 1279x719 and 640x960, twice in 1300x1000 (10 and 20).
   const Case cases[] = {
       {640, 480, false, 0, 0, 0, 0},
       {640, 480, false, 639, 479, 639, 479},
@@ -127,14 +137,20 @@ TEST_F(WindowTest, CursorMapsIntoBackBufferPixelsAcrossTheBars) {
       {0, 0, true, 512, 384, 320, 240},
       {0, 0, true, 1023, 767, 639, 479},
       {0, 0, true, 8, 8, 5, 5},
-      {1280, 720, false, 160, 0, 0, 0},
-      {1280, 720, false, 159, 10, -1, 6},
-      {1280, 720, false, 0, 0, -107, 0},
+      {1280, 720, false, 320, 120, 0, 0},
+      {1280, 720, false, 319, 130, -1, 10},
+      {1280, 720, false, 0, 0, -320, -120},
       {1280, 720, false, 640, 360, 320, 240},
-      {1280, 720, false, 1119, 719, 639, 479},
-      {1280, 720, false, 1120, 719, 640, 479},
-      {1279, 719, false, 1117, 718, 639, 479},
-      {1279, 719, false, 1118, 0, 640, 0},
+      {1280, 720, false, 959, 599, 639, 479},
+      {1280, 720, false, 960, 599, 640, 479},
+      {1279, 719, false, 958, 598, 639, 479},
+      {1279, 719, false, 959, 119, 640, 0},
+      {1300, 1000, false, 10, 20, 0, 0},
+      {1300, 1000, false, 11, 21, 0, 0},
+      {1300, 1000, false, 12, 22, 1, 1},
+      {1300, 1000, false, 9, 19, -1, -1},
+      {1300, 1000, false, 1289, 979, 639, 479},
+      {1300, 1000, false, 1290, 980, 640, 480},
       {640, 960, false, 0, 239, 0, -1},
       {640, 960, false, 0, 240, 0, 0},
       {640, 960, false, 639, 719, 639, 479},
