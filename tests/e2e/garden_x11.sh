@@ -14,7 +14,12 @@
 #   5. --fullscreen and --window start the game in that form without the dialog;
 #   6. a game played with --record FILE (seeds, the palette, the can, F5, F1, F12, F, Esc) and
 #      then replayed headless with --replay FILE alone: the two saves are equal byte for byte;
-#      F12's picture is the frame on screen, and the replay takes the same picture again.
+#      F12's picture is the frame on screen, and the replay takes the same picture again;
+#   7. on a 3840 x 2160 screen, the window resized to 1300 x 1000 and to 1920 x 1080 shows the
+#      picture twice its size (1280 x 960) centred on black, and a click sows the cell under
+#      the pointer;
+#   8. full screen on a 1920 x 1080 and on a 3840 x 2160 screen: the whole picture fills the
+#      height with its shape kept, and a click sows the cell under the pointer.
 # Standard error stays empty where nothing goes wrong for the game (no sound card included).
 # With E2E_SHOTS set to a folder, the dialog, the message box and the window are kept there
 # as XWD files.
@@ -98,18 +103,33 @@ wait_for() {
   return 1
 }
 
+# A virtual X server of SCREEN_W x SCREEN_H with its window manager, in place of any before.
 # The server picks a free display number itself and writes it to the file.
-Xvfb -displayfd 3 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
 display_number() { [ -s "$work/display" ] && head -n 1 "$work/display"; }
-number=$(wait_for display_number) || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=":$number"
-export SDL_VIDEODRIVER=x11
-echo "virtual X server on $DISPLAY"
-openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm_pid=$!
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'  && echo yes; }
-wait_for wm_running >/dev/null || { cat "$work/wm.log"; fail "the window manager did not start"; }
+start_x() {
+  local number attempt
+  stop "$wm_pid"
+  stop "$xvfb_pid"
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  number=$(wait_for display_number) || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+  export DISPLAY=":$number"
+  echo "virtual X server of ${SCREEN_W}x${SCREEN_H} on $DISPLAY"
+  # A server just started in place of another may refuse its first client for a moment.
+  for attempt in 1 2 3; do
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    wait_for wm_running >/dev/null && return 0
+    stop "$wm_pid"
+    wm_pid=
+  done
+  cat "$work/wm.log"
+  fail "the window manager did not start"
+}
+export SDL_VIDEODRIVER=x11
+start_x
 
 # The program's visible window of this title (the message box's is empty).
 named_window() {  # title
@@ -233,14 +253,21 @@ type_keys() {  # window, keys...
 }
 
 # Takes a shot of the window until every check passes, at most WAIT_SECONDS; on failure the
-# last judgement is shown.
+# last judgement is shown. A first check --picture=X,Y,W,H judges the picture scaled there,
+# one of --picture=X,Y,W,H,16 as a 16-bit back buffer keeps it (full screen).
 shot_until() {  # window, what is awaited, checks...
-  local window=$1 what=$2 deadline=$((SECONDS + WAIT_SECONDS))
+  local window=$1 what=$2 deadline=$((SECONDS + WAIT_SECONDS)) placement=() rect
   shift 2
+  if [[ $1 == --picture=* ]]; then
+    rect=${1#--picture=}
+    placement=(--picture "${rect%,16}")
+    [ "${rect%,16}" = "$rect" ] || placement+=(--r5g6b5)
+    shift
+  fi
   while :; do
     kill -0 "$game_pid" 2>/dev/null || fail "the program ended by itself while awaiting: $what"
     if xwd -id "$window" -silent -out "$work/shot.xwd" 2>/dev/null &&
-      "$screen_check" "$work/shot.xwd" "$art" "$@" >"$work/judged" 2>&1; then
+      "$screen_check" "${placement[@]}" "$work/shot.xwd" "$art" "$@" >"$work/judged" 2>&1; then
       echo "$what"
       sed 's/^/  /' "$work/judged"
       return 0
@@ -520,3 +547,86 @@ sums() { (cd "$1" && md5sum garden-*.png | awk '{print $1}' | sort); }
   fail "the replay's F12 pictures differ from the recorded game's"
 echo "the replay took F12's pictures again, byte for byte"
 unset XDG_PICTURES_DIR
+
+# Where a point of the 640 x 480 picture is shown: the middle of its pixel's square.
+shown_at() {  # "X Y W H" of the picture in the client area, picture x, picture y
+  local vx vy vw vh
+  read -r vx vy vw vh _ <<<"$1"
+  echo "$((vx + (2 * $2 + 1) * vw / 1280)) $((vy + (2 * $3 + 1) * vh / 960))"
+}
+
+click_shown() {  # window, "X Y W H", picture x, picture y
+  local x y
+  read -r x y < <(shown_at "$2" "$3" "$4")
+  click_at "$1" "$x" "$y"
+}
+
+wait_client_size() {  # window, WIDTHxHEIGHT
+  local deadline=$((SECONDS + WAIT_SECONDS)) seen
+  while ((SECONDS < deadline)); do
+    seen=$(client_size "$1")
+    [ "$seen" = "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "the client area is $seen, expected $2"
+}
+
+# The title, then a click on the strip starts the garden with the red seed; a click on the
+# cell of column 3, row 5, sows it, and F1 saves that cell alone.
+sow_one_cell() {  # window, folder, "X Y W H" of the picture, what
+  local window=$1 save="$2/files/sf.dat" picture="--picture=${3// /,}" x y
+  # The pointer parked low at the left, as in the window, away from the title's texts.
+  read -r x y < <(shown_at "$3" 40 440)
+  xdotool mousemove --window "$window" "$x" "$y"
+  shot_until "$window" "$4: the title, the whole picture" "$picture" \
+    background:0,0,160,420 background:512,0,128,320
+  click_shown "$window" "$3" 600 400
+  shot_until "$window" "$4: the garden" "$picture" highlight:0 background:0,0,512,480
+  click_shown "$window" "$3" 120 200
+  rm -f "$save"
+  xdotool key --window "$window" F1
+  wait_for saved >/dev/null || fail "$4: F1 wrote no files/sf.dat"
+  [ "$(planted "$save")" = "3 5 0 255 0 0" ] || fail "$4: the save holds, besides soil:
+$(planted "$save")
+expected the cell under the pointer alone: 3 5 0 255 0 0"
+  echo "$4: the click sowed the cell under the pointer"
+}
+
+# 7. A window that grows.
+SCREEN_W=3840
+SCREEN_H=2160
+start_x
+folder=$(game_folder resized)
+save="$folder/files/sf.dat"
+start_game "$folder"
+dialog=$(check_dialog) || exit 1
+type_keys "$dialog" Return
+window=$(check_window) || exit 1
+timeout 10 xdotool windowactivate --sync "$window" || fail "could not focus the window"
+xdotool windowsize "$window" 1300 1000
+wait_client_size "$window" 1300x1000
+sow_one_cell "$window" "$folder" "10 20 1280 960" "resized to 1300x1000"
+xdotool windowsize "$window" 1920 1080
+wait_client_size "$window" 1920x1080
+shot_until "$window" "resized to 1920x1080: the garden twice its size, centred" \
+  --picture=320,60,1280,960 red:64,180,224,72,10 highlight:0
+quit_with_escape "$window"
+
+# 8. Full screen on two desktops.
+for desktop in 1920x1080:240,0,1440,1080,16 3840x2160:480,0,2880,2160,16; do
+  SCREEN_W=${desktop%%x*}
+  SCREEN_H=${desktop#*x}
+  SCREEN_H=${SCREEN_H%%:*}
+  view=${desktop#*:}
+  start_x
+  folder=$(game_folder "full$SCREEN_W")
+  save="$folder/files/sf.dat"
+  start_game "$folder"
+  dialog=$(check_dialog) || exit 1
+  type_keys "$dialog" Tab Tab Down Return
+  window=$(wait_for game_window) || fail "START after フルスクリーン opened no window"
+  wait_geometry "$window" "0 0 $SCREEN_W $SCREEN_H" "full screen on ${SCREEN_W}x$SCREEN_H"
+  timeout 10 xdotool windowactivate --sync "$window" || fail "could not focus the window"
+  sow_one_cell "$window" "$folder" "${view//,/ }" "full screen on ${SCREEN_W}x$SCREEN_H"
+  quit_with_escape "$window"
+done

@@ -15,6 +15,13 @@
 // Prints what each check saw. Exit 0 when every check passes, 1 when one does not, 2 when the
 // files or the checks cannot be read.
 //
+//   screen_check --picture X,Y,W,H <shot.xwd> <art folder> <check>...
+//
+// A shot of a larger client area that shows the picture scaled into that rectangle, at least
+// twice its size: everything around it must be black and its edges lit, and the checks judge
+// the picture read back from the middle of each pixel's square. With --r5g6b5 (full screen's
+// back buffer, before or after --picture) the background is judged as 16 bits keep it.
+//
 //   screen_check --message-box <shot.xwd> <text>
 //
 // Judges a screenshot of a message box's client area: it must be, pixel for pixel, the box our
@@ -34,6 +41,7 @@
 
 #include "platform/dialogs/dialog_box.h"
 #include "platform/image/png.h"
+#include "platform/raster/raster_pixel.h"
 #include "tools/atlas/art.h"
 
 namespace {
@@ -201,8 +209,9 @@ std::vector<std::pair<uint32_t, uint32_t>> HighlightSamples(uint32_t icon) {
 
 class Judge {
  public:
-  Judge(const Shot& shot, const game::art::Sprite& soil, const game::art::Sprite& strip)
-      : shot_(shot), soil_(soil), strip_(strip) {}
+  Judge(const Shot& shot, const game::art::Sprite& soil, const game::art::Sprite& strip,
+        bool sixteenBits)
+      : shot_(shot), soil_(soil), strip_(strip), sixteenBits_(sixteenBits) {}
 
   bool Run(const Check& check, const std::string& text) {
     if (check.kind == "background") return Background(check.rect, text);
@@ -239,7 +248,8 @@ class Judge {
     uint64_t matching = 0;
     int shown = 0;
     ForEach(rect, [&](uint32_t x, uint32_t y, uint32_t rgb) {
-      const uint32_t expected = ExpectedBackground(soil_, strip_, x, y);
+      uint32_t expected = ExpectedBackground(soil_, strip_, x, y);
+      if (sixteenBits_) expected = platform::raster::Quantise565(expected) & 0xFFFFFFu;
       if (rgb == expected) {
         ++matching;
       } else if (shown++ < MISMATCHES_SHOWN) {
@@ -272,6 +282,7 @@ class Judge {
   const Shot& shot_;
   const game::art::Sprite& soil_;
   const game::art::Sprite& strip_;
+  bool sixteenBits_;
 };
 
 bool IgnoreMessages(platform::DialogHandle, const platform::DialogMessage&) { return true; }
@@ -334,12 +345,76 @@ int JudgePicture(const char* shotPath, const char* picturePath) {
   return ok ? 0 : 1;
 }
 
+struct Placement {
+  uint32_t x = 0, y = 0, width = SCREEN_WIDTH, height = SCREEN_HEIGHT;
+};
+
+bool ParsePlacement(const std::string& text, Placement& placement) {
+  return std::sscanf(text.c_str(), "%u,%u,%u,%u", &placement.x, &placement.y, &placement.width,
+                     &placement.height) == 4 &&
+         placement.width >= 2 * SCREEN_WIDTH && placement.height >= 2 * SCREEN_HEIGHT;
+}
+
+// The shot's picture at the placement, back at 640 x 480; false, saying why, when the bars
+// around it are not black or the picture does not reach its edges.
+bool Unscale(const Shot& shot, const Placement& at, Shot& picture) {
+  if (at.x + at.width > shot.width || at.y + at.height > shot.height) {
+    std::printf("FAIL the shot is %u x %u, too small for the picture at %u,%u %u x %u\n",
+                shot.width, shot.height, at.x, at.y, at.width, at.height);
+    return false;
+  }
+  uint32_t lit = 0, edgesDark = 0;
+  for (uint32_t y = 0; y < shot.height; ++y) {
+    for (uint32_t x = 0; x < shot.width; ++x) {
+      const bool inside = x >= at.x && x < at.x + at.width && y >= at.y && y < at.y + at.height;
+      const uint32_t rgb = shot.rgb[size_t{y} * shot.width + x];
+      const bool edge = inside && (x == at.x || y == at.y || x + 1 == at.x + at.width ||
+                                   y + 1 == at.y + at.height);
+      lit += !inside && rgb != 0;
+      edgesDark += edge && rgb == 0;
+    }
+  }
+  std::printf("%s  the bars around %u,%u %u x %u: %u lit pixels; %u black pixels on its edges\n",
+              lit == 0 && edgesDark == 0 ? "ok  " : "FAIL", at.x, at.y, at.width, at.height, lit,
+              edgesDark);
+  picture.width = SCREEN_WIDTH;
+  picture.height = SCREEN_HEIGHT;
+  picture.rgb.assign(size_t{SCREEN_WIDTH} * SCREEN_HEIGHT, 0);
+  for (uint32_t y = 0; y < SCREEN_HEIGHT; ++y) {
+    for (uint32_t x = 0; x < SCREEN_WIDTH; ++x) {
+      const uint32_t sx = at.x + (2 * x + 1) * at.width / (2 * SCREEN_WIDTH);
+      const uint32_t sy = at.y + (2 * y + 1) * at.height / (2 * SCREEN_HEIGHT);
+      picture.rgb[size_t{y} * SCREEN_WIDTH + x] = shot.rgb[size_t{sy} * shot.width + sx];
+    }
+  }
+  return lit == 0 && edgesDark == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--message-box")
     return JudgeMessageBox(argv[2], argv[3]);
   if (argc == 4 && std::string(argv[1]) == "--same-picture") return JudgePicture(argv[2], argv[3]);
+  Placement placement;
+  bool scaled = false, sixteenBits = false;
+  for (bool more = true; more && argc > 1;) {
+    const std::string option = argv[1];
+    more = option == "--r5g6b5" || (option == "--picture" && argc > 2);
+    if (!more) break;
+    sixteenBits = sixteenBits || option == "--r5g6b5";
+    if (option == "--picture") {
+      if (!ParsePlacement(argv[2], placement)) {
+        std::fprintf(stderr, "not a placement of at least twice the picture: %s\n", argv[2]);
+        return 2;
+      }
+      scaled = true;
+      --argc;
+      ++argv;
+    }
+    --argc;
+    ++argv;
+  }
   if (argc < 4) {
     std::fprintf(stderr, "usage: screen_check <shot.xwd> <art folder> <check>...\n");
     return 2;
@@ -372,13 +447,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
     return 2;
   }
+  bool ok = true;
+  if (scaled) {
+    Shot picture;
+    ok = Unscale(shot, placement, picture);
+    shot = std::move(picture);
+  }
   if (shot.width != SCREEN_WIDTH || shot.height != SCREEN_HEIGHT) {
     std::printf("FAIL the shot is %u x %u, expected %u x %u\n", shot.width, shot.height,
                 SCREEN_WIDTH, SCREEN_HEIGHT);
     return 1;
   }
-  Judge judge(shot, *soil, *strip);
-  bool ok = true;
+  Judge judge(shot, *soil, *strip, sixteenBits);
   for (size_t i = 0; i < checks.size(); ++i) ok = judge.Run(checks[i], argv[3 + i]) && ok;
   return ok ? 0 : 1;
 }
