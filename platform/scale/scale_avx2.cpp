@@ -40,11 +40,10 @@ inline __m256i Blend8(__m256i a, __m256i b, __m256i weights) {
 // Eight pixels by their indices. Loaded one by one: on some machines a gather instruction
 // is slower than that.
 inline __m256i Gather(const uint32_t* src, const int32_t* index) {
-  return _mm256_setr_epi32(
-      static_cast<int>(src[index[0]]), static_cast<int>(src[index[1]]),
-      static_cast<int>(src[index[2]]), static_cast<int>(src[index[3]]),
-      static_cast<int>(src[index[4]]), static_cast<int>(src[index[5]]),
-      static_cast<int>(src[index[6]]), static_cast<int>(src[index[7]]));
+  return _mm256_setr_epi32(static_cast<int>(src[index[0]]), static_cast<int>(src[index[1]]),
+                           static_cast<int>(src[index[2]]), static_cast<int>(src[index[3]]),
+                           static_cast<int>(src[index[4]]), static_cast<int>(src[index[5]]),
+                           static_cast<int>(src[index[6]]), static_cast<int>(src[index[7]]));
 }
 
 void ScaleRow(const uint32_t* src, const int32_t* first, const int32_t* second,
