@@ -390,31 +390,45 @@ bool Unscale(const Shot& shot, const Placement& at, Shot& picture) {
   return lit == 0 && edgesDark == 0;
 }
 
+struct Options {
+  Placement placement;
+  bool scaled = false, sixteenBits = false;
+};
+
+// The leading --picture and --r5g6b5 options, taken off the arguments; false when a placement
+// cannot be read.
+bool TakeOptions(int& argc, char**& argv, Options& options) {
+  while (argc > 1) {
+    const std::string option = argv[1];
+    if (option == "--r5g6b5") {
+      options.sixteenBits = true;
+    } else if (option == "--picture" && argc > 2) {
+      if (!ParsePlacement(argv[2], options.placement)) {
+        std::fprintf(stderr, "not a placement of at least twice the picture: %s\n", argv[2]);
+        return false;
+      }
+      options.scaled = true;
+      --argc;
+      ++argv;
+    } else {
+      break;
+    }
+    --argc;
+    ++argv;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--message-box")
     return JudgeMessageBox(argv[2], argv[3]);
   if (argc == 4 && std::string(argv[1]) == "--same-picture") return JudgePicture(argv[2], argv[3]);
-  Placement placement;
-  bool scaled = false, sixteenBits = false;
-  for (bool more = true; more && argc > 1;) {
-    const std::string option = argv[1];
-    more = option == "--r5g6b5" || (option == "--picture" && argc > 2);
-    if (!more) break;
-    sixteenBits = sixteenBits || option == "--r5g6b5";
-    if (option == "--picture") {
-      if (!ParsePlacement(argv[2], placement)) {
-        std::fprintf(stderr, "not a placement of at least twice the picture: %s\n", argv[2]);
-        return 2;
-      }
-      scaled = true;
-      --argc;
-      ++argv;
-    }
-    --argc;
-    ++argv;
-  }
+  Options options;
+  if (!TakeOptions(argc, argv, options)) return 2;
+  const bool scaled = options.scaled, sixteenBits = options.sixteenBits;
+  const Placement placement = options.placement;
   if (argc < 4) {
     std::fprintf(stderr, "usage: screen_check <shot.xwd> <art folder> <check>...\n");
     return 2;
