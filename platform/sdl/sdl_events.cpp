@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace platform::sdl {
 namespace {
@@ -90,6 +91,9 @@ SdlEvents::SdlEvents() {
   const std::string desktops = SDL_getenv("SDL_VIDEODRIVER") == nullptr ? NamedDesktops() : "";
   if (!desktops.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, desktops.c_str());
   const bool tried = !desktops.empty() || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+  // Before video comes up: SDL's X11 driver keeps the handler it finds and puts it back
+  // before it closes its connections, which is when the late error arrives.
+  IgnoreLateWakeupErrors();
   videoAvailable_ = tried && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
