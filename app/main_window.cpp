@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
 #include <ctime>
+#include <string>
 
+#include "core/data_folder.h"
 #include "core/random.h"
 #include "core/shell_state.h"
 #include "core/wrap.h"
@@ -24,6 +26,14 @@ void RecoverLostDevice() {
   ApplyScreenMode(ScreenMode);
 }
 
+// The save file in the player's folder, whose folders a first save there makes.
+std::string SavePath() {
+  const std::string path = OwnDataFile(SAVE_FILE);
+  // One that cannot be made shows in the save's own line about the file.
+  if (!CurrentDataFolders().own.empty()) MakeParentFolders(path);
+  return path;
+}
+
 // Auto-repeat is not filtered: every repeated key-down acts again.
 void HandleKey(uint32_t key) {
   switch (key) {
@@ -33,8 +43,8 @@ void HandleKey(uint32_t key) {
       ResetDevice();
       ApplyScreenMode(ScreenMode);
       break;
-    case KEY_F1: SaveGarden(DataPath(SAVE_FILE).c_str()); break;
-    case KEY_F2: LoadGarden(DataPath(SAVE_FILE).c_str()); break;
+    case KEY_F1: SaveGarden(SavePath()); break;
+    case KEY_F2: LoadGarden(OwnDataFile(SAVE_FILE)); break;
     case KEY_F5: GrowthSpeed = WrapAdd(GrowthSpeed, 1) % 2; break;
     default: break;
   }
@@ -52,7 +62,7 @@ void CreateMainWindow() {
   MainWindow = windows.CreateWindow(WINDOW_TITLE, MainWindowProc,
                                     desktopWidth / 2 - platform::CLIENT_WIDTH / 2,
                                     desktopHeight / 2 - platform::CLIENT_HEIGHT / 2);
-  windows.SetWindowIcon(MainWindow, DataPath(WINDOW_ICON_FILE).c_str());
+  windows.SetWindowIcon(MainWindow, FindDataFile(WINDOW_ICON_FILE).c_str());
 }
 
 void MainWindowProc(const platform::Message& message) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <string>
 
+#include "core/data_folder.h"
 #include "platform/shell.h"
 
 namespace game {
@@ -14,7 +14,7 @@ struct CoreLayerState {
   platform::WindowHandle mainWindow = nullptr;
   bool appActive = false;
   ScreenModeKind screenMode = ScreenModeKind::Window;
-  std::string dataFolder;  // the folder that holds files/; empty for the working folder
+  DataFolders dataFolders;  // where the game's files are; the working folder alone at first
 };
 
 extern CoreLayerState CoreLayer;
@@ -27,11 +27,5 @@ inline constexpr platform::WindowHandle& MainWindow = CoreLayer.mainWindow;
 // Written by the window procedure on activation changes; read by the loop before each tick.
 inline constexpr bool& AppActive = CoreLayer.appActive;
 inline constexpr ScreenModeKind& ScreenMode = CoreLayer.screenMode;
-// Set once before start-up, when the command line names one.
-inline constexpr std::string& DataFolder = CoreLayer.dataFolder;
-
-// A data file named as the game names it ("files/sf.dat"): as it is, relative to the working
-// folder, or under DataFolder when one was named.
-std::string DataPath(const char* file);
 
 }  // namespace game

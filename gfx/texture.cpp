@@ -1,7 +1,9 @@
 #include "gfx/texture.h"
 
+#include <string>
+
+#include "core/data_folder.h"
 #include "core/handle.h"
-#include "core/shell_state.h"
 #include "gfx/device.h"
 
 namespace game {
@@ -11,7 +13,10 @@ TextureSlot* FindTextureSlot(int32_t slot) {
   return &TextureSlots[slot];
 }
 
-void LoadTexture(const char* fileName, int32_t slot) {
+namespace {
+
+// Opens `path`; a failed load shows `fileName`, the name the game gives the file.
+void LoadTextureFrom(const char* path, const char* fileName, int32_t slot) {
   TextureSlot* entry = FindTextureSlot(slot);
   if (entry == nullptr) return;
 
@@ -31,8 +36,8 @@ void LoadTexture(const char* fileName, int32_t slot) {
   params.colourKey = TEXTURE_COLOUR_KEY;
 
   platform::Texture* texture = nullptr;
-  if (platform::Failed(platform::GetGraphicsApi().CreateTextureFromFile(RenderDevice, fileName,
-                                                                        params, &texture)) ||
+  if (platform::Failed(
+          platform::GetGraphicsApi().CreateTextureFromFile(RenderDevice, path, params, &texture)) ||
       texture == nullptr) {
     platform::GetShell().ShowMessageBox(fileName, "");
     return;
@@ -40,6 +45,13 @@ void LoadTexture(const char* fileName, int32_t slot) {
   entry->texture = texture;
 }
 
-void LoadSystemTextures() { LoadTexture(DataPath(SYSTEM_TEXTURE_FILE).c_str(), 0); }
+}  // namespace
+
+void LoadTexture(const char* fileName, int32_t slot) { LoadTextureFrom(fileName, fileName, slot); }
+
+void LoadSystemTextures() {
+  const std::string path = FindDataFile(SYSTEM_TEXTURE_FILE);
+  LoadTextureFrom(path.c_str(), SYSTEM_TEXTURE_FILE, 0);
+}
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/startup.h"
+#include "core/data_folder.h"
 #include "platform/sdl/sdl_backend.h"
 #include "program/options.h"
 #include "program/record.h"
@@ -51,6 +52,11 @@ int main(int argc, char** argv) {
                  DisplaysTried().c_str());
     return program::EXIT_CANNOT_RUN;
   }
+  // The game played keeps the player's garden; a replay keeps to the folder the command line
+  // gave it, the working folder unless --data-dir named another.
+  std::optional<std::string> chosen;
+  if (!line.dataFolder.empty()) chosen = line.dataFolder;
+  game::UseDataFolders(game::FindDataFolders(chosen));
   const program::ScreenshotKey screenshots;
   program::Recording recording;
   if (!line.record.empty()) {

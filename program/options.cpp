@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/shell_state.h"
+#include "core/data_folder.h"
 
 namespace program {
 
@@ -32,7 +32,7 @@ std::optional<int> TakeCommandLine(int argc, char** argv, game::CommandLine& lin
     struct stat info;
     if (::stat(line.dataFolder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
       return Refuse("--data-dir '" + line.dataFolder + "' is not a folder");
-    game::DataFolder = line.dataFolder;
+    game::UseDataFolders({line.dataFolder, {}});
   }
   return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "core/data_folder.h"
 #include "core/shell_state.h"
 #include "durable/durable_file.h"
 #include "gfx/device.h"
@@ -49,7 +50,8 @@ fs::path PicturesFolder() {
   if (const char* home = std::getenv("HOME");
       home && *home && IsFolder(fs::path(home) / "Pictures"))
     return fs::path(home) / "Pictures";
-  const fs::path data = game::DataFolder.empty() ? fs::path(".") : fs::path(game::DataFolder);
+  const std::string& own = game::CurrentDataFolders().own;
+  const fs::path data = own.empty() ? fs::path(".") : fs::path(own);
   std::error_code error;
   const fs::path absolute = fs::absolute(data, error);
   return error ? data : absolute.lexically_normal();

@@ -410,9 +410,10 @@ wait_geometry "$window" "0 0 $SCREEN_W $SCREEN_H" "フルスクリーン, then S
 quit_with_escape "$window"
 echo "Esc ended the full-screen game with exit code 0"
 
-# 4. Without files/system.dds.
+# 4. Without files/system.dds. Outside a source tree the atlas is looked for in the player's data
+# folder, here one of the test's own.
 mkdir "$work/empty"
-start_game "$work/empty"
+XDG_DATA_HOME="$work/data" start_game "$work/empty"
 dialog=$(check_dialog) || exit 1
 type_keys "$dialog" Return
 box=$(wait_for box_window) || fail "no message box about the missing atlas appeared"
@@ -429,7 +430,7 @@ echo "window $window without the atlas: client area 640x480"
 quit_with_escape "$window"
 echo "without the atlas, Esc ended the program with exit code 0"
 said=$(cat "$work/game.err")
-[ "$said" = "garden: cannot load the texture files/system.dds: missing" ] ||
+[ "$said" = "garden: cannot load the texture $work/data/hanabatake/files/system.dds: missing" ] ||
   fail "without the atlas, standard error is not the one line with the path and the reason"
 echo "without the atlas, standard error said: $said"
 

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "gfx_test_support.h"
+#include "support/data_folders.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -48,6 +52,30 @@ TEST_F(TextureSlotTest, SystemTexturesLoadTheAtlasIntoSlotZeroWithTheColourKey) 
   EXPECT_EQ(game::TextureSlots[0].width, 256u);
   EXPECT_EQ(game::TextureSlots[0].height, 256u);
   EXPECT_TRUE(shell.messageBoxes.empty());
+}
+
+// Outside a source tree: the installed atlas unless the player put one in their own folder;
+// whichever it was, a failure names the atlas as the game always has.
+TEST_F(TextureSlotTest, SystemTexturesComeFromThePlayersFolderElseTheInstalledData) {
+  testsupport::TempFolder scratch("garden-texture");
+  const std::string own = scratch.PathOf("own"), installed = scratch.PathOf("installed");
+  std::filesystem::create_directories(installed + "/files");
+  std::ofstream(installed + "/files/system.dds") << "DDS";
+  testsupport::UsingDataFolders folders({own, installed});
+
+  game::LoadSystemTextures();
+  EXPECT_EQ(graphics.log,
+            Strings{"CreateTextureFromFile device " + installed + "/files/system.dds"});
+
+  std::filesystem::create_directories(own + "/files");
+  std::ofstream(own + "/files/system.dds") << "DDS";
+  graphics.missingFiles = {own + "/files/system.dds"};
+  game::LoadSystemTextures();
+  ASSERT_EQ(graphics.textureRequests.size(), 2u);
+  EXPECT_EQ(graphics.textureRequests[1].path, own + "/files/system.dds");
+  ASSERT_EQ(shell.messageBoxes.size(), 1u);
+  EXPECT_EQ(shell.messageBoxes[0].text, "files/system.dds");
+  EXPECT_EQ(game::TextureSlots[0].texture, nullptr);
 }
 
 // The file name is shown exactly as passed, whatever it holds.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "fakes/recording_input.h"
 #include "garden/garden.h"
 #include "gfx_test_support.h"
+#include "support/data_folders.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -145,7 +147,7 @@ TEST_F(MainWindowTest, ANamedDataFolderHoldsTheSaveFileAndTheIcon) {
   for (const std::string folder : {"elsewhere", "elsewhere/", "two words"}) {
     SCOPED_TRACE(folder);
     std::filesystem::create_directories(std::filesystem::path(folder) / "files");
-    game::DataFolder = folder;
+    game::UseDataFolders({folder, ""});
     const std::string save = (std::filesystem::path(folder) / game::SAVE_FILE).string();
     game::ResetGarden();
     game::GardenGrid[1][2].stage = 4;
@@ -165,6 +167,29 @@ TEST_F(MainWindowTest, ANamedDataFolderHoldsTheSaveFileAndTheIcon) {
     })) << testing::PrintToString(windows.log);
     std::filesystem::remove_all(folder);
   }
+}
+
+// The installed game keeps the garden in the player's folder, made by the first save, and finds
+// its icon in the installed data.
+TEST_F(MainWindowTest, F1AndF2UseThePlayersFolderAndTheIconTheInstalledOne) {
+  const std::string own =
+      (std::filesystem::current_path() / "home/.local/share/hanabatake").string();
+  const std::string installed = (std::filesystem::current_path() / "installed").string();
+  std::filesystem::create_directories(installed + "/files");
+  std::ofstream(installed + "/files/icon32.dds") << "DDS";
+  testsupport::UsingDataFolders folders({own, installed});
+  windows.log.clear();
+  game::CreateMainWindow();
+  EXPECT_EQ(windows.log.back(), "SetWindowIcon window 2 " + installed + "/files/icon32.dds");
+
+  game::ResetGarden();
+  game::GardenGrid[3][4].stage = 2;
+  Key(game::KEY_F1);
+  ASSERT_EQ(std::filesystem::file_size(own + "/files/sf.dat"), 6720u);
+  EXPECT_FALSE(std::filesystem::exists(game::SAVE_FILE));
+  game::ResetGarden();
+  Key(game::KEY_F2);
+  EXPECT_EQ(game::GardenGrid[3][4].stage, 2);
 }
 
 // A save that cannot be written tells the player nothing: one line on standard error only.
