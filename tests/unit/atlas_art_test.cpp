@@ -306,4 +306,80 @@ TEST(WindowIcons, ThreeSizesOnATransparentBackground) {
   EXPECT_EQ(sizes, (std::vector<uint32_t>{16, 32, 48}));
 }
 
+// Sprites of one colour each, so that the icon shows which one it was made from.
+Sprite Square(const char* name, uint32_t side, uint32_t argb) {
+  Sprite sprite;
+  sprite.name = name;
+  sprite.width = side;
+  sprite.height = side;
+  sprite.argb.assign(size_t(side) * side, argb);
+  return sprite;
+}
+
+TEST(DesktopIcons, EachSizeComesFromTheLargestSquareSpriteThatDividesIt) {
+  Sprite tall = Square("tall", 8, 0xFF0000FFu);
+  tall.height = 4;
+  tall.argb.resize(32);
+  const std::vector<Sprite> sprites = {Square("small", 4, 0xFF00FF00u), tall,
+                                       Square("large", 6, 0xFFFF0000u)};
+  const struct {
+    uint32_t size;
+    uint32_t colour;  // 0 when no sprite serves
+  } cases[] = {{4, 0xFF00FF00u},
+               {8, 0xFF00FF00u},
+               {6, 0xFFFF0000u},
+               {12, 0xFFFF0000u},
+               {16, 0xFF00FF00u},
+               {5, 0},
+               {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    Image icon;
+    std::string error;
+    const bool made = game::art::DesktopIcon(sprites, c.size, icon, error);
+    if (c.colour == 0) {
+      EXPECT_FALSE(made);
+      EXPECT_NE(error.find("divides " + std::to_string(c.size)), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(made) << error;
+    EXPECT_EQ(icon.width, c.size);
+    EXPECT_EQ(icon.height, c.size);
+    EXPECT_EQ(icon.argb, std::vector<uint32_t>(size_t(c.size) * c.size, c.colour));
+  }
+}
+
+TEST(DesktopIcons, EnlargeByWholeTexelsKeepingTransparency) {
+  Sprite two = Square("two", 2, 0);
+  two.argb = {0x00000000u, 0xFF112233u, 0x80445566u, 0xFF000000u};
+  Image icon;
+  std::string error;
+  ASSERT_TRUE(game::art::DesktopIcon({two}, 6, icon, error)) << error;
+  for (uint32_t y = 0; y < 6; ++y)
+    for (uint32_t x = 0; x < 6; ++x)
+      EXPECT_EQ(icon.argb[y * 6 + x], two.argb[(y / 3) * 2 + x / 3]) << x << ", " << y;
+}
+
+// What the build installs: the window's flower, and its small twin for the sizes it divides.
+TEST(DesktopIcons, TheGamesArtMakesEverySizeWithTransparentCorners) {
+  std::vector<Sprite> art;
+  std::string error;
+  ASSERT_TRUE(game::art::ReadArtFile(std::string(GARDEN_RESOURCES_DIR) + "/desktop/flower16.txt",
+                                     art, error))
+      << error;
+  ASSERT_TRUE(game::art::ReadArtFile(ICON_DIR + "/icon32.txt", art, error)) << error;
+  for (const uint32_t size : game::art::DESKTOP_ICON_SIZES) {
+    SCOPED_TRACE(size);
+    Image icon;
+    ASSERT_TRUE(game::art::DesktopIcon(art, size, icon, error)) << error;
+    EXPECT_EQ(icon.argb.front(), 0u);
+    EXPECT_EQ(icon.argb[size - 1], 0u);
+    const auto opaque = std::count_if(icon.argb.begin(), icon.argb.end(),
+                                      [](uint32_t t) { return t >> 24 == 255; });
+    EXPECT_GT(opaque, long(icon.argb.size() / 4));
+  }
+  EXPECT_EQ(game::art::DESKTOP_ICON_SIZES[0], 16u);
+  EXPECT_EQ(std::end(game::art::DESKTOP_ICON_SIZES)[-1], 256u);
+}
+
 }  // namespace

@@ -112,17 +112,20 @@ bool ReadArtFolder(const std::string& folder, std::vector<Sprite>& sprites, std:
     return false;
   }
   std::sort(files.begin(), files.end());
-  for (const auto& path : files) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-      error = path.string() + ": cannot read";
-      return false;
-    }
-    if (!ParseArt(text.str(), path.string(), sprites, error)) return false;
-  }
+  for (const auto& path : files)
+    if (!ReadArtFile(path.string(), sprites, error)) return false;
   return true;
+}
+
+bool ReadArtFile(const std::string& path, std::vector<Sprite>& sprites, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    error = path + ": cannot read";
+    return false;
+  }
+  return ParseArt(text.str(), path, sprites, error);
 }
 
 bool ComposeSprites(const std::vector<Sprite>& sprites, uint32_t width, uint32_t height,
@@ -179,6 +182,31 @@ platform::image::Image PreviewImage(const platform::image::Image& image, uint32_
     }
   }
   return preview;
+}
+
+bool DesktopIcon(const std::vector<Sprite>& icons, uint32_t size, platform::image::Image& out,
+                 std::string& error) {
+  const Sprite* source = nullptr;
+  for (const Sprite& icon : icons)
+    if (size != 0 && icon.width == icon.height && icon.width != 0 && size % icon.width == 0 &&
+        icon.argb.size() == size_t(icon.width) * icon.height &&
+        (source == nullptr || icon.width > source->width))
+      source = &icon;
+  if (source == nullptr) {
+    error = "no square icon whose side divides " + std::to_string(size);
+    return false;
+  }
+  const uint32_t scale = size / source->width;
+  platform::image::Image image;
+  image.width = size;
+  image.height = size;
+  image.argb.resize(size_t(size) * size);
+  for (uint32_t y = 0; y < size; ++y)
+    for (uint32_t x = 0; x < size; ++x)
+      image.argb[size_t(y) * size + x] =
+          source->argb[size_t(y / scale) * source->width + x / scale];
+  out = std::move(image);
+  return true;
 }
 
 bool BuildAtlas(const std::string& folder, platform::image::Image& atlas, std::string& error) {

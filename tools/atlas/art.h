@@ -23,6 +23,8 @@ bool ParseArt(const std::string& text, const std::string& source, std::vector<Sp
 
 // Parses every *.txt file of a folder, in name order.
 bool ReadArtFolder(const std::string& folder, std::vector<Sprite>& sprites, std::string& error);
+// Parses one art file.
+bool ReadArtFile(const std::string& path, std::vector<Sprite>& sprites, std::string& error);
 
 // Places the sprites on a transparent image; each must lie inside it and none may
 // cover a texel another one covers.
@@ -32,6 +34,15 @@ bool ComposeSprites(const std::vector<Sprite>& sprites, uint32_t width, uint32_t
 // The image enlarged by nearest neighbour and laid over a grey checkerboard, so that
 // transparent texels show as such. Opaque black counts as transparent, as in the game.
 platform::image::Image PreviewImage(const platform::image::Image& image, uint32_t scale);
+
+// The sizes of the desktop's icon theme we install, in texels each way.
+constexpr uint32_t DESKTOP_ICON_SIZES[] = {16, 32, 48, 64, 96, 128, 256};
+
+// A square desktop icon of `size` texels: the largest of the square sprites whose side divides
+// the size, enlarged by nearest neighbour so that the pixel art stays crisp; transparent
+// texels stay transparent. False when no sprite divides it.
+bool DesktopIcon(const std::vector<Sprite>& icons, uint32_t size, platform::image::Image& out,
+                 std::string& error);
 
 constexpr uint32_t ATLAS_SIZE = 256;
 // FillRect stretches this texel, so it must be opaque white.
