@@ -1,28 +1,34 @@
 #!/usr/bin/env bash
-# ./setup.sh play   installs what is missing, builds, and starts the game in this folder, where
-#                   files/ then holds the built atlas and icons and the save file sf.dat
-# ./setup.sh test   installs what is missing, builds, and runs every test
+# ./setup.sh play   installs what the game needs that is missing, builds the game alone, and
+#                   starts it in this folder, where files/ then holds the built atlas and
+#                   icons and the save file sf.dat
+# ./setup.sh test   installs what the game and its tests need that is missing, builds
+#                   everything, and runs every test
 set -euo pipefail
 cd "$(dirname "$0")"
 build=${BUILD_DIR:-build}
 jobs=$(nproc)
 
 case "${1:-}" in
-  play | test) ;;
+  play) tests=OFF ;;
+  test) tests=ON ;;
   *)
     echo "usage: $0 play|test" >&2
     exit 2
     ;;
 esac
 
-tools/install-deps.sh
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" -j "$jobs"
+tools/install-deps.sh "$1"
+# The folder may have been configured for the other command before: say which each time.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGARDEN_TESTS=$tests \
+  -DGARDEN_BENCHMARKS=$tests ${CMAKE_ARGS:-} >/dev/null
 
 if [ "$1" = play ]; then
-  # The game finds its files relative to its working directory.
+  cmake --build "$build" -j "$jobs" --target garden
+  # Started here, the game keeps its files in this folder's files/.
   mkdir -p files
   cp "$build"/files/*.dds files/
   exec "$build/program/garden"
 fi
+cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

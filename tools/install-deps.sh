@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in debian-packages.txt that are not installed yet.
+# Installs the Debian packages that are not installed yet: with `play`, those the game needs to
+# build and run (debian-packages.txt); without it, those and what the tests need
+# (debian-packages-test.txt).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$here/debian-packages.txt")
+lists=("$here/debian-packages.txt")
+case "${1:-test}" in
+  play) ;;
+  test) lists+=("$here/debian-packages-test.txt") ;;
+  *)
+    echo "usage: $0 [play|test]" >&2
+    exit 2
+    ;;
+esac
+mapfile -t wanted < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "${lists[@]}")
 
 missing=()
 for pkg in "${wanted[@]}"; do
