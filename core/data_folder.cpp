@@ -104,6 +104,15 @@ std::string FindDataFile(const std::string& name) {
 
 std::string OwnDataFile(const std::string& name) { return Join(CurrentDataFolders().own, name); }
 
+std::string DescribeDataFolders(const DataFolders& folders) {
+  const std::string own =
+      folders.own.empty() ? "files/ of the working folder" : Join(folders.own, "files/");
+  if (folders.installed.empty())
+    return "Files: the save file sf.dat and the atlas in " + own + "\n";
+  return "Files: the save file sf.dat in " + own + "; the atlas from there, else from " +
+         Join(folders.installed, "files/") + "\n";
+}
+
 bool MakeParentFolders(const std::string& path) {
   fs::path folder;
   for (const fs::path& part : fs::path(path).parent_path()) {

@@ -53,6 +53,9 @@ std::string FindDataFile(const std::string& name);
 // `name` in the player's folder, where the game writes it.
 std::string OwnDataFile(const std::string& name);
 
+// One line for --help: where the save file goes and where the atlas comes from.
+std::string DescribeDataFolders(const DataFolders& folders);
+
 // Makes the folders `path` lies in that are missing, each readable by the player alone, as
 // the XDG rules ask of a data folder made on first use. False, with errno set, when one
 // cannot be made.

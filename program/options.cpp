@@ -23,6 +23,12 @@ std::optional<int> TakeCommandLine(int argc, char** argv, game::CommandLine& lin
   if (!game::ParseCommandLine(argc, argv, line, fault)) return Refuse(fault);
   if (line.help || line.version) {
     std::fputs(line.help ? game::USAGE : game::VERSION_LINE, stdout);
+    // What the game played would use; --help ends the reading, so no --data-dir after it.
+    if (line.help) {
+      std::optional<std::string> chosen;
+      if (!line.dataFolder.empty()) chosen = line.dataFolder;
+      std::fputs(game::DescribeDataFolders(game::FindDataFolders(chosen)).c_str(), stdout);
+    }
     // A help that never arrived (a full disk, a closed pipe) is no success.
     if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
     std::fprintf(stderr, "garden: standard output cannot be written\n");

@@ -95,6 +95,13 @@ if command -v groff >/dev/null; then
   echo "groff -man -ww: no warning on the manual"
 fi
 
+home="$work/home"
+mkdir -m 755 "$home"
+files_line="Files: the save file sf.dat in $home/.local/share/$command/files/; the atlas from there, else from $(realpath "$prefix/share/$command")/files/"
+help=$(cd / && env -u XDG_DATA_HOME HOME="$home" "$program" --help) || fail "--help failed"
+grep -qxF "$files_line" <<<"$help" || fail "--help does not say where the files are: $help"
+echo "--help from /: $files_line"
+
 # 2. From /, with a home of its own.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
@@ -107,8 +114,6 @@ pids+=($!)
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' && echo yes; }
 wait_for wm_running >/dev/null || fail "the window manager did not start"
 
-home="$work/home"
-mkdir -m 755 "$home"
 root_files_before=$(ls -d /files 2>/dev/null)
 (cd / && exec env -u XDG_DATA_HOME HOME="$home" "$program") >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!

@@ -57,6 +57,23 @@ TEST(DataFolders, ChoiceFollowsTheNamedFolderTheWorkingFolderThenTheXdgDataHome)
   }
 }
 
+TEST(DataFolders, TheHelpLineSaysWhereTheSaveGoesAndTheAtlasComesFrom) {
+  const struct {
+    DataFolders folders;
+    const char* line;
+  } cases[] = {
+      {{}, "Files: the save file sf.dat and the atlas in files/ of the working folder\n"},
+      {{"/d/g", ""}, "Files: the save file sf.dat and the atlas in /d/g/files/\n"},
+      {{"/d/g", "/usr/share/g"},
+       "Files: the save file sf.dat in /d/g/files/; the atlas from there, else from "
+       "/usr/share/g/files/\n"},
+      {{"", "/usr/share/g"},
+       "Files: the save file sf.dat in files/ of the working folder; the atlas from there, else "
+       "from /usr/share/g/files/\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(game::DescribeDataFolders(c.folders), c.line);
+}
+
 void Touch(const fs::path& path) {
   fs::create_directories(path.parent_path());
   std::ofstream(path) << "x";
