@@ -30,8 +30,14 @@ const char* const VERSION_LINE = "garden " GARDEN_VERSION "\n";
 
 namespace {
 
-// The argument, or one found wrong, as the fault quotes it.
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// The argument, or one found wrong, as the fault quotes it. Built by appending: GCC 12 at -O3
+// takes "'" + std::string(text) for an overlapping copy and fails the Release build.
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted.append(text);
+  quoted += '\'';
+  return quoted;
+}
 
 // A whole number from `low` to `high`, digits only: no sign, no space, no wrapping.
 bool ReadNumber(std::string_view name, std::string_view value, uint32_t low, uint32_t high,

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "app/replay_recorder.h"
 
@@ -24,7 +25,12 @@ namespace {
 // link or device is ever written through.
 bool ResolveTarget(const fs::path& path, fs::path& target, std::string& fault) {
   if (path.empty() || !path.has_filename()) {
-    fault = "'" + path.string() + "' names no file";
+    // Built apart and moved in: GCC 12 at -O3 takes "'" + path.string(), or "'" assigned to
+    // `fault`, for an overlapping copy.
+    std::string named(1, '\'');
+    named += path.string();
+    named += "' names no file";
+    fault = std::move(named);
     return false;
   }
   std::error_code error;

@@ -160,8 +160,9 @@ TEST_F(MainWindowTest, ANamedDataFolderHoldsTheSaveFileAndTheIcon) {
 
     windows.log.clear();
     game::CreateMainWindow();
-    const std::string icon =
-        " " + (std::filesystem::path(folder) / game::WINDOW_ICON_FILE).string();
+    // Appended: GCC 12 at -O3 takes " " + a temporary for an overlapping copy.
+    std::string icon = " ";
+    icon += (std::filesystem::path(folder) / game::WINDOW_ICON_FILE).string();
     EXPECT_TRUE(std::any_of(windows.log.begin(), windows.log.end(), [&icon](const auto& line) {
       return line.rfind("SetWindowIcon ", 0) == 0 && line.ends_with(icon);
     })) << testing::PrintToString(windows.log);
