@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -42,16 +43,45 @@ int WriteAll(int fd, std::span<const unsigned char> bytes) {
   return 0;
 }
 
-// True only when every byte was read.
-bool ReadAll(int fd, std::span<unsigned char> bytes) {
+// True only when every byte was read; otherwise `error` holds the errno of the read that
+// failed, or 0 for a file that ended first.
+bool ReadAll(int fd, std::span<unsigned char> bytes, int& error) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      error = n < 0 ? errno : 0;
+      return false;
+    }
     done += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// An open descriptor of the file, or -1 with `error` set.
+int OpenToRead(const std::filesystem::path& path, Source source, int& error) {
+  if (source == Source::Anything) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) error = errno;
+    return fd;
+  }
+  // O_NONBLOCK changes nothing for a regular file's reads, so it may stay set.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    error = errno;
+  } else if (!S_ISREG(info.st_mode)) {
+    error = NOT_A_REGULAR_FILE;
+  } else {
+    return fd;
+  }
+  Calls().close(fd);
+  return -1;
 }
 
 // Temporary files are "." + the file's name + ".tmp-" + process id + "-" + counter, beside the
@@ -148,19 +178,25 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+const char* ErrorText(int error) {
+  return error == NOT_A_REGULAR_FILE ? "not a regular file" : std::strerror(error);
+}
+
 int ReplaceFile(const std::filesystem::path& path, std::span<const unsigned char> bytes) {
   std::filesystem::path target;
   if (const int error = ResolveLinks(path, target)) return error;
   struct stat old;
   const bool replacing = ::stat(target.c_str(), &old) == 0;
   if (replacing && S_ISDIR(old.st_mode)) return EISDIR;
+  // A rename over a device node or a FIFO would put a file where the system keeps its own.
+  if (replacing && !S_ISREG(old.st_mode)) return NOT_A_REGULAR_FILE;
   ClearStaleTemporaries(target);
 
   std::filesystem::path temporary;
   const int fd = CreateTemporaryFile(target, temporary);
   if (fd < 0) return errno;
   int error = WriteAll(fd, bytes);
-  if (error == 0 && replacing && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+  if (error == 0 && replacing) ::fchmod(fd, old.st_mode & 07777);
   if (error == 0 && Calls().fsync(fd) != 0) error = errno;
   if (Calls().close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && Calls().rename(temporary.c_str(), target.c_str()) != 0) error = errno;
@@ -172,11 +208,13 @@ int ReplaceFile(const std::filesystem::path& path, std::span<const unsigned char
   return 0;
 }
 
-bool ReadFileStart(const std::filesystem::path& path, std::span<unsigned char> bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool complete = ReadAll(fd, bytes);
-  Calls().close(fd);
+bool ReadFileStart(const std::filesystem::path& path, std::span<unsigned char> bytes, int* error,
+                   Source source) {
+  int fault = 0;
+  const int fd = OpenToRead(path, source, fault);
+  const bool complete = fd >= 0 && ReadAll(fd, bytes, fault);
+  if (fd >= 0) Calls().close(fd);
+  if (error != nullptr) *error = complete ? 0 : fault;
   return complete;
 }
 

@@ -15,6 +15,7 @@
 #include "durable/system_calls.h"
 #include "support/file_bytes.h"
 #include "support/process.h"
+#include "support/special_files.h"
 #include "support/system_call_faults.h"
 #include "support/temp_folder.h"
 
@@ -124,7 +125,7 @@ TEST_F(DurableFileTest, AFileThatArrivesInPiecesIsReadWhole) {
       ::_exit(whole ? 0 : 1);
     }
     Bytes got(bytes.size(), 0);
-    EXPECT_EQ(ReadFileStart(pipe, got), sent == bytes.size());
+    EXPECT_EQ(ReadFileStart(pipe, got, nullptr, Source::Anything), sent == bytes.size());
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + sent, got.begin()));
     int status = 0;
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
@@ -176,6 +177,85 @@ TEST_F(DurableFileTest, FailuresComeBackAsTheirErrnoAndWriteNothing) {
   }
   EXPECT_TRUE(fs::is_empty(folder_ / "taken"));
   EXPECT_EQ(ReadBytes(folder_ / "plain"), (Bytes{4, 5}));
+}
+
+// A FIFO, a device or a folder in a file's place, directly or through a link: a replacement
+// refuses it and leaves it as it was; a read refuses it at once, without waiting for a writer or
+// taking a byte from it.
+TEST_F(DurableFileTest, OnlyARegularFileIsReplacedOrRead) {
+  ASSERT_EQ(::mkfifo((folder_ / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("pipe", folder_ / "to-pipe");
+  const fs::path device = testsupport::LinkToDevice(folder_ / "to-device");
+  if (device.empty()) GTEST_SKIP() << "root here cannot make a device node of its own";
+  fs::create_directory(folder_ / "taken");
+  fs::create_symlink("taken", folder_ / "to-folder");
+  struct Case {
+    fs::path path;
+    int replaced;  // what a replacement answers
+  };
+  const Case cases[] = {
+      {folder_ / "pipe", NOT_A_REGULAR_FILE},
+      {folder_ / "to-pipe", NOT_A_REGULAR_FILE},
+      {folder_ / "to-device", NOT_A_REGULAR_FILE},
+      {folder_ / "taken", EISDIR},
+      {folder_ / "to-folder", EISDIR},
+      {"/dev/zero", NOT_A_REGULAR_FILE},
+  };
+  const std::vector<std::string> before = Entries();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    // The system's own devices are only read: a replacement that went wrong would take them.
+    if (c.path != "/dev/zero") {
+      EXPECT_EQ(ReplaceFile(c.path, Pattern(10, 1)), c.replaced);
+    }
+    Bytes bytes(8, 0xA5);
+    int error = 0;
+    EXPECT_FALSE(ReadFileStart(c.path, bytes, &error));
+    EXPECT_EQ(error, NOT_A_REGULAR_FILE);
+    EXPECT_EQ(bytes, Bytes(8, 0xA5));
+  }
+  EXPECT_EQ(Entries(), before);
+  EXPECT_TRUE(fs::is_fifo(folder_ / "pipe"));
+  EXPECT_TRUE(fs::is_symlink(folder_ / "to-device"));
+  EXPECT_TRUE(testsupport::IsCharacterDevice(device));
+  EXPECT_TRUE(fs::is_empty(folder_ / "taken"));
+  EXPECT_STREQ(ErrorText(NOT_A_REGULAR_FILE), "not a regular file");
+
+  // Bytes waiting in the FIFO, from a writer that holds it open, stay there.
+  const int writer = ::open((folder_ / "pipe").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  const Bytes offered = Pattern(8, 2);
+  ASSERT_EQ(::write(writer, offered.data(), offered.size()), 8);
+  Bytes bytes(8, 0xA5);
+  EXPECT_FALSE(ReadFileStart(folder_ / "pipe", bytes));
+  EXPECT_EQ(bytes, Bytes(8, 0xA5));
+  Bytes left(9, 0);
+  EXPECT_EQ(::read(writer, left.data(), left.size()), 8);
+  left.resize(8);
+  EXPECT_EQ(left, offered);
+  ::close(writer);
+}
+
+// What a read that fails says: the system's reason, or 0 for a file that ended early.
+TEST_F(DurableFileTest, AFailedReadSaysWhy) {
+  WriteBytes(folder_ / "short", {1, 2, 3});
+  WriteBytes(folder_ / "plain", {4});
+  const struct {
+    const char* path;
+    int error;
+  } cases[] = {{"missing", ENOENT}, {"plain/f", ENOTDIR}, {"short", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Bytes bytes(4);
+    int error = -2;
+    EXPECT_FALSE(ReadFileStart(folder_ / c.path, bytes, &error));
+    EXPECT_EQ(error, c.error);
+  }
+  Bytes whole(3);
+  int error = -2;
+  EXPECT_TRUE(ReadFileStart(folder_ / "short", whole, &error));
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(whole, (Bytes{1, 2, 3}));
 }
 
 TEST_F(DurableFileTest, TheNewFileIsSyncedBeforeTheRenameAndTheFolderAfterIt) {
