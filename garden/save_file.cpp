@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <system_error>
 
 #include "durable/durable_file.h"
@@ -54,7 +53,7 @@ void DecodeGrid(const FileImage& bytes) {
 
 // The one line a failed save leaves; the player is told nothing.
 bool ReportFailedSave(const std::filesystem::path& path, int error) {
-  std::fprintf(stderr, "garden not saved to %s: %s\n", path.c_str(), std::strerror(error));
+  std::fprintf(stderr, "garden not saved to %s: %s\n", path.c_str(), durable::ErrorText(error));
   return false;
 }
 
@@ -75,7 +74,15 @@ bool SaveGarden(const std::filesystem::path& path) {
 
 bool LoadGarden(const std::filesystem::path& path) {
   FileImage bytes;
-  if (!durable::ReadFileStart(path, bytes)) return false;
+  int error = 0;
+  if (!durable::ReadFileStart(path, bytes, &error)) {
+    // No save yet, or a short one, is no news; something else in the file's place is.
+    if (error == durable::NOT_A_REGULAR_FILE) {
+      std::fprintf(stderr, "garden not loaded from %s: %s\n", path.c_str(),
+                   durable::ErrorText(error));
+    }
+    return false;
+  }
   DecodeGrid(bytes);
   return true;
 }

@@ -23,6 +23,7 @@
 #include "garden/garden.h"
 #include "support/file_bytes.h"
 #include "support/process.h"
+#include "support/special_files.h"
 #include "support/system_call_faults.h"
 #include "support/temp_folder.h"
 
@@ -228,6 +229,33 @@ TEST_F(SaveFileTest, FailedSavesKeepWhatWasThereAndLeaveNoTemporaryFile) {
 
   EXPECT_EQ(Entries(), (std::vector<std::string>{"empty", "plain", "taken"}));
   ExpectGridEquals(grid);
+}
+
+// A FIFO or a device where the save file belongs, or a link to one: a load refuses it at once
+// and a save refuses to put a file in its place; each says so in one line and changes nothing.
+TEST_F(SaveFileTest, AFifoOrADeviceInTheSaveFilesPlaceIsNeitherReadNorReplaced) {
+  ASSERT_EQ(::mkfifo((folder_ / "pipe.dat").c_str(), 0600), 0);
+  const fs::path device = testsupport::LinkToDevice(folder_ / "device.dat");
+  if (device.empty()) GTEST_SKIP() << "root here cannot make a device node of its own";
+  const std::vector<std::string> before = Entries();
+  for (const char* name : {"pipe.dat", "device.dat"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = folder_ / name;
+    FillDistinct(40);
+    const std::vector<GardenCell> grid = CopyGrid();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LoadGarden(path));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "garden not loaded from " + path.string() + ": not a regular file\n");
+    ExpectGridEquals(grid);
+    EXPECT_EQ(FailedSaveOutput(path),
+              "garden not saved to " + path.string() + ": not a regular file\n");
+    ExpectGridEquals(grid);
+  }
+  EXPECT_EQ(Entries(), before);
+  EXPECT_TRUE(fs::is_fifo(folder_ / "pipe.dat"));
+  EXPECT_TRUE(fs::is_symlink(folder_ / "device.dat"));
+  EXPECT_TRUE(testsupport::IsCharacterDevice(device));
 }
 
 TEST_F(SaveFileTest, WriteCutShortKeepsThePreviousSave) {
