@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -34,6 +35,17 @@ std::string SavePath() {
   return path;
 }
 
+// Before a reset or a load the grid holds only zeros: saved, they would put a field of black
+// seeds over the player's last garden. Nothing is made then, not even the save's folder.
+void SaveGardenOnKey() {
+  if (!GridHoldsGarden) {
+    std::fprintf(stderr, "garden: no garden to save yet; %s is left as it is\n",
+                 OwnDataFile(SAVE_FILE).c_str());
+    return;
+  }
+  SaveGarden(SavePath());
+}
+
 // Auto-repeat is not filtered: every repeated key-down acts again.
 void HandleKey(uint32_t key) {
   switch (key) {
@@ -43,7 +55,7 @@ void HandleKey(uint32_t key) {
       ResetDevice();
       ApplyScreenMode(ScreenMode);
       break;
-    case KEY_F1: SaveGarden(SavePath()); break;
+    case KEY_F1: SaveGardenOnKey(); break;
     case KEY_F2: LoadGarden(OwnDataFile(SAVE_FILE)); break;
     case KEY_F5: GrowthSpeed = WrapAdd(GrowthSpeed, 1) % 2; break;
     default: break;

@@ -26,8 +26,9 @@ constexpr uint32_t KEY_F12 = 123;
 void CreateMainWindow();
 
 // Create seeds the random generator from the time; activation after a lost device waits for
-// it and resets it; Esc and the close box quit with 0; F flips the screen mode, F1 saves, F2
-// loads, F5 flips the growth speed. Every message then gets the default handling.
+// it and resets it; Esc and the close box quit with 0; F flips the screen mode, F1 saves (once
+// a reset or a load gave the grid a garden; before, it says so and leaves the file), F2 loads,
+// F5 flips the growth speed. Every message then gets the default handling.
 void MainWindowProc(const platform::Message& message);
 
 // Full screen or the window; a value that is neither does nothing.

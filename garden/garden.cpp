@@ -139,6 +139,7 @@ void ResetGarden() {
       cell.blue = Random() % 100 + 155;
     }
   }
+  GridHoldsGarden = true;
 }
 
 void MixCellColour(int32_t column, int32_t row) {

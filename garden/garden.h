@@ -12,6 +12,8 @@ constexpr int32_t TIMER_PERIOD = 240;
 
 // Row-major, zero until the first reset: a save from the title screen writes zeros.
 inline constexpr GardenCell (&GardenGrid)[GARDEN_ROWS][GARDEN_COLUMNS] = GardenLayer.grid;
+// False until a reset or a load filled the grid.
+inline constexpr bool& GridHoldsGarden = GardenLayer.holdsGarden;
 // Chosen on the palette.
 inline constexpr ToolKind& Tool = GardenLayer.tool;
 // 0 normal, 1 fast.
@@ -33,7 +35,7 @@ struct GardenPlace {
 // The cell under a logical cursor position; found is false off the field.
 GardenPlace FindCellUnderCursor(int32_t cursorX, int32_t cursorY);
 
-// Empties every cell and gives it a pale random colour.
+// Empties every cell and gives it a pale random colour; the grid holds a garden from then on.
 void ResetGarden();
 
 // One tick: sow or water under the cursor while the button is held, then grow every plant.

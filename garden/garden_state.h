@@ -28,6 +28,9 @@ enum class SceneKind : int32_t { Title = 0, Garden = 1 };
 
 struct GardenLayerState {
   GardenCell grid[GARDEN_ROWS][GARDEN_COLUMNS] = {};
+  // Whether a reset or a load filled the grid. Before either it holds a fresh program's zeros,
+  // which are nobody's garden.
+  bool holdsGarden = false;
   ToolKind tool = ToolKind::RedSeed;
   int32_t growthSpeed = 0;
   SceneKind scene = SceneKind::Title;

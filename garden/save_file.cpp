@@ -84,6 +84,7 @@ bool LoadGarden(const std::filesystem::path& path) {
     return false;
   }
   DecodeGrid(bytes);
+  GridHoldsGarden = true;
   return true;
 }
 

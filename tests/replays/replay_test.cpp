@@ -4,6 +4,7 @@
 // frame pixel for pixel. Also the program's command line, which needs no display either.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -246,6 +247,50 @@ TEST(Replay, TheScriptsScreenModeIsTheOneTheGameStartsIn) {
   EXPECT_FALSE(started == window);
 }
 
+// A garden from a reset, as a save from the game holds it: every field meant, none zero.
+std::string PlayedSave(const GameFolder& folder) {
+  EXPECT_EQ(folder.Play(CLICK_AND_SAVE).exitCode, 0);
+  const std::string saved = ReadFile(folder.Save());
+  EXPECT_EQ(saved.size(), 6720u);
+  return saved;
+}
+
+// On the title, before a click or a load, the grid is a fresh program's zeros, nobody's garden:
+// F1 keeps the player's save byte for byte, makes none where there was none, and says why.
+TEST(Replay, F1OnTheTitleBeforeAnyGardenLeavesTheSaveFileAsItIs) {
+  const GameFolder folder;
+  const std::string saved = PlayedSave(folder);
+  for (const bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "over a save" : "without one");
+    if (!existing) fs::remove(folder.Save());
+    const Outcome outcome = folder.Play("1 move 320 240\n2 key F1\n3 key F1\n3 quit\n");
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.errors,
+              "garden: no garden to save yet; files/sf.dat is left as it is\n"
+              "garden: no garden to save yet; files/sf.dat is left as it is\n");
+    EXPECT_EQ(ReadFile(folder.Save()), existing ? saved : "");
+    EXPECT_EQ(fs::exists(folder.Save()), existing);
+  }
+}
+
+// The file's identity: a save replaces the file with a new one.
+ino_t InodeOf(const fs::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A load on the title gives the grid a garden: F1 then saves it, as it was loaded.
+TEST(Replay, F2ThenF1OnTheTitleSavesTheLoadedGarden) {
+  const GameFolder folder;
+  const std::string saved = PlayedSave(folder);
+  const ino_t before = InodeOf(folder.Save());
+  const Outcome outcome = folder.Play("1 key F2\n2 key F1\n2 quit\n");
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.errors, "");
+  EXPECT_NE(InodeOf(folder.Save()), before) << "F1 wrote no new save";
+  EXPECT_EQ(ReadFile(folder.Save()), saved);
+}
+
 // A script with a fault anywhere runs nothing: no save, no shot, though both come before it.
 TEST(Replay, AMalformedScriptEndsWithItsLineAndExitCode2BeforeAnythingRuns) {
   const GameFolder folder;
@@ -463,7 +508,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ReplayPicturesFolder, ::testing::ValuesIn(PICTUR
 TEST(Replay, AScreenshotThatCannotBeWrittenIsSaidAndTheGameGoesOn) {
   const GameFolder folder;
   const ScopedEnv env("XDG_PICTURES_DIR", "/proc");
-  const Outcome outcome = folder.Play("1 move 0 0\n2 key F12\n3 key F1\n");
+  // The click gives the grid a garden for F1 to save.
+  const Outcome outcome =
+      folder.Play("1 move 0 0\n1 press left\n2 release left\n2 key F12\n3 key F1\n");
   EXPECT_EQ(outcome.exitCode, 0);
   const std::vector<std::string> lines = SortedLines(outcome.errors);
   ASSERT_EQ(lines.size(), 1u) << outcome.errors;
@@ -489,7 +536,9 @@ TEST(Replay, EscEndsTheReplayWhereTheGameQuits) {
 // nothing is said; keys typed after Esc still act before the game ends, as in a window.
 TEST(Replay, EscAsTheLastEventEndsQuietly) {
   const GameFolder folder;
-  const Outcome outcome = folder.Play("1 move 5 5\n3 key Esc\n3 key F1\n");
+  // The click gives the grid a garden for F1 to save.
+  const Outcome outcome =
+      folder.Play("1 move 5 5\n1 press left\n2 release left\n3 key Esc\n3 key F1\n");
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(outcome.errors, "");
   EXPECT_EQ(ReadFile(folder.Save()).size(), 6720u);

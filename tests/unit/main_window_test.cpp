@@ -15,8 +15,10 @@
 #include "fakes/fake_windows.h"
 #include "fakes/recording_input.h"
 #include "garden/garden.h"
+#include "garden/save_file.h"
 #include "gfx_test_support.h"
 #include "support/data_folders.h"
+#include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -191,6 +193,43 @@ TEST_F(MainWindowTest, F1AndF2UseThePlayersFolderAndTheIconTheInstalledOne) {
   game::ResetGarden();
   Key(game::KEY_F2);
   EXPECT_EQ(game::GardenGrid[3][4].stage, 2);
+}
+
+// Before a reset or a load the grid is a fresh program's zeros: F1 keeps the player's save and
+// says why in one line; once F2 has loaded that save, F1 writes it back as it was.
+TEST_F(MainWindowTest, F1BeforeAnyGardenKeepsTheSaveAndAfterF2SavesWhatWasLoaded) {
+  std::filesystem::create_directories("files");
+  const testsupport::Bytes saved = [] {
+    testsupport::Bytes bytes(game::GARDEN_FILE_BYTES);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+    return bytes;
+  }();
+  testsupport::WriteBytes(game::SAVE_FILE, saved);
+  testing::internal::CaptureStderr();
+  Key(game::KEY_F1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("garden: no garden to save yet; ") +
+                                                        game::SAVE_FILE + " is left as it is\n");
+  EXPECT_EQ(testsupport::ReadBytes(game::SAVE_FILE), saved);
+  EXPECT_EQ(game::GardenGrid[0][0].stage, 0);
+
+  Key(game::KEY_F2);
+  std::filesystem::remove(game::SAVE_FILE);
+  testing::internal::CaptureStderr();
+  Key(game::KEY_F1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(testsupport::ReadBytes(game::SAVE_FILE), saved);
+}
+
+// The installed game's first save makes the player's folder; an F1 with no garden to save
+// makes none.
+TEST_F(MainWindowTest, F1BeforeAnyGardenMakesNoPlayersFolder) {
+  const std::filesystem::path home = std::filesystem::current_path() / "home";
+  testsupport::UsingDataFolders folders({(home / ".local/share/hanabatake").string(), "installed"});
+  testing::internal::CaptureStderr();
+  Key(game::KEY_F1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no garden to save yet"),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(home));
 }
 
 // A save that cannot be written tells the player nothing: one line on standard error only.

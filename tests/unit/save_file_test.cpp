@@ -174,6 +174,27 @@ TEST_F(SaveFileTest, ShortMissingOrUnreadableFilesLeaveTheGridAlone) {
   }
 }
 
+// A load took the file over: from then on the grid holds a garden, as after a reset. A load
+// that took nothing leaves it as it was.
+TEST_F(SaveFileTest, OnlyAResetOrAWholeLoadGivesTheGridAGarden) {
+  ResetGardenLayer();
+  EXPECT_FALSE(GridHoldsGarden);
+  ResetGarden();
+  EXPECT_TRUE(GridHoldsGarden);
+  ASSERT_TRUE(SaveGarden(folder_ / "sf.dat"));
+  WriteBytes(folder_ / "short.dat", Bytes(GARDEN_FILE_BYTES - 1, 0x11));
+
+  ResetGardenLayer();
+  for (const char* name : {"short.dat", "missing.dat"}) {
+    EXPECT_FALSE(LoadGarden(folder_ / name));
+    EXPECT_FALSE(GridHoldsGarden) << name;
+  }
+  EXPECT_TRUE(LoadGarden(folder_ / "sf.dat"));
+  EXPECT_TRUE(GridHoldsGarden);
+  EXPECT_FALSE(LoadGarden(folder_ / "short.dat"));
+  EXPECT_TRUE(GridHoldsGarden);
+}
+
 TEST_F(SaveFileTest, SaveCreatesAMissingFolder) {
   const fs::path path = folder_ / "files" / "sf.dat";
   FillDistinct(1);
