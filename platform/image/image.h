@@ -27,15 +27,16 @@ constexpr size_t MAX_DDS_FIRST_LEVEL_BYTES = size_t{MAX_TEXTURE_SIZE} * MAX_TEXT
 bool DecodeDds(const uint8_t* data, size_t size, Image& out, std::string* error = nullptr);
 
 // Reads and decodes a texture file, then turns every texel exactly equal to colourKey
-// (ARGB) into transparent black; colourKey 0 keys nothing. False on any fault. Reads no more
-// of the file than the header and the largest first level: smaller levels after it, or
-// anything else, stay unread.
+// (ARGB) into transparent black; colourKey 0 keys nothing. False on any fault, with the reason
+// ("missing" for a file that is not there). Reads no more of the file than the header and the
+// largest first level: smaller levels after it, or anything else, stay unread. Only a regular
+// file is read, and opening it never waits: a FIFO or a device is "not a regular file".
 bool LoadTextureImage(const char* path, uint32_t colourKey, Image& out,
                       std::string* error = nullptr);
 
 // What every backend drawing with our rasteriser answers for CreateTextureFromFile: a raster
 // texture of the file's texels with the load's colour key. A file that cannot be used says why
-// in `error`: "missing", "not a DDS file", "image too large" ...
+// in `error`: "missing", "not a regular file", "not a DDS file", "image too large" ...
 Result CreateTextureFromFile(const char* path, const TextureLoadParams& params, Texture** out,
                              std::string* error = nullptr);
 

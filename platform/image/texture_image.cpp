@@ -1,5 +1,7 @@
 // A texture file from disk to keyed texels.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,19 +23,44 @@ std::string Because(const char* what) {
   return errno != 0 ? std::string(what) + ": " + std::strerror(errno) : what;
 }
 
+// The file at `path` open for reading, or null with the reason. Opened without waiting, so that
+// a FIFO or a device never holds start-up up, and taken only when it is a regular file.
+std::FILE* OpenRegularFile(const char* path, std::string* error) {
+  const auto fail = [error](std::string reason) -> std::FILE* {
+    if (error) *error = std::move(reason);
+    return nullptr;
+  };
+  errno = 0;
+  const int fd = path ? ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+  if (fd < 0) return fail(errno == ENOENT ? "missing" : Because("cannot open it"));
+  struct stat info;
+  std::FILE* file = nullptr;
+  std::string reason;
+  if (::fstat(fd, &info) != 0) {
+    reason = Because("cannot open it");
+  } else if (S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    reason = Because("cannot read it");
+  } else if (!S_ISREG(info.st_mode)) {
+    reason = "not a regular file";
+  } else if ((file = ::fdopen(fd, "rb")) == nullptr) {
+    // O_NONBLOCK, kept, changes nothing for a regular file's reads.
+    reason = Because("cannot open it");
+  }
+  if (file != nullptr) return file;
+  ::close(fd);
+  return fail(std::move(reason));
+}
+
 // At most `limit` bytes from the file's start.
 bool ReadFileStart(const char* path, size_t limit, std::vector<uint8_t>& bytes,
                    std::string* error) {
-  errno = 0;
-  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
-  if (!file) {
-    if (error) *error = errno == ENOENT ? "missing" : Because("cannot open it");
-    return false;
-  }
+  std::FILE* file = OpenRegularFile(path, error);
+  if (!file) return false;
   bytes.clear();
   // Room for all that will be read at once, instead of growing by doubling past it.
   struct stat info;
-  if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode))
+  if (::fstat(::fileno(file), &info) == 0)
     bytes.reserve(std::min(static_cast<size_t>(info.st_size), limit));
   uint8_t chunk[65536];
   size_t got = 0;

@@ -1,6 +1,8 @@
 #include "platform/system/windows.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "platform/image/image.h"
 #include "platform/system/letterbox.h"
@@ -119,8 +121,15 @@ bool Windows::SystemCursorShown() { return host_.PointerShown(); }
 
 bool Windows::SetWindowIcon(WindowHandle window, const char* path) {
   const Record* record = Find(window);
+  if (record == nullptr || path == nullptr) return false;
   image::Image icon;
-  if (record == nullptr || !image::LoadTextureImage(path, 0, icon)) return false;
+  std::string error;
+  if (!image::LoadTextureImage(path, 0, icon, &error)) {
+    // A window without its icon is no news; an icon file that is there but cannot be used is.
+    if (error != "missing")
+      std::fprintf(stderr, "garden: cannot load the icon %s: %s\n", path, error.c_str());
+    return false;
+  }
   return host_.SetIcon(record->native, icon.argb.data(), icon.width, icon.height);
 }
 

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "platform/image/png.h"
+#include "support/special_files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -58,6 +61,9 @@ class GameFolder {
     }
   }
 
+  // A run still going after this long is ended by SIGALRM.
+  unsigned watchdogSeconds = WATCHDOG_SECONDS;
+
   fs::path Work() const { return scratch_.Path() / "work"; }
   fs::path Save() const { return Work() / "files" / "sf.dat"; }
 
@@ -81,7 +87,7 @@ class GameFolder {
       }
       for (const char* desktop : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
         ::unsetenv(desktop);
-      ::alarm(WATCHDOG_SECONDS);
+      ::alarm(watchdogSeconds);
       ::execv(PROGRAM, argv.data());
       ::_exit(127);
     }
@@ -289,6 +295,100 @@ TEST(Replay, F2ThenF1OnTheTitleSavesTheLoadedGarden) {
   EXPECT_EQ(outcome.errors, "");
   EXPECT_NE(InodeOf(folder.Save()), before) << "F1 wrote no new save";
   EXPECT_EQ(ReadFile(folder.Save()), saved);
+}
+
+// Seconds the run takes.
+double TimedPlay(const GameFolder& folder, const std::string& script, Outcome& outcome) {
+  const auto start = std::chrono::steady_clock::now();
+  outcome = folder.Play(script);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Intruder {
+  const char* name;
+  const char* file;  // under files/
+  bool fifo;         // else a link to a character device
+  const char* says;  // all of standard error
+};
+
+const Intruder INTRUDERS[] = {
+    {"FifoAsSave", "sf.dat", true, "garden not loaded from files/sf.dat: not a regular file\n"},
+    {"DeviceAsSave", "sf.dat", false, "garden not loaded from files/sf.dat: not a regular file\n"},
+    // The game's own box, which names the file, follows on standard error without a display.
+    {"FifoAsAtlas", "system.dds", true,
+     "garden: cannot load the texture files/system.dds: not a regular file\nfiles/system.dds\n"},
+    {"DeviceAsAtlas", "system.dds", false,
+     "garden: cannot load the texture files/system.dds: not a regular file\nfiles/system.dds\n"},
+    {"FifoAsIcon", "icon32.dds", true,
+     "garden: cannot load the icon files/icon32.dds: not a regular file\n"},
+};
+
+class ReplayIntruder : public ::testing::TestWithParam<Intruder> {};
+
+// A FIFO nobody writes, or a device, where start-up reads the atlas or the icon or F2 reads the
+// save: each is refused at once with one line, and the game plays on as without the file.
+TEST_P(ReplayIntruder, IsRefusedWithinASecondInOneLine) {
+  const Intruder& c = GetParam();
+  GameFolder folder;
+  folder.watchdogSeconds = 20;
+  const std::string script = "1 key F2\n2 key F1\n2 quit\n";
+  Outcome normal;
+  const double usual = TimedPlay(folder, script, normal);
+  ASSERT_EQ(normal.exitCode, 0) << normal.errors;
+
+  const fs::path path = folder.Work() / "files" / c.file;
+  fs::remove(path);
+  fs::path device;
+  if (c.fifo) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  } else {
+    device = testsupport::LinkToDevice(path);
+    if (device.empty()) GTEST_SKIP() << "root here cannot make a device node of its own";
+  }
+  Outcome outcome;
+  const double seconds = TimedPlay(folder, script, outcome);
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_LT(seconds, usual + 1.0);
+  const std::string noGarden = "garden: no garden to save yet; files/sf.dat is left as it is\n";
+  EXPECT_EQ(outcome.errors, c.says + noGarden);
+  EXPECT_TRUE(c.fifo ? fs::is_fifo(path) : testsupport::IsCharacterDevice(device));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplayIntruder, ::testing::ValuesIn(INTRUDERS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// F1 replaces only a regular file: through a link to a device or a folder, or at a FIFO, the
+// save is refused with one line and what is there stays.
+TEST(Replay, F1OverAnythingButARegularFileChangesNothing) {
+  const GameFolder folder;
+  const fs::path save = folder.Save();
+  const fs::path device = testsupport::LinkToDevice(save);
+  if (device.empty()) GTEST_SKIP() << "root here cannot make a device node of its own";
+  const Outcome outcome = folder.Play(CLICK_AND_SAVE);
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.errors, "garden not saved to files/sf.dat: not a regular file\n");
+  EXPECT_TRUE(fs::is_symlink(save));
+  EXPECT_EQ(fs::read_symlink(save), device);
+  EXPECT_TRUE(testsupport::IsCharacterDevice(device));
+
+  fs::remove(save);
+  ASSERT_EQ(::mkfifo(save.c_str(), 0600), 0);
+  EXPECT_EQ(folder.Play(CLICK_AND_SAVE).errors,
+            "garden not saved to files/sf.dat: not a regular file\n");
+  EXPECT_TRUE(fs::is_fifo(save));
+
+  fs::remove(save);
+  fs::create_directory(folder.Work() / "folder");
+  fs::create_symlink("../folder", save);
+  EXPECT_EQ(folder.Play(CLICK_AND_SAVE).errors,
+            "garden not saved to files/sf.dat: " + std::string(std::strerror(EISDIR)) + "\n");
+  EXPECT_TRUE(fs::is_symlink(save));
+  EXPECT_TRUE(fs::is_empty(folder.Work() / "folder"));
+  // No temporary file left beside it.
+  std::vector<std::string> expected = {"icon32.dds", "sf.dat", "system.dds"};
+  if (device.parent_path() == save.parent_path()) expected.push_back(device.filename());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(testsupport::SortedNames(folder.Work() / "files"), expected);
 }
 
 // A script with a fault anywhere runs nothing: no save, no shot, though both come before it.

@@ -1,6 +1,7 @@
 #include "platform/null/null_backend.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,27 @@ TEST_F(NullBackendTest, TheClientOriginFollowsThePlacementFrameAndFormAndTheCurs
   windows.ShowSystemCursor(false);
   EXPECT_FALSE(windows.SystemCursorShown());
   EXPECT_FALSE(windows.SetWindowIcon(window, "no/such/icon.dds"));
+}
+
+// A window keeps going without its icon: a missing file says nothing, one that is there but
+// cannot be used (here a FIFO, which is not waited on) says why in one line.
+TEST_F(NullBackendTest, AnIconThatCannotBeUsedSaysWhyAndAMissingOneIsQuiet) {
+  const WindowHandle window = platform::GetWindowSystem().CreateWindow("title", Remember, 0, 0);
+  const testsupport::TempFolder folder("garden-icon");
+  const std::string pipe = folder.PathOf("icon.dds");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    std::string says;
+  } cases[] = {
+      {folder.PathOf("missing.dds"), ""},
+      {pipe, "garden: cannot load the icon " + pipe + ": not a regular file\n"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(platform::GetWindowSystem().SetWindowIcon(window, c.path.c_str()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.says);
+  }
 }
 
 // The game's input read from the null backend: what the owner set, the cursor over the

@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
+#include <sys/stat.h>
 #include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "platform/image/image.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -60,6 +63,45 @@ TEST_F(TextureImage, UnreadableFilesFail) {
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(image.argb.empty());
   }
+}
+
+// A FIFO or a device at a texture's path is refused at once, without waiting for a
+// writer or reading a byte, even a whole DDS file waiting in the FIFO; a missing file says so.
+TEST_F(TextureImage, OnlyARegularFileIsRead) {
+  const std::string pipe = (dir_ / "pipe.dds").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::filesystem::path device = testsupport::LinkToDevice(dir_ / "device.dds");
+  if (device.empty()) GTEST_SKIP() << "root here cannot make a device node of its own";
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {pipe, "not a regular file"},
+      {(dir_ / "device.dds").string(), "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {(dir_ / "missing.dds").string(), "missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Image image;
+    std::string error;
+    EXPECT_FALSE(LoadTextureImage(c.path.c_str(), 0, image, &error));
+    EXPECT_EQ(error, c.reason);
+  }
+
+  Image one;
+  one.width = one.height = 1;
+  one.argb = {0xFF123456};
+  const std::vector<uint8_t> dds = platform::image::EncodeDdsArgb(one);
+  const int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, dds.data(), dds.size()), ssize_t(dds.size()));
+  Image image;
+  EXPECT_FALSE(LoadTextureImage(pipe.c_str(), 0, image));
+  EXPECT_TRUE(image.argb.empty());
+  std::vector<uint8_t> left(dds.size() + 1);
+  EXPECT_EQ(::read(writer, left.data(), left.size()), ssize_t(dds.size()));
+  ::close(writer);
 }
 
 // A file is read only as far as the header and the largest first level reach: what lies
