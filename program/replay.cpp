@@ -181,9 +181,10 @@ class Player {
   // The path is handed to the file system as written, relative to the working folder.
   void WriteShot(const game::ReplayEvent& event) const {
     platform::image::Image frame;
-    if (!CaptureFrame(frame) || !platform::image::WritePng(event.path.c_str(), frame)) {
-      std::fprintf(stderr, "garden: line %d: the shot of tick %u could not be written to %s\n",
-                   event.line, event.tick, event.path.c_str());
+    std::string why = "no frame to shoot";
+    if (!CaptureFrame(frame) || !platform::image::WritePng(event.path.c_str(), frame, &why)) {
+      std::fprintf(stderr, "garden: line %d: the shot of tick %u could not be written to %s: %s\n",
+                   event.line, event.tick, event.path.c_str(), why.c_str());
     }
   }
 

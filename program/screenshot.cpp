@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "app/main_window.h"
@@ -88,7 +87,7 @@ std::string SaveScreenshot(const fs::path& folder, std::time_t when) {
   const fs::path target = FreeName(folder, ScreenshotName(when));
   if (target.empty()) return failed + "every name for it in " + folder.string() + " is taken";
   if (const int error = durable::ReplaceFile(target, bytes))
-    return failed + "cannot write " + target.string() + ": " + std::strerror(error);
+    return failed + "cannot write " + target.string() + ": " + durable::ErrorText(error);
   return "garden: screenshot saved to " + target.string();
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "durable/durable_file.h"
+
 namespace platform::image {
 namespace {
 
@@ -44,14 +46,19 @@ png_image PngImageOf(const Image& image) {
 
 }  // namespace
 
-bool WritePng(const char* path, const Image& image) {
-  if (!path || !Writable(image)) return false;
-  const std::vector<uint8_t> rgba = RgbaOf(image);
-  png_image png = PngImageOf(image);
-  // libpng removes a partly written file itself when it fails.
-  const bool written = png_image_write_to_file(&png, path, 0, rgba.data(), 0, nullptr) != 0;
-  png_image_free(&png);
-  return written;
+bool WritePng(const char* path, const Image& image, std::string* error) {
+  const auto fail = [error](const char* reason) {
+    if (error) *error = reason;
+    return false;
+  };
+  if (!path) return fail("no file name");
+  if (!Writable(image)) return fail("no image");
+  std::vector<uint8_t> bytes;
+  if (!EncodePng(image, bytes)) return fail("cannot encode the image");
+  // Not libpng's own file writer: on a failure it removes the file it was given, whatever that
+  // was, and a file cut short would be left where the old one stood.
+  if (const int fault = durable::ReplaceFile(path, bytes)) return fail(durable::ErrorText(fault));
+  return true;
 }
 
 bool EncodePng(const Image& image, std::vector<uint8_t>& bytes) {

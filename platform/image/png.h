@@ -8,10 +8,12 @@
 
 namespace platform::image {
 
-// Writes the image as an 8-bit RGBA PNG file. False for an image without texels or whose
-// texel count does not match its size, or if the file cannot be written (nothing is left
-// behind then).
-bool WritePng(const char* path, const Image& image);
+// Writes the image as an 8-bit RGBA PNG file. False, with the reason, for an image without
+// texels or whose texel count does not match its size, or if the file cannot be written. The
+// file is written whole beside its place and renamed into it, so a failure leaves whatever was
+// there as it was and nothing beside it; only a regular file is replaced, and a link leads to
+// the file replaced.
+bool WritePng(const char* path, const Image& image, std::string* error = nullptr);
 
 // The same PNG file's bytes, zlib-compressed, into `bytes`: for a writer that puts them on disk
 // its own way. False for an image WritePng refuses, or when encoding fails.

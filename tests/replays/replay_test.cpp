@@ -4,6 +4,8 @@
 // frame pixel for pixel. Also the program's command line, which needs no display either.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -664,6 +666,37 @@ TEST(Replay, ShotsGoWhereTheirPathsSayAndAFailedOneIsReported) {
                 "line 2: the shot of tick 2 could not be written to no/such/folder/x.png"),
             std::string::npos)
       << outcome.errors;
+}
+
+// A shot that fails part-way (here past a file size limit, as on a full disk) or is refused
+// leaves the file that was there, and its line says why.
+TEST(Replay, AFailedShotLeavesTheFileThatWasThereAndSaysWhy) {
+  const GameFolder folder;
+  ASSERT_EQ(folder.Play("1 shot old.png\n").exitCode, 0);
+  const std::string old = ReadFile(folder.Work() / "old.png");
+  ASSERT_GT(old.size(), 1000u);
+  const fs::path device = testsupport::LinkToDevice(folder.Work() / "device.png");
+  if (device.empty()) GTEST_SKIP() << "root here cannot make a device node of its own";
+  const std::vector<std::string> before = testsupport::SortedNames(folder.Work());
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const Outcome outcome = folder.Play("1 move 10 10\n2 shot old.png\n3 shot device.png\n");
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.errors, "garden: line 2: the shot of tick 2 could not be written to old.png: " +
+                                std::string(std::strerror(EFBIG)) +
+                                "\ngarden: line 3: the shot of tick 3 could not be written to "
+                                "device.png: not a regular file\n");
+  EXPECT_EQ(ReadFile(folder.Work() / "old.png"), old);
+  EXPECT_TRUE(testsupport::IsCharacterDevice(device));
+  EXPECT_EQ(testsupport::SortedNames(folder.Work()), before);
 }
 
 // No event, no tick: the game starts and shuts down; window keys need a tick to come before.

@@ -1,10 +1,15 @@
 #include "platform/image/png.h"
 #include "support/file_bytes.h"
+#include "support/special_files.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,6 +129,49 @@ TEST_F(PngTest, NothingIsWrittenForAnImageWithoutTexelsOrToAMissingFolder) {
   EXPECT_FALSE(WritePng(PathOf("missing/folder.png").c_str(), Filled(2, 2, 0xFFFFFFFFu)));
   EXPECT_FALSE(WritePng(nullptr, Filled(2, 2, 0xFFFFFFFFu)));
   EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+// A write that fails part-way, or is refused, leaves what was at the path as it was, with
+// nothing beside it, and says why.
+TEST_F(PngTest, AFailedWriteLeavesWhatWasThereAndSaysWhy) {
+  ASSERT_TRUE(WritePng(PathOf("old.png").c_str(), Noisy(64, 64)));
+  const Bytes old = ReadBytes(PathOf("old.png"));
+  const fs::path device = testsupport::LinkToDevice(folder_ / "device.png");
+  if (device.empty()) GTEST_SKIP() << "root here cannot make a device node of its own";
+  fs::create_directory(folder_ / "folder.png");
+  const std::vector<std::string> before = testsupport::SortedNames(folder_);
+
+  // A file size limit makes the write fail part-way, as a full disk would.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  const bool written = WritePng(PathOf("old.png").c_str(), Noisy(640, 480), &error);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, previousHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, std::strerror(EFBIG));
+  EXPECT_EQ(ReadBytes(PathOf("old.png")), old);
+
+  const struct {
+    const char* name;
+    std::string reason;
+  } refused[] = {
+      {"device.png", "not a regular file"},
+      {"folder.png", std::strerror(EISDIR)},
+      {"missing/x.png", std::strerror(ENOENT)},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(WritePng(PathOf(c.name).c_str(), Noisy(8, 8), &error));
+    EXPECT_EQ(error, c.reason);
+  }
+  EXPECT_TRUE(testsupport::IsCharacterDevice(device));
+  EXPECT_TRUE(fs::is_empty(folder_ / "folder.png"));
+  EXPECT_EQ(testsupport::SortedNames(folder_), before);
 }
 
 TEST_F(PngTest, ReadingFailsWithAReasonAndLeavesTheImageAlone) {
