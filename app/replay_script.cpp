@@ -99,10 +99,22 @@ bool ParseWhole(std::string_view word, T& value) {
   return fault == std::errc{} && end == word.data() + word.size();
 }
 
+// A word as a fault shows it: a word of a megabyte would otherwise fill the terminal. Cut on a
+// character's first byte, so that a UTF-8 sequence is never split.
+std::string Shown(std::string_view word) {
+  constexpr size_t MAX_SHOWN_BYTES = 80;
+  if (word.size() <= MAX_SHOWN_BYTES) return std::string(word);
+  size_t cut = MAX_SHOWN_BYTES;
+  while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+  std::string shown(word.substr(0, cut));
+  shown += "...";
+  return shown;
+}
+
 // Appended piece by piece: a "'" + string chain draws a false -Wrestrict in optimised builds.
 std::string Quoted(std::string_view word) {
   std::string quoted = "'";
-  quoted += word;
+  quoted += Shown(word);
   quoted += '\'';
   return quoted;
 }
@@ -221,7 +233,7 @@ std::string ReadTick(std::string_view word, uint32_t& tick) {
   if (!digits)
     return Quoted(word) + " is not a tick: a line starts with the tick, a whole number from 1";
   if (!ParseWhole(word, tick)) {
-    return "tick " + std::string(word) + " is beyond the last one, " +
+    return "tick " + Shown(word) + " is beyond the last one, " +
            std::to_string(std::numeric_limits<uint32_t>::max());
   }
   return {};
@@ -260,6 +272,8 @@ bool ParseReplayScript(std::string_view text, ReplayScript& script, ReplayError&
     error = {line, std::move(message)};
     return false;
   };
+  // Also keeps the line count far inside its 32 bits.
+  if (text.size() > MAX_REPLAY_SCRIPT_BYTES) return fail(0, "a replay script is at most 64 MiB");
 
   bool quits = false;
   uint32_t quitTick = 0;

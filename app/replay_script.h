@@ -3,6 +3,7 @@
 //   TICK EVENT [ARGS]   # a comment runs to the end of the line
 // read whole before anything runs, and written line by line by a recording. Text to records and
 // nothing else: no platform behind it, so any input can be thrown at it.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,13 +56,18 @@ struct ReplayError {
   std::string message;
 };
 
+// The longest script read: far beyond any game played, and a file without end (a device) stops
+// there instead of taking all memory.
+constexpr size_t MAX_REPLAY_SCRIPT_BYTES = size_t{64} << 20;
+
 // Mouse buttons as Press and Release name them.
 constexpr uint32_t REPLAY_BUTTON_LEFT = 0;
 constexpr uint32_t REPLAY_BUTTON_RIGHT = 1;
 
-// False at the first line that is not an event, with its number and what is wrong with it;
-// `script` is then left empty. Ticks must not go backwards, and nothing may follow a quit's
-// tick.
+// False at the first line that is not an event, with its number and what is wrong with it (a
+// word quoted is cut to about 80 characters); `script` is then left empty. Ticks must not go
+// backwards, and nothing may follow a quit's tick. A text over MAX_REPLAY_SCRIPT_BYTES is
+// refused whole, at line 0.
 bool ParseReplayScript(std::string_view text, ReplayScript& script, ReplayError& error);
 
 // Whether a script can name the key: a game key of `hold` and `lift` (a key code), a window key

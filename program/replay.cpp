@@ -32,13 +32,16 @@ int Unusable(const std::string& message) {
   return REPLAY_UNUSABLE;
 }
 
-// A folder or a device that cannot be read counts as unreadable, not as an empty script.
-bool ReadWholeFile(const std::string& path, std::string& text) {
+// A folder or a device that cannot be read counts as unreadable, not as an empty script. At
+// most `limit` bytes and one more, so that a longer file, or one without end, shows.
+bool ReadWholeFile(const std::string& path, size_t limit, std::string& text) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
   char buffer[1 << 16];
   size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  while (text.size() <= limit &&
+         (got = std::fread(buffer, 1, std::min(sizeof buffer, limit + 1 - text.size()), file)) > 0)
+    text.append(buffer, got);
   const bool read = std::ferror(file) == 0;
   const int fault = errno;
   std::fclose(file);
@@ -199,9 +202,11 @@ class Player {
 
 int RunReplay(const game::CommandLine& line) {
   std::string text;
-  if (!ReadWholeFile(line.replay, text)) {
+  if (!ReadWholeFile(line.replay, game::MAX_REPLAY_SCRIPT_BYTES, text)) {
     return Unusable("cannot read the replay script " + line.replay + ": " + std::strerror(errno));
   }
+  if (text.size() > game::MAX_REPLAY_SCRIPT_BYTES)
+    return Unusable("the replay script " + line.replay + " is over 64 MiB, more than any game");
   game::ReplayScript script;
   game::ReplayError error;
   if (!game::ParseReplayScript(text, script, error)) {

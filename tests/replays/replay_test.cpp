@@ -417,6 +417,8 @@ const CommandLine UNUSABLE[] = {
      {"--replay", "no-such.replay"},
      "cannot read the replay script no-such.replay"},
     {"FolderAsScript", {"--replay", "files"}, "cannot read the replay script files"},
+    // Read no further than the longest script taken: not until memory runs out.
+    {"EndlessScript", {"--replay", "/dev/zero"}, "the replay script /dev/zero is over 64 MiB"},
     {"TwoScripts", {"--replay", "a.replay", "--replay", "b.replay"}, "one --replay at a time"},
     {"UnknownOption", {"--replay", "a.replay", "--fast"}, "unknown argument '--fast'"},
     {"SeedWithoutValue", {"--replay", "a.replay", "--seed"}, "--seed needs a value"},
@@ -619,6 +621,21 @@ TEST(Replay, AScreenshotThatCannotBeWrittenIsSaidAndTheGameGoesOn) {
   EXPECT_TRUE(lines[0].starts_with("garden: no screenshot: cannot write /proc/garden-"))
       << lines[0];
   EXPECT_EQ(ReadFile(folder.Save()).size(), 6720u);
+}
+
+// The reader takes a script of 64 MiB and refuses one a byte longer, before anything runs.
+TEST(Replay, AScriptOf64MiBIsPlayedAndOneByteMoreIsRefused) {
+  const GameFolder folder;
+  std::string script = "1 press left\n2 release left\n3 key F1\n3 quit #";
+  script.resize(size_t{64} << 20, 'c');
+  EXPECT_EQ(folder.Play(script).exitCode, 0);
+  EXPECT_TRUE(fs::exists(folder.Save()));
+  fs::remove(folder.Save());
+  const Outcome outcome = folder.Play(script + "c");
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_EQ(outcome.errors,
+            "garden: the replay script test.replay is over 64 MiB, more than any game\n");
+  EXPECT_FALSE(fs::exists(folder.Save()));
 }
 
 // Esc quits the game before the tick it was given for, as in a window: nothing of that tick

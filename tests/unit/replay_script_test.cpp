@@ -323,6 +323,45 @@ TEST_P(ReplayEventFormat, IsTheLineThatReadsBackAsTheSameEvent) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ReplayEventFormat, ::testing::ValuesIn(FORMATTED));
 
+// A word of any length is quoted by its first 80 bytes, never splitting a character, so that
+// one bad line cannot flood the terminal.
+TEST(ReplayScript, AFaultQuotesALongWordCutShort) {
+  const std::string word = "\xE3\x81\x82" + std::string(100, 'x');  // a kana, then ASCII
+  const std::string digits(100, '9');
+  const struct {
+    std::string text;
+    std::string says;  // how the message starts
+  } cases[] = {
+      {"1 " + word, "unknown event '" + word.substr(0, 80) + "...' ("},
+      {"1 move 0 " + digits, "'" + digits.substr(0, 80) + "...' is not a whole number of pixels"},
+      {digits + " quit", "tick " + digits.substr(0, 80) + "... is beyond the last one, 4294967295"},
+      // Byte 80 is inside the kana: the cut moves back before it.
+      {"1 press " + std::string(78, 'y') + word,
+       "press takes left or right, not '" + std::string(78, 'y') + "...'"},
+  };
+  for (const auto& c : cases) {
+    game::ReplayScript script;
+    game::ReplayError error;
+    EXPECT_FALSE(game::ParseReplayScript(c.text, script, error));
+    EXPECT_EQ(error.message.substr(0, c.says.size()), c.says);
+  }
+}
+
+// 64 MiB is read, a byte more is refused before any line is looked at.
+TEST(ReplayScript, AScriptOver64MiBIsRefusedWhole) {
+  std::string text = "1 quit #";
+  text.resize(game::MAX_REPLAY_SCRIPT_BYTES, 'c');
+  game::ReplayScript script;
+  game::ReplayError error;
+  ASSERT_TRUE(game::ParseReplayScript(text, script, error)) << error.message;
+  EXPECT_EQ(script.lastTick, 1u);
+  text += 'c';
+  EXPECT_FALSE(game::ParseReplayScript(text, script, error));
+  EXPECT_EQ(error.line, 0);
+  EXPECT_EQ(error.message, "a replay script is at most 64 MiB");
+  EXPECT_TRUE(script.events.empty());
+}
+
 // A script read after a failed one starts from nothing, and an error is cleared by success.
 TEST(ReplayScript, EachReadStartsAfresh) {
   game::ReplayScript script;
