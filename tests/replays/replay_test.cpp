@@ -4,8 +4,6 @@
 // frame pixel for pixel. Also the program's command line, which needs no display either.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +22,7 @@
 #include <vector>
 
 #include "platform/image/png.h"
+#include "support/process.h"
 #include "support/special_files.h"
 #include "support/temp_folder.h"
 
@@ -696,15 +695,12 @@ TEST(Replay, AFailedShotLeavesTheFileThatWasThereAndSaysWhy) {
   if (device.empty()) GTEST_SKIP() << "root here cannot make a device node of its own";
   const std::vector<std::string> before = testsupport::SortedNames(folder.Work());
 
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const Outcome outcome = folder.Play("1 move 10 10\n2 shot old.png\n3 shot device.png\n");
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, previousHandler);
+  Outcome outcome;
+  {
+    const testsupport::ScopedFileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.Set());
+    outcome = folder.Play("1 move 10 10\n2 shot old.png\n3 shot device.png\n");
+  }
 
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(outcome.errors, "garden: line 2: the shot of tick 2 could not be written to old.png: " +

@@ -1,6 +1,7 @@
 #pragma once
 // What a test asks of its own process.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +54,34 @@ class RunningProcess {
 
  private:
   pid_t pid_;
+};
+
+// A limit on the size of the files this process, and the programs it starts, write, for one
+// scope. SIGXFSZ is ignored meanwhile, so that a write past the limit fails with EFBIG, as on a
+// full disk, instead of ending the writer.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    set_ = ::getrlimit(RLIMIT_FSIZE, &saved_) == 0;
+    previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved_;
+    small.rlim_cur = bytes;
+    set_ = set_ && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+  }
+  ~ScopedFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, previousHandler_);
+  }
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+  // Whether the limit holds.
+  bool Set() const { return set_; }
+
+ private:
+  rlimit saved_{};
+  sighandler_t previousHandler_ = SIG_DFL;
+  bool set_ = false;
 };
 
 }  // namespace testsupport

@@ -1,11 +1,10 @@
 #include "platform/image/png.h"
 #include "support/file_bytes.h"
+#include "support/process.h"
 #include "support/special_files.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -141,17 +140,14 @@ TEST_F(PngTest, AFailedWriteLeavesWhatWasThereAndSaysWhy) {
   fs::create_directory(folder_ / "folder.png");
   const std::vector<std::string> before = testsupport::SortedNames(folder_);
 
-  // A file size limit makes the write fail part-way, as a full disk would.
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   std::string error;
-  const bool written = WritePng(PathOf("old.png").c_str(), Noisy(640, 480), &error);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, previousHandler);
+  bool written = true;
+  {
+    // A file size limit makes the write fail part-way, as a full disk would.
+    const testsupport::ScopedFileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.Set());
+    written = WritePng(PathOf("old.png").c_str(), Noisy(640, 480), &error);
+  }
   EXPECT_FALSE(written);
   EXPECT_EQ(error, std::strerror(EFBIG));
   EXPECT_EQ(ReadBytes(PathOf("old.png")), old);

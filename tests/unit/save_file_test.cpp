@@ -285,18 +285,15 @@ TEST_F(SaveFileTest, WriteCutShortKeepsThePreviousSave) {
   ASSERT_TRUE(SaveGarden(path));
   const Bytes old = ReadBytes(path);
 
-  // A file size limit makes the write fail part-way, as a full disk would.
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   FillDistinct(7);
   const std::vector<GardenCell> grid = CopyGrid();
-  const std::string output = FailedSaveOutput(path);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, previousHandler);
+  std::string output;
+  {
+    // A file size limit makes the write fail part-way, as a full disk would.
+    const testsupport::ScopedFileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.Set());
+    output = FailedSaveOutput(path);
+  }
 
   EXPECT_EQ(output, FailureLine(path, EFBIG));
   EXPECT_EQ(ReadBytes(path), old);
