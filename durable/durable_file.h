@@ -5,8 +5,8 @@
 
 namespace durable {
 
-// What ReplaceFile and ReadFileStart answer for a path that leads to a device, a FIFO or a socket
-// where only a regular file will do. Beyond every errno.
+// What ReplaceFile answers for a path that leads to a device, a FIFO or a socket, and
+// ReadFileStart for anything but a regular file, a folder included. Beyond every errno.
 constexpr int NOT_A_REGULAR_FILE = -1;
 
 // The reason for one of this library's errors, for a line a person reads.

@@ -10,7 +10,7 @@ constexpr int32_t GARDEN_CELL_COUNT = GARDEN_ROWS * GARDEN_COLUMNS;
 constexpr int32_t STAGE_EMPTY = 9;
 constexpr int32_t TIMER_PERIOD = 240;
 
-// Row-major, zero until the first reset: a save from the title screen writes zeros.
+// Row-major, zero until the first reset or load: SaveGarden then writes zeros.
 inline constexpr GardenCell (&GardenGrid)[GARDEN_ROWS][GARDEN_COLUMNS] = GardenLayer.grid;
 // False until a reset or a load filled the grid.
 inline constexpr bool& GridHoldsGarden = GardenLayer.holdsGarden;

@@ -16,8 +16,8 @@ constexpr std::size_t GARDEN_FILE_BYTES = 6720;
 bool SaveGarden(const std::filesystem::path& path);
 
 // Replaces the grid with the file's first 6720 bytes. A missing, unreadable or short file changes
-// nothing. Only a regular file is read, and opening it never waits: a FIFO or a device in its
-// place is refused with one line on standard error.
+// nothing. Only a regular file is read, and opening it never waits: anything else in its place
+// (a FIFO, a device, a folder) is refused with one line on standard error.
 bool LoadGarden(const std::filesystem::path& path);
 
 }  // namespace game

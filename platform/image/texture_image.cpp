@@ -24,7 +24,7 @@ std::string Because(const char* what) {
 }
 
 // The file at `path` open for reading, or null with the reason. Opened without waiting, so that
-// a FIFO or a device never holds start-up up, and taken only when it is a regular file.
+// a FIFO or a device never stalls start-up, and taken only when it is a regular file.
 std::FILE* OpenRegularFile(const char* path, std::string* error) {
   const auto fail = [error](std::string reason) -> std::FILE* {
     if (error) *error = std::move(reason);
