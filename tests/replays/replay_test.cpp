@@ -254,7 +254,7 @@ TEST(Replay, TheScriptsScreenModeIsTheOneTheGameStartsIn) {
   EXPECT_FALSE(started == window);
 }
 
-// A garden from a reset, as a save from the game holds it: every field meant, none zero.
+// A save of a garden from a reset, unlike a fresh grid's zeros.
 std::string PlayedSave(const GameFolder& folder) {
   EXPECT_EQ(folder.Play(CLICK_AND_SAVE).exitCode, 0);
   const std::string saved = ReadFile(folder.Save());
