@@ -43,8 +43,10 @@ class WindowHost {
   // The client area's size in the units the pointer uses: desktop points.
   virtual void ClientSize(NativeWindow* window, int32_t* width, int32_t* height) = 0;
   // The client area's size in the real pixels a presenter draws: ClientSize, or more of them
-  // on a HiDPI output with a scale factor.
-  virtual void DrawnSize(NativeWindow* window, int32_t* width, int32_t* height) = 0;
+  // on a HiDPI output with a scale factor. A system without scale factors keeps this one.
+  virtual void DrawnSize(NativeWindow* window, int32_t* width, int32_t* height) {
+    ClientSize(window, width, height);
+  }
   // The pointer relative to the client area's corner.
   virtual void Pointer(NativeWindow* window, int32_t* x, int32_t* y) = 0;
 

@@ -107,9 +107,6 @@ class NullWindows final : public host::WindowHost {
     *width = CLIENT_WIDTH;
     *height = CLIENT_HEIGHT;
   }
-  void DrawnSize(host::NativeWindow* window, int32_t* width, int32_t* height) override {
-    ClientSize(window, width, height);
-  }
   void Pointer(host::NativeWindow* window, int32_t* x, int32_t* y) override {
     *x = Of(window)->cursorX;
     *y = Of(window)->cursorY;
