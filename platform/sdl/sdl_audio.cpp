@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace platform::sdl {
@@ -135,10 +136,16 @@ bool SdlAudio::Open() {
   // Up once, down only with us: taking SDL's audio down joins its device watcher, which with
   // ALSA sleeps 100 ms at a time. Where no device opens that would be a wait at each set-up.
   if (!sdlAudioUp_) sdlAudioUp_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (!sdlAudioUp_) return false;
   // No changes allowed: SDL converts to whatever the output wants, our samples stay as asked.
-  if (Mix_OpenAudioDevice(MIXER_RATE, AUDIO_S16SYS, MIXER_CHANNELS, MIXER_CHUNK_FRAMES, nullptr,
-                          0) != 0) {
+  if (!sdlAudioUp_ || Mix_OpenAudioDevice(MIXER_RATE, AUDIO_S16SYS, MIXER_CHANNELS,
+                                          MIXER_CHUNK_FRAMES, nullptr, 0) != 0) {
+    // Without an audio output the game runs silent; why is told once, to a player who asked.
+    const char* why = SDL_GetError();
+    if (tell_) {
+      std::fprintf(stderr, "garden: no sound (%s): the game runs silent\n",
+                   *why != '\0' ? why : "no audio output");
+    }
+    tell_ = false;
     return false;
   }
   Mix_AllocateChannels(FIRST_CHANNEL_COUNT);

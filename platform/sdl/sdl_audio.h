@@ -17,7 +17,8 @@ inline constexpr const char* DEFAULT_SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb
 
 class SdlAudio final : public host::AudioOutput, public host::MusicOutput {
  public:
-  SdlAudio() = default;
+  // tell: say once on standard error why there is no sound, for a player who asked.
+  explicit SdlAudio(bool tell = false) : tell_(tell) {}
   // Takes SDL's audio down, if it was brought up.
   ~SdlAudio();
   SdlAudio(const SdlAudio&) = delete;
@@ -42,6 +43,7 @@ class SdlAudio final : public host::AudioOutput, public host::MusicOutput {
   // The mixer channels that voices hold.
   std::vector<bool> channelTaken_;
   bool sdlAudioUp_ = false;
+  bool tell_;
 };
 
 }  // namespace platform::sdl

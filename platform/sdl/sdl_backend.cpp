@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <alsa/asoundlib.h>
 
-#include <cstdio>
-
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_graphics.h"
@@ -24,33 +22,10 @@ struct QuietLibraries {
   QuietLibraries() { snd_lib_error_set_handler(IgnoreAlsa); }
 };
 
-// Without an audio output the game runs silent; why is told once, to a player who asked.
-class ToldOutput final : public host::AudioOutput {
- public:
-  ToldOutput(host::AudioOutput& output, bool tell) : output_(output), tell_(tell) {}
-
-  bool Open() override {
-    if (output_.Open()) return true;
-    const char* why = SDL_GetError();
-    if (tell_) {
-      std::fprintf(stderr, "garden: no sound (%s): the game runs silent\n",
-                   *why != '\0' ? why : "no audio output");
-    }
-    tell_ = false;
-    return false;
-  }
-  void Close() override { output_.Close(); }
-  std::unique_ptr<host::Voice> OpenVoice() override { return output_.OpenVoice(); }
-
- private:
-  host::AudioOutput& output_;
-  bool tell_;
-};
-
 }  // namespace
 
 struct SdlBackend::Parts {
-  explicit Parts(bool verbose) : told(audio, verbose) {}
+  explicit Parts(bool verbose) : audio(verbose) {}
 
   QuietLibraries quiet;
   SdlEvents events;  // first of SDL: it brings SDL up
@@ -58,8 +33,7 @@ struct SdlBackend::Parts {
   SdlPresent present;
   SdlInputHost input;
   SdlAudio audio;
-  ToldOutput told;
-  system::System system{{events, windows, present, input, told, audio}};
+  system::System system{{events, windows, present, input, audio, audio}};
 };
 
 SdlBackend::SdlBackend(bool verbose) : parts_(std::make_unique<Parts>(verbose)) {}
