@@ -46,6 +46,7 @@ enum class Shape {
   Sprite,         // as the sprite renderer builds it
   TurnedCoords,   // axis-aligned, texture coordinates a quarter turn round the corners
   VertexColours,  // a different colour at every corner
+  Sheared,        // axis-aligned, the texture's columns slanting: the bottom corners show more
 };
 
 struct PathCase {
@@ -60,6 +61,7 @@ struct PathCase {
   // half transparent: a sprite shown from opaque texels replaces its pixels.
   bool opaqueTexels = false;
   int translucentTexel = -1;
+  uint32_t colorOp = TOP_MODULATE;  // stage 0's colour operation, of texture and diffuse
 };
 
 std::vector<PathCase> PathCases() {
@@ -97,6 +99,11 @@ std::vector<PathCase> PathCases() {
       {"turned coordinates, additive", {3, 9, 40, 30, 2, 1, 10, 15}, true, 0, Shape::TurnedCoords},
       {"vertex colours", {6, 4, 40, 32, 0, 0, 16, 16}, false, 0, Shape::VertexColours},
       {"vertex colours, additive", {-5, 10, 50, 20, 1, 1, 12, 12}, true, 0, Shape::VertexColours},
+      {"sheared coordinates", {6, 4, 32, 24, 0, 0, 12, 12}, false, 0, Shape::Sheared},
+      // Magnified thousands of times down, t moving 7/65536 texel a row: three rows show the
+      // texel row above the line, the rest the one below.
+      {"crossing a texel row 7/65536 of a texel a row",
+       {4, 4, 20, 16, 0, 65516.0f / 65536, 10, 112.0f / 65536}},
       // Blend factors of no kernel of their own, blended pixel by pixel.
       {"modulating blend",
        {3, 4, 30, 20, 0, 0, 15, 10, tint},
@@ -115,9 +122,18 @@ std::vector<PathCase> PathCases() {
        SRC_COLOUR,
        INV_SRC_COLOUR},
   };
-  // Sprites with 0 to 6 transparent leading columns, at one, two and four pixels a texel.
+  // The texel's colour alone, not modulated: prepared for the span kernels without the
+  // diffuse colour, whatever the blend.
+  for (bool additive : {false, true}) {
+    PathCase c{std::string("texture only") + (additive ? ", additive" : ""),
+               {2, 3, 32, 24, 0, 0, 16, 12, tint},
+               additive};
+    c.colorOp = TOP_SELECT_ARG1;
+    cases.push_back(c);
+  }
+  // Sprites with 0 to 6 transparent leading columns, at one to four pixels a texel.
   for (uint32_t clear = 0; clear <= 6; ++clear) {
-    for (int scale : {1, 2, 4}) {
+    for (int scale : {1, 2, 3, 4}) {
       float size = float(scale) * 12;
       cases.push_back({std::to_string(clear) + " clear columns at " + std::to_string(scale) + "x",
                        {float(clear % 3), 3, size, size, 0, 0, 12, 12},
@@ -166,6 +182,10 @@ std::array<Vtx, 6> ShapeVertices(const PathCase& c, float texW, float texH) {
     for (int k = 0; k < 4; ++k)
       corner[k].u = unturned[(k + 1) % 4].u, corner[k].v = unturned[(k + 1) % 4].v;
   }
+  if (c.shape == Shape::Sheared) {
+    // Affine still: the top corners as they were, the bottom ones three texels on.
+    corner[2].u += 3 / texW, corner[3].u += 3 / texW;
+  }
   if (c.shape == Shape::VertexColours) {
     const uint32_t colours[4] = {0xFFFF2010u, 0xC020FF40u, 0x804080FFu, 0xFFFFFFFFu};
     for (int k = 0; k < 4; ++k) corner[k].diffuse = colours[k];
@@ -203,6 +223,7 @@ std::vector<uint32_t> DrawOverNoise(const PathCase& c, PixelFormat format, bool 
                                             : c.additive ? BLEND_ONE
                                                          : BLEND_INV_SRC_ALPHA);
   d->SetTexture(0, sprite);
+  d->SetTextureStageState(0, TextureStageState::ColorOp, c.colorOp);
   std::array<Vtx, 6> v = ShapeVertices(c, 16, 16);
   d->DrawTriangleList(2, v.data(), sizeof(Vtx));
   rig.End();
