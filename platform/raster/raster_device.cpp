@@ -39,6 +39,17 @@ DeviceStates DefaultStates(const PresentParameters& p) {
   return s;
 }
 
+// Where a state a caller names is kept: null past the tables.
+uint32_t* RenderSlot(DeviceStates& s, RenderState state) {
+  const uint32_t i = static_cast<uint32_t>(state);
+  return i < RENDER_STATE_COUNT ? &s.render[i] : nullptr;
+}
+
+uint32_t* StageSlot(DeviceStates& s, uint32_t stage, TextureStageState state) {
+  const uint32_t i = static_cast<uint32_t>(state);
+  return stage < STAGE_COUNT && i < STAGE_STATE_COUNT ? &s.stage[stage][i] : nullptr;
+}
+
 }  // namespace
 
 void RasterDevice::Configure(const PresentParameters& p) {
@@ -65,16 +76,16 @@ Result RasterDevice::Reset(const PresentParameters& p) {
 }
 
 Result RasterDevice::SetRenderState(RenderState state, uint32_t value) {
-  uint32_t i = static_cast<uint32_t>(state);
-  if (i >= RENDER_STATE_COUNT) return RESULT_INVALID_CALL;
-  states_.render[i] = value;
+  uint32_t* slot = RenderSlot(states_, state);
+  if (slot == nullptr) return RESULT_INVALID_CALL;
+  *slot = value;
   return RESULT_OK;
 }
 
 Result RasterDevice::SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) {
-  uint32_t i = static_cast<uint32_t>(state);
-  if (stage >= STAGE_COUNT || i >= STAGE_STATE_COUNT) return RESULT_INVALID_CALL;
-  states_.stage[stage][i] = value;
+  uint32_t* slot = StageSlot(states_, stage, state);
+  if (slot == nullptr) return RESULT_INVALID_CALL;
+  *slot = value;
   return RESULT_OK;
 }
 
@@ -306,11 +317,13 @@ FrameBracket* CreateRasterFrameBracket(GraphicsDevice* device) {
 }
 
 uint32_t RasterRenderState(GraphicsDevice* device, RenderState state) {
-  return AsRaster(device)->States().Render(state);
+  const uint32_t* slot = RenderSlot(AsRaster(device)->States(), state);
+  return slot != nullptr ? *slot : 0;
 }
 
 uint32_t RasterTextureStageState(GraphicsDevice* device, uint32_t stage, TextureStageState state) {
-  return AsRaster(device)->States().Stage(stage, state);
+  const uint32_t* slot = StageSlot(AsRaster(device)->States(), stage, state);
+  return slot != nullptr ? *slot : 0;
 }
 
 Texture* RasterBoundTexture(GraphicsDevice* device, uint32_t stage) {

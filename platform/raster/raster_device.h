@@ -49,7 +49,8 @@ FrameBracket* CreateRasterFrameBracket(GraphicsDevice* device);
 // bracket: the bracket of the raster device.
 Result CreateFrameBracket(GraphicsDevice* rasterDevice, FrameBracket** out);
 
-// The current value of a state of a raster device (what the frame bracket set or restored).
+// The current value of a state of a raster device (what the frame bracket set or restored); 0
+// for a state or stage past the device's tables, which setting refuses.
 uint32_t RasterRenderState(GraphicsDevice* device, RenderState state);
 uint32_t RasterTextureStageState(GraphicsDevice* device, uint32_t stage, TextureStageState state);
 // The texture bound to a stage, the vertex format and the viewport: with the two above,
