@@ -265,22 +265,30 @@ TEST(RasterPaths, FastPathMatchesTrianglePathOverANoisyBackground) {
 TEST(RasterPaths, VertexColoursBlendAcrossAQuadAsWorkedOut) {
   // Red at the left corners, blue at the right ones, over a white texel: pixel x of the 8
   // across shows red 255 (8 - x) / 8 and blue 255 x / 8, rounded to nearest (halves up).
+  // Red at the top and blue at the bottom the same by rows: the first triangle's first two
+  // corners then share a colour and its third does not.
   const uint32_t red[8] = {255, 223, 191, 159, 128, 96, 64, 32};
   const uint32_t blue[8] = {0, 32, 64, 96, 128, 159, 191, 223};
-  Rig rig(16, 12);
-  Texture* white = rig.MakeTexture(1, 1, {0xFFFFFFFFu});
-  rig.Clear(0xFF000000u);
-  rig.Begin();
-  GraphicsDevice* d = rig.device();
-  rig.PrepareSprites(white);
-  std::array<Vtx, 6> v = Vertices({0, 0, 8, 8, 0, 0, 1, 1}, 1, 1);
-  for (Vtx& corner : v) corner.diffuse = corner.x == 0 ? 0xFFFF0000u : 0xFF0000FFu;
-  ASSERT_EQ(d->DrawTriangleList(2, v.data(), sizeof(Vtx)), RESULT_OK);
-  rig.End();
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x)
-      ASSERT_EQ(rig.At(x, y), 0xFF000000u | red[x] << 16 | blue[x])
-          << std::hex << "pixel " << std::dec << x << "," << y;
+  for (bool down : {false, true}) {
+    Rig rig(16, 12);
+    Texture* white = rig.MakeTexture(1, 1, {0xFFFFFFFFu});
+    rig.Clear(0xFF000000u);
+    rig.Begin();
+    GraphicsDevice* d = rig.device();
+    rig.PrepareSprites(white);
+    std::array<Vtx, 6> v = Vertices({0, 0, 8, 8, 0, 0, 1, 1}, 1, 1);
+    for (Vtx& corner : v)
+      corner.diffuse = (down ? corner.y : corner.x) == 0 ? 0xFFFF0000u : 0xFF0000FFu;
+    ASSERT_EQ(d->DrawTriangleList(2, v.data(), sizeof(Vtx)), RESULT_OK);
+    rig.End();
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const int k = down ? y : x;
+        ASSERT_EQ(rig.At(x, y), 0xFF000000u | red[k] << 16 | blue[k])
+            << (down ? "down" : "across") << ", pixel " << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST(RasterPaths, BilinearFilterWeighsBothAxesAsWorkedOut) {

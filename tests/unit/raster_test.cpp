@@ -771,9 +771,10 @@ TEST(RasterDevice, AClearUnderOpaqueSpritesLeavesThePixelsAsADrawnOne) {
       // those rows and half below; a row of its own further down.
       {at(opaque, 0, 0), at(opaque, 10, 0), at(opaque, 40, 0), at(opaque, 56, 0), at(opaque, 4, 8),
        at(opaque, 20, 8), at(opaque, 0, 30), at(opaque, 16, 30)},
-      // One row of tiles across the whole width, and nothing below it; the same for all rows
-      // but the last.
+      // One row of tiles across the whole width, at the top and in the middle, and nothing
+      // else; the same for all rows but the last.
       {at(opaque, 0, 0), at(opaque, 16, 0), at(opaque, 32, 0), at(opaque, 48, 0)},
+      {at(opaque, 0, 16), at(opaque, 16, 16), at(opaque, 32, 16), at(opaque, 48, 16)},
       {{0, 0, 32, 47, 0, 0, 16, 16}, {32, 0, 32, 47, 0, 0, 16, 16}},
   };
   for (size_t f = 0; f < frames.size(); ++f) {
@@ -796,6 +797,24 @@ TEST(RasterDevice, AClearUnderOpaqueSpritesLeavesThePixelsAsADrawnOne) {
     for (size_t i = 0; i < drawn[0].size(); ++i) differ += drawn[0][i] != drawn[1][i];
     EXPECT_EQ(differ, 0u) << "frame " << f;
   }
+}
+
+// What one frame's opaque sprites covered says nothing of the next: a second frame's sprite
+// over the same rows but narrower leaves the clear beside it, not the first frame.
+TEST(RasterDevice, EachFrameClearsWhatItsOwnOpaqueSpritesLeave) {
+  Rig rig(32, 16);
+  Texture* t = rig.MakeTexture(16, 16, Numbered(16, 16));
+  const Quad frames[] = {{0, 0, 32, 16, 0, 0, 16, 8}, {0, 0, 16, 16, 0, 0, 16, 16}};
+  for (const Quad& q : frames) {
+    rig.Clear(0xFF102030u);
+    rig.Begin();
+    rig.Draw(t, q);
+    rig.End();
+    ASSERT_EQ(rig.device()->Present(), RESULT_OK);
+  }
+  EXPECT_EQ(rig.At(15, 15), Numbered(16, 16)[255]);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 16; x < 32; ++x) ASSERT_EQ(rig.At(x, y), 0xFF102030u) << x << "," << y;
 }
 
 // Presenting shows the clear where nothing covered it.
