@@ -74,6 +74,53 @@ ClipRect PixelBox(const ClipRect& clip, const Vertex& a, const Vertex& b, const 
           std::min(clip.y1, FloorPixel(std::max({a.y, b.y, c.y})) + 1)};
 }
 
+// Sprites are point sampled in one level with their coordinates clamped: the texel at (s, t)
+// fetched without a call to the general sampler.
+inline uint32_t ClampedTexel(const Sampling& sm, int64_t s, int64_t t) {
+  const TextureView& level = sm.level;
+  const int texelShift = 16 + int(sm.shift);
+  const int64_t column = std::clamp(s >> texelShift, int64_t{0}, int64_t{level.width} - 1);
+  const int64_t row = std::clamp(t >> texelShift, int64_t{0}, int64_t{level.height} - 1);
+  return level.texels[size_t(row) * level.width + size_t(column)];
+}
+
+// A turned sprite's pixels [x, end] of a row, in pieces: the texels sampled along the row,
+// then modulated by its colour and blended over by the span kernels, which agree with the
+// general forms.
+void DrawSpriteSpan(const DrawSetup& ds, const Sampling& sm, bool clampedPoint, uint32_t colour,
+                    uint32_t* row, uint32_t stride, int64_t x, int64_t end, Stepper& s,
+                    Stepper& t) {
+  constexpr int64_t PIECE = 64;
+  uint32_t texels[PIECE], prepared[PIECE];
+  while (x <= end) {
+    const size_t n = size_t(std::min(PIECE, end + 1 - x));
+    if (clampedPoint) {
+      for (size_t i = 0; i < n; ++i, s.Step(), t.Step())
+        texels[i] = ClampedTexel(sm, s.Value(), t.Value());
+    } else {
+      for (size_t i = 0; i < n; ++i, s.Step(), t.Step())
+        texels[i] = SampleAt(ds, sm, s.Value(), t.Value());
+    }
+    ModulateSpan(texels, prepared, n, colour, true);
+    BlendSpanOverRows(row + x, stride, prepared, n, 1);
+    x += int64_t(n);
+  }
+}
+
+// Any other triangle's pixels [x, end] of a row, one at a time, from the weights w of x on:
+// the colour interpolated unless all corners share one, sampled, shaded and blended.
+void DrawShadedSpan(const DrawSetup& ds, const Sampling& sm, const Edges& e, const Vertex& a,
+                    const Vertex& b, const Vertex& c, int64_t area, uint32_t* row, int64_t x,
+                    int64_t end, Weights w, Stepper& s, Stepper& t) {
+  const bool flat = a.colour == b.colour && b.colour == c.colour;
+  for (; x <= end; ++x, s.Step(), t.Step()) {
+    uint32_t diffuse = flat ? a.colour : InterpolateColour(w, a.colour, b.colour, c.colour, area);
+    uint32_t src = Shade(ds.stage, SampleAt(ds, sm, s.Value(), t.Value()), diffuse);
+    row[x] = StorePixel(ds, BlendPixel(ds, src, row[x]));
+    w[0] += e[0].stepX, w[1] += e[1].stepX, w[2] += e[2].stepX;
+  }
+}
+
 }  // namespace
 
 void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b, Vertex c) {
@@ -90,23 +137,11 @@ void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b,
   const Sampling sm =
       ChooseSampling(ds, Footprint(TexelStep(gs.perX, area), TexelStep(gt.perX, area),
                                    TexelStep(gs.perY, area), TexelStep(gt.perY, area)));
-  bool flat = a.colour == b.colour && b.colour == c.colour;
-  // A turned sprite, the usual triangle here: one colour times the texel over the
-  // destination, its texels sampled along the row and then modulated and blended by the
-  // span kernels, which agree with the general forms.
-  const bool sprite = flat && ds.mode == BlendMode::Over && ModulatesTextureByDiffuse(ds.stage) &&
-                      ds.depth == Depth::Full;
-  // Sprites are point sampled in one level with their coordinates clamped: fetched here,
-  // without a call to the general sampler for each pixel.
+  // A turned sprite, the usual triangle here: one colour times the texel over the destination.
+  const bool sprite = a.colour == b.colour && b.colour == c.colour && ds.mode == BlendMode::Over &&
+                      ModulatesTextureByDiffuse(ds.stage) && ds.depth == Depth::Full;
   const bool clampedPoint = sm.filter != TEXF_LINEAR && sm.blend == 0 &&
                             ds.addressU == TADDRESS_CLAMP && ds.addressV == TADDRESS_CLAMP;
-  const TextureView& level = sm.level;
-  const int texelShift = 16 + int(sm.shift);
-  auto clampedTexel = [&](int64_t s, int64_t t) {
-    const int64_t column = std::clamp(s >> texelShift, int64_t{0}, int64_t{level.width} - 1);
-    const int64_t row = std::clamp(t >> texelShift, int64_t{0}, int64_t{level.height} - 1);
-    return level.texels[size_t(row) * level.width + size_t(column)];
-  };
 
   for (int64_t y = y0; y < y1; ++y) {
     // Only the pixels all three edges cover are visited, found by dividing rather than by
@@ -119,31 +154,10 @@ void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b,
       Stepper s = Interpolation(w, a.s, b.s, c.s, gs, area);
       Stepper t = Interpolation(w, a.t, b.t, c.t, gt, area);
       uint32_t* row = canvas.Row(y);
-      if (sprite) {
-        constexpr int64_t PIECE = 64;
-        uint32_t texels[PIECE], prepared[PIECE];
-        for (int64_t x = x0 + lo; x <= x0 + hi;) {
-          const size_t n = size_t(std::min(PIECE, x0 + hi + 1 - x));
-          if (clampedPoint) {
-            for (size_t i = 0; i < n; ++i, s.Step(), t.Step())
-              texels[i] = clampedTexel(s.Value(), t.Value());
-          } else {
-            for (size_t i = 0; i < n; ++i, s.Step(), t.Step())
-              texels[i] = SampleAt(ds, sm, s.Value(), t.Value());
-          }
-          ModulateSpan(texels, prepared, n, a.colour, true);
-          BlendSpanOverRows(row + x, canvas.width, prepared, n, 1);
-          x += int64_t(n);
-        }
-      } else {
-        for (int64_t x = x0 + lo; x <= x0 + hi; ++x, s.Step(), t.Step()) {
-          uint32_t diffuse =
-              flat ? a.colour : InterpolateColour(w, a.colour, b.colour, c.colour, area);
-          uint32_t src = Shade(ds.stage, SampleAt(ds, sm, s.Value(), t.Value()), diffuse);
-          row[x] = StorePixel(ds, BlendPixel(ds, src, row[x]));
-          w[0] += e[0].stepX, w[1] += e[1].stepX, w[2] += e[2].stepX;
-        }
-      }
+      if (sprite)
+        DrawSpriteSpan(ds, sm, clampedPoint, a.colour, row, canvas.width, x0 + lo, x0 + hi, s, t);
+      else
+        DrawShadedSpan(ds, sm, e, a, b, c, area, row, x0 + lo, x0 + hi, w, s, t);
     }
     for (EdgeFunction& ed : e) ed.value += ed.stepY;
   }
