@@ -162,21 +162,49 @@ class RasterFont final : public Font {
     return static_cast<int32_t>(std::min<int64_t>(int64_t{image.lines} * cell_, INT32_MAX));
   }
 
+  // The box the placed glyphs cover, in pixels from the first line's pen start.
+  struct Box {
+    int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+    void Add(const Placed& glyph) {
+      x0 = std::min<int64_t>(x0, glyph.x);
+      y0 = std::min<int64_t>(y0, glyph.y);
+      x1 = std::max<int64_t>(x1, int64_t{glyph.x} + glyph.width);
+      y1 = std::max<int64_t>(y1, int64_t{glyph.y} + glyph.height);
+    }
+  };
+
   TextImage Rasterise(std::string_view text) {
     ++rasterised_;
     TextImage image;
     image.lines = 1;
+    const Box box = PlaceGlyphs(text, image.lines);
+    if (placed_.empty() || box.x1 - box.x0 > MAX_EXTENT || box.y1 - box.y0 > MAX_EXTENT)
+      return image;
+    image.left = static_cast<int32_t>(box.x0);
+    image.top = static_cast<int32_t>(box.y0);
+    image.width = static_cast<uint32_t>(box.x1 - box.x0);
+    image.height = static_cast<uint32_t>(box.y1 - box.y0);
+    CombineGlyphs(image);
+    argb_.resize(alpha_.size());
+    for (size_t i = 0; i < alpha_.size(); ++i) argb_[i] = uint32_t{alpha_[i]} << 24 | 0x00FFFFFFu;
+    image.texture = raster::CreateRasterTexture(image.width, image.height, argb_.data(), 1);
+    return image;
+  }
+
+  // Renders the text's glyphs line by line into placed_, their coverage into coverage_, and
+  // counts its lines on from lines.
+  Box PlaceGlyphs(std::string_view text, int32_t& lines) {
     placed_.clear();
     coverage_.clear();
-    int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+    Box box;
     int64_t pen = 0;  // 1/64 pixel
     for (const char32_t c : DecodeShiftJis(text.data(), text.size())) {
       if (c == U'\n') {
-        if (image.lines < INT32_MAX) ++image.lines;
+        if (lines < INT32_MAX) ++lines;
         pen = 0;
         continue;
       }
-      const int64_t top = int64_t{image.lines - 1} * cell_;
+      const int64_t top = int64_t{lines - 1} * cell_;
       if (c == U'\r' || pen > MAX_EXTENT * 64 || top > MAX_EXTENT) continue;
       if (FT_Load_Char(face_, c, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0)
         continue;
@@ -189,41 +217,38 @@ class RasterFont final : public Font {
       const Placed glyph{static_cast<int32_t>(originX + slot->bitmap_left),
                          static_cast<int32_t>(top + ascent_ - slot->bitmap_top), bitmap.width,
                          bitmap.rows, coverage_.size()};
-      const size_t pitch = static_cast<size_t>(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch);
-      for (uint32_t row = 0; row < bitmap.rows; ++row) {
-        // A negative pitch stores the rows bottom first.
-        const uint32_t stored = bitmap.pitch < 0 ? bitmap.rows - 1 - row : row;
-        const unsigned char* bytes = bitmap.buffer + size_t{stored} * pitch;
-        coverage_.insert(coverage_.end(), bytes, bytes + bitmap.width);
-      }
+      KeepCoverage(bitmap);
       placed_.push_back(glyph);
-      x0 = std::min<int64_t>(x0, glyph.x);
-      y0 = std::min<int64_t>(y0, glyph.y);
-      x1 = std::max<int64_t>(x1, int64_t{glyph.x} + glyph.width);
-      y1 = std::max<int64_t>(y1, int64_t{glyph.y} + glyph.height);
+      box.Add(glyph);
     }
-    if (placed_.empty() || x1 - x0 > MAX_EXTENT || y1 - y0 > MAX_EXTENT) return image;
+    return box;
+  }
 
-    image.left = static_cast<int32_t>(x0);
-    image.top = static_cast<int32_t>(y0);
-    image.width = static_cast<uint32_t>(x1 - x0);
-    image.height = static_cast<uint32_t>(y1 - y0);
+  // Appends a glyph's coverage to coverage_, top row first.
+  void KeepCoverage(const FT_Bitmap& bitmap) {
+    const size_t pitch = static_cast<size_t>(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch);
+    for (uint32_t row = 0; row < bitmap.rows; ++row) {
+      // A negative pitch stores the rows bottom first.
+      const uint32_t stored = bitmap.pitch < 0 ? bitmap.rows - 1 - row : row;
+      const unsigned char* bytes = bitmap.buffer + size_t{stored} * pitch;
+      coverage_.insert(coverage_.end(), bytes, bytes + bitmap.width);
+    }
+  }
+
+  // The placed glyphs' coverage in alpha_, the image's size; glyphs that touch combine as if
+  // drawn one over the other.
+  void CombineGlyphs(const TextImage& image) {
     alpha_.assign(size_t{image.width} * image.height, 0);
-    // Glyphs that touch combine as if drawn one over the other.
     for (const Placed& glyph : placed_) {
       for (uint32_t row = 0; row < glyph.height; ++row) {
-        uint8_t* out =
-            alpha_.data() + size_t(glyph.y - y0 + row) * image.width + size_t(glyph.x - x0);
+        uint8_t* out = alpha_.data() + size_t(glyph.y - image.top + row) * image.width +
+                       size_t(glyph.x - image.left);
         const uint8_t* in = coverage_.data() + glyph.offset + size_t{row} * glyph.width;
         for (uint32_t i = 0; i < glyph.width; ++i) {
           out[i] = static_cast<uint8_t>(out[i] + in[i] - raster::Mul8(out[i], in[i]));
         }
       }
     }
-    argb_.resize(alpha_.size());
-    for (size_t i = 0; i < alpha_.size(); ++i) argb_[i] = uint32_t{alpha_[i]} << 24 | 0x00FFFFFFu;
-    image.texture = raster::CreateRasterTexture(image.width, image.height, argb_.data(), 1);
-    return image;
   }
 
   // The image as one quad, tinted and blended like a sprite, under the font's own states.
