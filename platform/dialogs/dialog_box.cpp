@@ -381,15 +381,19 @@ PixelRect DialogBox::ControlRect(int32_t id) const {
 
 // --- the picture ---
 
-void DialogBox::Fill(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour) {
-  if (width <= 0 || height <= 0) return;
-  device_->SetTexture(0, white_);
+void DialogBox::Quad(Texture* texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                     uint32_t colour) {
+  device_->SetTexture(0, texture);
   const float l = static_cast<float>(x), t = static_cast<float>(y);
   const float r = l + static_cast<float>(width), b = t + static_cast<float>(height);
   const SpriteVertex tl{l, t, 0, 1, colour, 0, 0, 0}, tr{r, t, 0, 1, colour, 0, 1, 0};
   const SpriteVertex br{r, b, 0, 1, colour, 0, 1, 1}, bl{l, b, 0, 1, colour, 0, 0, 1};
   const SpriteVertex quad[6] = {tl, tr, br, tl, br, bl};
   device_->DrawTriangleList(2, quad, sizeof(SpriteVertex));
+}
+
+void DialogBox::Fill(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour) {
+  if (width > 0 && height > 0) Quad(white_, x, y, width, height, colour);
 }
 
 void DialogBox::Frame(const PixelRect& rect, uint32_t topLeft, uint32_t bottomRight) {
@@ -419,67 +423,77 @@ void DialogBox::FocusRect(const PixelRect& rect) {
   }
 }
 
+// How a control is painted besides its kind and place: its state and its text's size.
+struct DialogBox::Look {
+  bool focused;
+  bool held;        // pressed with the mouse still over it
+  int32_t cell;     // the font's line height
+  int32_t advance;  // the text's width
+};
+
 void DialogBox::PaintControl(const Control& control) {
+  const auto is = [&](int32_t index) {
+    return index >= 0 && &controls_[static_cast<size_t>(index)] == &control;
+  };
+  const Look look{.focused = is(focus_),
+                  .held = is(pressed_) && pressedInside_,
+                  .cell = font_ != nullptr ? text::FontCellHeight(font_) : units_.y,
+                  .advance = font_ != nullptr ? text::TextAdvance(font_, control.text.data(),
+                                                                  control.text.size())
+                                              : 0};
   const PixelRect& r = control.rect;
-  const bool focused = focus_ >= 0 && &controls_[static_cast<size_t>(focus_)] == &control;
-  const bool held =
-      pressed_ >= 0 && &controls_[static_cast<size_t>(pressed_)] == &control && pressedInside_;
-  const int32_t cell = font_ != nullptr ? text::FontCellHeight(font_) : units_.y;
-  const int32_t advance =
-      font_ != nullptr ? text::TextAdvance(font_, control.text.data(), control.text.size()) : 0;
   switch (control.kind) {
     case Kind::Push:
-    case Kind::DefaultPush: {
-      Fill(r.x, r.y, r.width, r.height, FACE);
-      PixelRect body = r;
-      if (&control == CurrentDefault()) {
-        Frame(body, BLACK, BLACK);
-        body = {body.x + 1, body.y + 1, body.width - 2, body.height - 2};
-      }
-      if (held) {
-        Frame(body, SHADOW, SHADOW);
-      } else {
-        Frame(body, LIGHT, DARK);
-        Frame({body.x + 1, body.y + 1, body.width - 2, body.height - 2}, FACE, SHADOW);
-      }
-      const int32_t shift = held ? 1 : 0;
-      Text(control.text, &r, r.x + (r.width - advance) / 2 + shift,
-           r.y + (r.height - cell) / 2 + shift, TEXT);
-      if (focused) FocusRect({body.x + 3, body.y + 3, body.width - 6, body.height - 6});
-      break;
-    }
-    case Kind::GroupBox: {
-      const int32_t line = r.y + cell / 2;
-      Frame({r.x, line, r.width - 1, r.height - (line - r.y) - 1}, SHADOW, SHADOW);
-      Frame({r.x + 1, line + 1, r.width - 1, r.height - (line - r.y) - 1}, LIGHT, LIGHT);
-      // The title interrupts the top line.
-      Fill(r.x + units_.x, r.y, advance + 4, cell, FACE);
-      // Its title sits on the frame's line, where the glyphs may reach above the control.
-      Text(control.text, nullptr, r.x + units_.x + 2, r.y, TEXT);
-      break;
-    }
-    case Kind::Radio: {
-      const int32_t top = r.y + (r.height - RADIO_SIZE) / 2;
-      Texture* circle = held ? radio_[2] : radio_[control.checked ? 1 : 0];
-      if (circle != nullptr) {
-        device_->SetTexture(0, circle);
-        const float l = static_cast<float>(r.x), t = static_cast<float>(top);
-        const float rr = l + RADIO_SIZE, b = t + RADIO_SIZE;
-        const SpriteVertex tl{l, t, 0, 1, LIGHT, 0, 0, 0}, tr{rr, t, 0, 1, LIGHT, 0, 1, 0};
-        const SpriteVertex br{rr, b, 0, 1, LIGHT, 0, 1, 1}, bl{l, b, 0, 1, LIGHT, 0, 0, 1};
-        const SpriteVertex quad[6] = {tl, tr, br, tl, br, bl};
-        device_->DrawTriangleList(2, quad, sizeof(SpriteVertex));
-      }
-      const int32_t textX = r.x + RADIO_SIZE + RADIO_GAP, textY = r.y + (r.height - cell) / 2;
-      Text(control.text, &r, textX, std::max(r.y, textY), TEXT);
-      if (focused) {
-        FocusRect({textX - 1, std::max(r.y, textY),
-                   std::min(advance + 2, r.x + r.width - textX + 1), std::min(cell, r.height)});
-      }
-      break;
-    }
+    case Kind::DefaultPush: PaintButton(control, look); break;
+    case Kind::GroupBox: PaintGroupBox(control, look); break;
+    case Kind::Radio: PaintRadio(control, look); break;
     case Kind::Static: Text(control.text, &r, r.x, r.y, TEXT); break;
     case Kind::Other: break;
+  }
+}
+
+void DialogBox::PaintButton(const Control& control, const Look& look) {
+  const PixelRect& r = control.rect;
+  Fill(r.x, r.y, r.width, r.height, FACE);
+  PixelRect body = r;
+  if (&control == CurrentDefault()) {
+    Frame(body, BLACK, BLACK);
+    body = {body.x + 1, body.y + 1, body.width - 2, body.height - 2};
+  }
+  if (look.held) {
+    Frame(body, SHADOW, SHADOW);
+  } else {
+    Frame(body, LIGHT, DARK);
+    Frame({body.x + 1, body.y + 1, body.width - 2, body.height - 2}, FACE, SHADOW);
+  }
+  const int32_t shift = look.held ? 1 : 0;
+  Text(control.text, &r, r.x + (r.width - look.advance) / 2 + shift,
+       r.y + (r.height - look.cell) / 2 + shift, TEXT);
+  if (look.focused) FocusRect({body.x + 3, body.y + 3, body.width - 6, body.height - 6});
+}
+
+void DialogBox::PaintGroupBox(const Control& control, const Look& look) {
+  const PixelRect& r = control.rect;
+  const int32_t line = r.y + look.cell / 2;
+  Frame({r.x, line, r.width - 1, r.height - (line - r.y) - 1}, SHADOW, SHADOW);
+  Frame({r.x + 1, line + 1, r.width - 1, r.height - (line - r.y) - 1}, LIGHT, LIGHT);
+  // The title interrupts the top line.
+  Fill(r.x + units_.x, r.y, look.advance + 4, look.cell, FACE);
+  // Its title sits on the frame's line, where the glyphs may reach above the control.
+  Text(control.text, nullptr, r.x + units_.x + 2, r.y, TEXT);
+}
+
+void DialogBox::PaintRadio(const Control& control, const Look& look) {
+  const PixelRect& r = control.rect;
+  Texture* circle = look.held ? radio_[2] : radio_[control.checked ? 1 : 0];
+  if (circle != nullptr)
+    Quad(circle, r.x, r.y + (r.height - RADIO_SIZE) / 2, RADIO_SIZE, RADIO_SIZE, LIGHT);
+  const int32_t textX = r.x + RADIO_SIZE + RADIO_GAP, textY = r.y + (r.height - look.cell) / 2;
+  Text(control.text, &r, textX, std::max(r.y, textY), TEXT);
+  if (look.focused) {
+    FocusRect({textX - 1, std::max(r.y, textY),
+               std::min(look.advance + 2, r.x + r.width - textX + 1),
+               std::min(look.cell, r.height)});
   }
 }
 

@@ -121,7 +121,12 @@ class DialogBox {
   size_t GroupStart(size_t index) const;
   size_t GroupEnd(size_t index) const;
   const Control* CurrentDefault() const;
+  struct Look;
   void PaintControl(const Control& control);
+  void PaintButton(const Control& control, const Look& look);
+  void PaintGroupBox(const Control& control, const Look& look);
+  void PaintRadio(const Control& control, const Look& look);
+  void Quad(Texture* texture, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
   void Fill(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
   void Frame(const PixelRect& rect, uint32_t topLeft, uint32_t bottomRight);
   void Text(const std::string& sjis, const PixelRect* clip, int32_t x, int32_t y, uint32_t colour);
