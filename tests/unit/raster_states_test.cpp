@@ -97,7 +97,10 @@ TEST(RasterStates, AFreshOrResetDeviceStartsFromTheFixedFunctionDefaults) {
   d->SetTextureStageState(7, TextureStageState::AlphaOp, TOP_MODULATE);
   d->SetTexture(0, t);
   d->SetTexture(7, t);
+  // A scene begun before the reset ends with it.
+  ASSERT_EQ(d->BeginScene(), RESULT_OK);
   ASSERT_EQ(d->Reset(Params(8, 2, PixelFormat::X8R8G8B8)), RESULT_OK);
+  EXPECT_EQ(d->EndScene(), RESULT_INVALID_CALL);
   ExpectDefaults(d, "after a reset");
   EXPECT_EQ(DrawProbe(d, t), expected);
 

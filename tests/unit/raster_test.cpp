@@ -775,6 +775,12 @@ TEST(RasterDevice, AClearUnderOpaqueSpritesLeavesThePixelsAsADrawnOne) {
       // else; the same for all rows but the last.
       {at(opaque, 0, 0), at(opaque, 16, 0), at(opaque, 32, 0), at(opaque, 48, 0)},
       {at(opaque, 0, 16), at(opaque, 16, 16), at(opaque, 32, 16), at(opaque, 48, 16)},
+      // Rows across the whole width, each overlapping the one before by half: a row covered
+      // twice counts once, and the rows below them are still cleared.
+      {{0, 0, 64, 16, 0, 0, 16, 16},
+       {0, 8, 64, 16, 0, 0, 16, 16},
+       {0, 16, 64, 16, 0, 0, 16, 16},
+       {0, 24, 64, 16, 0, 0, 16, 16}},
       {{0, 0, 32, 47, 0, 0, 16, 16}, {32, 0, 32, 47, 0, 0, 16, 16}},
   };
   for (size_t f = 0; f < frames.size(); ++f) {
