@@ -775,6 +775,8 @@ TEST(RasterDevice, AClearUnderOpaqueSpritesLeavesThePixelsAsADrawnOne) {
       // else; the same for all rows but the last.
       {at(opaque, 0, 0), at(opaque, 16, 0), at(opaque, 32, 0), at(opaque, 48, 0)},
       {at(opaque, 0, 16), at(opaque, 16, 16), at(opaque, 32, 16), at(opaque, 48, 16)},
+      // A tile, then one beside it over the lower half of its rows only.
+      {at(opaque, 0, 0), {16, 8, 16, 8, 0, 0, 16, 8}},
       // Rows across the whole width, each overlapping the one before by half: a row covered
       // twice counts once, and the rows below them are still cleared.
       {{0, 0, 64, 16, 0, 0, 16, 16},
