@@ -20,6 +20,11 @@ struct MainLoopState {
 // The loop's state, kept after the loop ends so that it can be inspected.
 extern MainLoopState MainLoop;
 
+// Whether the loop waits when no message is waiting and nothing is due: until the next tick
+// or report falls due while the application is active, else for a message or the report.
+// A loop whose clock moves only as it is polled (the replay's) never waits.
+enum class LoopRest : uint8_t { BetweenTicks, Never };
+
 using TickOperation = std::function<void()>;
 using ReportOperation = std::function<void(float)>;
 
@@ -27,8 +32,13 @@ using ReportOperation = std::function<void(float)>;
 // backlog below 5000. While the application is inactive the due ticks are spent unrun.
 void RunDueTicks(MainLoopState& state, const TickOperation& tick);
 
+// The first clock reading at which a tick or the report falls due.
+uint32_t NextDueReading(const MainLoopState& state);
+
 // Runs until a quit message is fetched and returns its exit code. `tick` runs once per due
-// tick while the application is active; `report` gets the ticks run in each second.
-int32_t RunMainLoop(const TickOperation& tick, const ReportOperation& report);
+// tick while the application is active; `report` gets the ticks run in each second. Resting
+// moves no tick: a tick runs at the reading it would if the loop polled all the time.
+int32_t RunMainLoop(const TickOperation& tick, const ReportOperation& report,
+                    LoopRest rest = LoopRest::BetweenTicks);
 
 }  // namespace game

@@ -35,6 +35,9 @@ class Shell {
   virtual uint32_t Milliseconds() = 0;
   // Takes the oldest waiting message without blocking; false when there is none.
   virtual bool PeekMessage(Message& out) = 0;
+  // Returns once a message is waiting (it stays for PeekMessage) or the clock reads `deadline`
+  // (a Milliseconds reading), whichever comes first; at once when the deadline has passed.
+  virtual void WaitMessageUntil(uint32_t deadline) = 0;
   // Hands a fetched message to its window's procedure.
   virtual void DispatchMessage(const Message& message) = 0;
   virtual void PostQuitMessage(int32_t exitCode) = 0;

@@ -21,6 +21,7 @@ class ShellTap final : public Shell {
 
   uint32_t Milliseconds() override { return inner_.Milliseconds(); }
   bool PeekMessage(Message& out) override;
+  void WaitMessageUntil(uint32_t deadline) override { inner_.WaitMessageUntil(deadline); }
   void DispatchMessage(const Message& message) override { inner_.DispatchMessage(message); }
   void PostQuitMessage(int32_t exitCode) override { inner_.PostQuitMessage(exitCode); }
   void Sleep(uint32_t milliseconds) override { inner_.Sleep(milliseconds); }

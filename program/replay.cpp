@@ -227,12 +227,13 @@ int RunReplay(const game::CommandLine& line) {
 
   Player player(backend, script);
   player.Start();
+  // The player moves the clock a millisecond a pass; a wait would move it on past the script.
   const int32_t exitCode = game::RunMainLoop(
       [&player] {
         game::RunTick();
         player.AfterTick();
       },
-      [](float ticks) { game::FormatTextSlot(0, ticks); });
+      [](float ticks) { game::FormatTextSlot(0, ticks); }, game::LoopRest::Never);
   if (player.LeftUnplayed()) {
     std::fprintf(stderr, "garden: the game quit after tick %u; the script went on to tick %u\n",
                  player.TicksRun(), script.lastTick);

@@ -27,6 +27,17 @@ bool Shell::PeekMessage(Message& out) {
   return true;
 }
 
+void Shell::WaitMessageUntil(uint32_t deadline) {
+  host::Event event;
+  while (queue_.empty() && !quitPosted_) {
+    // Signed: a deadline just behind the clock has passed, it is not 49 days ahead.
+    const int32_t left = static_cast<int32_t>(deadline - events_.Milliseconds());
+    if (left <= 0) return;
+    // An event that makes no message (a pointer move) leaves the wait going.
+    if (events_.WaitEvent(event, static_cast<uint32_t>(left))) Take(event);
+  }
+}
+
 void Shell::Take(const host::Event& event) {
   if (event.kind == host::EventKind::Message) {
     queue_.push_back(event.message);

@@ -19,6 +19,7 @@ class Shell final : public platform::Shell {
 
   uint32_t Milliseconds() override { return events_.Milliseconds(); }
   bool PeekMessage(Message& out) override;
+  void WaitMessageUntil(uint32_t deadline) override;
   void DispatchMessage(const Message& message) override;
   void PostQuitMessage(int32_t exitCode) override;
   void Sleep(uint32_t milliseconds) override { events_.Sleep(milliseconds); }

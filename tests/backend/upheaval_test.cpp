@@ -48,6 +48,7 @@ class WatchedShell final : public platform::Shell {
 
   uint32_t Milliseconds() override { return inner_.Milliseconds(); }
   bool PeekMessage(Message& out) override { return inner_.PeekMessage(out); }
+  void WaitMessageUntil(uint32_t deadline) override { inner_.WaitMessageUntil(deadline); }
   void DispatchMessage(const Message& message) override { inner_.DispatchMessage(message); }
   void PostQuitMessage(int32_t exitCode) override { inner_.PostQuitMessage(exitCode); }
   void ShowMessageBox(const char* text, const char* caption) override {

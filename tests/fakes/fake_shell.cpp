@@ -17,6 +17,11 @@ bool FakeShell::PeekMessage(platform::Message& out) {
   return true;
 }
 
+void FakeShell::WaitMessageUntil(uint32_t deadline) {
+  waits.push_back({now, deadline});
+  if (onWait) onWait(deadline);
+}
+
 void FakeShell::DispatchMessage(const platform::Message& message) {
   dispatched.push_back(message);
   if (procedure != nullptr) procedure(message);

@@ -1,6 +1,6 @@
 #pragma once
 // A shell for tests: a clock that moves only when told, a message queue the test fills,
-// and a record of message boxes and sleeps.
+// and a record of message boxes, sleeps and waits.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -13,6 +13,10 @@ namespace fakes {
 
 class FakeShell : public platform::Shell {
  public:
+  struct Wait {
+    uint32_t clock;  // `now` when the wait began
+    uint32_t deadline;
+  };
   struct MessageBoxCall {
     std::string text;
     bool hasCaption;
@@ -24,6 +28,7 @@ class FakeShell : public platform::Shell {
 
   uint32_t Milliseconds() override;
   bool PeekMessage(platform::Message& out) override;
+  void WaitMessageUntil(uint32_t deadline) override;
   void DispatchMessage(const platform::Message& message) override;
   void PostQuitMessage(int32_t exitCode) override;
   void Sleep(uint32_t milliseconds) override;
@@ -42,6 +47,9 @@ class FakeShell : public platform::Shell {
   std::vector<uint32_t> sleeps;
   std::function<void()> onSleep;  // runs after each sleep is recorded
   std::vector<MessageBoxCall> messageBoxes;
+  // Every wait returns at once, the clock unmoved, unless onWait moves it or fills the queue.
+  std::vector<Wait> waits;
+  std::function<void(uint32_t deadline)> onWait;  // runs after each wait is recorded
 };
 
 }  // namespace fakes

@@ -54,6 +54,7 @@ class QuietShell final : public platform::Shell {
   explicit QuietShell(platform::Shell& inner) : inner_(inner) {}
   uint32_t Milliseconds() override { return inner_.Milliseconds(); }
   bool PeekMessage(platform::Message& out) override { return inner_.PeekMessage(out); }
+  void WaitMessageUntil(uint32_t deadline) override { inner_.WaitMessageUntil(deadline); }
   void DispatchMessage(const platform::Message& message) override {
     inner_.DispatchMessage(message);
   }

@@ -29,6 +29,9 @@ class WaitingShell final : public platform::Shell {
 
   uint32_t Milliseconds() override { return backend_.system.shell.Milliseconds(); }
   bool PeekMessage(Message& out) override { return backend_.system.shell.PeekMessage(out); }
+  void WaitMessageUntil(uint32_t deadline) override {
+    backend_.system.shell.WaitMessageUntil(deadline);
+  }
   void DispatchMessage(const Message& message) override {
     backend_.system.shell.DispatchMessage(message);
   }

@@ -55,6 +55,39 @@ TEST_F(NullBackendTest, QueuedMessagesComeFirstThenAPostedQuit) {
   EXPECT_FALSE(shell.PeekMessage(message));
 }
 
+// The system's shell waits on the null clock by moving it: to the deadline when nothing waits,
+// not at all when a message or a quit already does or the deadline has passed.
+TEST_F(NullBackendTest, AWaitEndsAtItsDeadlineOrAtOnceWhenAMessageWaits) {
+  struct Case {
+    const char* name;
+    uint32_t now;
+    uint32_t deadline;
+    bool queued;
+    bool quit;
+    uint32_t after;
+  };
+  const Case cases[] = {
+      {"nothing waits", 500, 540, false, false, 540},
+      {"across the clock's wrap", 0xFFFFFFF0u, 0x10, false, false, 0x10},
+      {"deadline reached", 500, 500, false, false, 500},
+      {"deadline passed", 500, 495, false, false, 500},
+      {"a message waits", 500, 540, true, false, 500},
+      {"a quit waits", 500, 540, false, true, 500},
+  };
+  platform::Shell& shell = platform::GetShell();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend.shell.now = c.now;
+    if (c.queued) backend.shell.queue.push_back({nullptr, MessageKind::KeyDown, 70, 0});
+    if (c.quit) shell.PostQuitMessage(0);
+    shell.WaitMessageUntil(c.deadline);
+    EXPECT_EQ(shell.Milliseconds(), c.after);
+    Message message;
+    EXPECT_EQ(shell.PeekMessage(message), c.queued || c.quit);
+    EXPECT_FALSE(shell.PeekMessage(message));
+  }
+}
+
 TEST_F(NullBackendTest, AWindowHearsOfItsCreationAndDestructionAndOnlyWhileLive) {
   platform::WindowSystem& windows = platform::GetWindowSystem();
   const WindowHandle window = windows.CreateWindow("title", Remember, 0, 0);

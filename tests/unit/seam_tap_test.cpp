@@ -43,10 +43,12 @@ TEST(ShellTap, HearsOfEveryMessageTakenAndGoesAsItCame) {
       EXPECT_TRUE(SameMessage((*seen)[0], taken[0]));
       EXPECT_TRUE(SameMessage((*seen)[1], taken[1]));
     }
-    // The clock and sleeping are the shell's below.
+    // The clock, sleeping and waiting are the shell's below.
     backend.shell.now = 40;
     platform::GetShell().Sleep(2);
     EXPECT_EQ(platform::GetShell().Milliseconds(), 42u);
+    platform::GetShell().WaitMessageUntil(50);
+    EXPECT_EQ(platform::GetShell().Milliseconds(), 50u);
   }
   EXPECT_EQ(&platform::GetShell(), &below);
 }
