@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/sdl/sdl_window.h"
@@ -13,6 +17,9 @@ namespace platform::sdl {
 namespace {
 
 constexpr uint32_t SUBSYSTEMS = SDL_INIT_EVENTS | SDL_INIT_TIMER;
+// The last millisecond of a wait: short enough to start a tick well within it, long enough to
+// cost nothing measurable.
+constexpr auto FINISH_STEP = std::chrono::microseconds(200);
 
 // Keys pressed with Alt held, Alt itself and F10 belong to the window system (its menu and
 // shortcuts).
@@ -136,8 +143,23 @@ bool SdlEvents::PollEvent(host::Event& out) {
 }
 
 bool SdlEvents::WaitEvent(host::Event& out, uint32_t timeoutMs) {
+  // SDL counts a timeout from wherever in the current millisecond it starts, so its wait can
+  // end most of a millisecond after the reading asked for, and a tick due then would start
+  // that late. It is asked to end a millisecond early; the rest goes in short sleeps until
+  // the clock shows the reading.
+  const uint64_t end = SDL_GetTicks64() + timeoutMs;
   SDL_Event event;
-  return SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)) != 0 && Translate(event, out);
+  for (;;) {
+    const uint64_t now = SDL_GetTicks64();
+    if (now >= end) return PollEvent(out);
+    if (end - now > 1) {
+      const uint64_t wait = std::min<uint64_t>(end - now - 1, INT32_MAX);
+      if (SDL_WaitEventTimeout(&event, static_cast<int>(wait)) != 0) return Translate(event, out);
+      continue;
+    }
+    if (PollEvent(out)) return true;
+    std::this_thread::sleep_for(FINISH_STEP);
+  }
 }
 
 void SdlEvents::Sleep(uint32_t milliseconds) {

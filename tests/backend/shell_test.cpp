@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/screen_mode_dialog.h"
@@ -179,6 +180,48 @@ TEST_F(ShellTest, MessagesComeOneAtATimeAndQuitAfterEverythingWaiting) {
   EXPECT_EQ(message.window, nullptr);
   // Fetched once only.
   EXPECT_FALSE(shell_.PeekMessage(message));
+}
+
+// The loop rests in WaitMessageUntil: it returns once the clock shows the deadline, not before,
+// or as soon as a message waits, also one made on another thread meanwhile; an event that
+// makes no message (the pointer moving) does not end it.
+TEST_F(ShellTest, AWaitEndsAtItsDeadlineOrWhenAMessageComes) {
+  const auto passed = [&](uint32_t deadline) {
+    return static_cast<int32_t>(shell_.Milliseconds() - deadline) >= 0;
+  };
+  uint32_t deadline = shell_.Milliseconds() + 30;
+  shell_.WaitMessageUntil(deadline);
+  EXPECT_TRUE(passed(deadline));
+  EXPECT_TRUE(Drain().empty());
+
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = SdlId();
+  ASSERT_EQ(SDL_PushEvent(&move), 1);
+  deadline = shell_.Milliseconds() + 30;
+  shell_.WaitMessageUntil(deadline);
+  EXPECT_TRUE(passed(deadline));
+  EXPECT_TRUE(Drain().empty());
+
+  PushKey(SDLK_F1);
+  deadline = shell_.Milliseconds() + 5000;
+  shell_.WaitMessageUntil(deadline);
+  EXPECT_FALSE(passed(deadline));
+  std::vector<Message> fetched = Drain();
+  ASSERT_EQ(fetched.size(), 1u);
+  EXPECT_EQ(fetched[0].wParam, 112u);
+
+  std::thread typist([this] {
+    SDL_Delay(50);
+    PushKey(SDLK_F2);
+  });
+  deadline = shell_.Milliseconds() + 5000;
+  shell_.WaitMessageUntil(deadline);
+  typist.join();
+  EXPECT_FALSE(passed(deadline));
+  fetched = Drain();
+  ASSERT_EQ(fetched.size(), 1u);
+  EXPECT_EQ(fetched[0].wParam, 113u);
 }
 
 TEST_F(ShellTest, KeysBecomeKeyDownWithVirtualKeyCodes) {
