@@ -44,7 +44,9 @@ class EventHost {
   virtual void Pump() = 0;
   // The oldest waiting event without blocking; false when there is none.
   virtual bool PollEvent(Event& out) = 0;
-  // The oldest event, waiting up to timeoutMs for one; false when none came.
+  // The oldest event, waiting up to timeoutMs for one; false when none came. The game's loop
+  // rests here until its next tick is due: without an event, return as the clock first shows
+  // the reading timeoutMs on from the call, not later, or the tick starts late.
   virtual bool WaitEvent(Event& out, uint32_t timeoutMs) = 0;
   // Waits; what the system reports meanwhile reaches its observers, the events stay queued.
   virtual void Sleep(uint32_t milliseconds) = 0;
