@@ -79,20 +79,23 @@ double ProcessCpuSeconds() {
 
 // When each reading of the game's millisecond clock first showed, on the performance counter.
 // SDL derives both from the same clock and its readings repeat their spacing every second
-// (not all are a millisecond apart), so one second watched gives every later edge.
+// (not all are a millisecond apart), so a second watched gives every later edge. A watcher
+// held up sees an edge late, never early: the earliest sighting over a few seconds counts.
 class ClockEdges {
  public:
-  // Spins for a second.
+  // Spins for three seconds.
   void Watch() {
+    const uint64_t second = SDL_GetPerformanceFrequency();
+    edges_.assign(1000, UINT64_MAX);
     uint64_t last = SDL_GetTicks64();
-    edges_.clear();
-    while (edges_.size() < 1000) {
+    first_ = last + 1;
+    while (last < first_ + WATCHED_MS) {
       const uint64_t counter = SDL_GetPerformanceCounter();
       const uint64_t reading = SDL_GetTicks64();
-      if (reading == last) continue;
-      if (edges_.empty()) first_ = last + 1;
-      for (uint64_t r = last + 1; r <= reading && edges_.size() < 1000; ++r) {
-        edges_.push_back(counter);
+      for (uint64_t r = last + 1; r <= reading; ++r) {
+        const uint64_t since = r - first_;
+        uint64_t& edge = edges_[since % 1000];
+        edge = std::min(edge, counter - since / 1000 * second);
       }
       last = reading;
     }
@@ -104,6 +107,7 @@ class ClockEdges {
   }
 
  private:
+  static constexpr uint64_t WATCHED_MS = 3000;
   uint64_t first_ = 0;
   std::vector<uint64_t> edges_;
 };
