@@ -15,6 +15,7 @@
 
 #include "app/startup.h"
 #include "core/handle.h"
+#include "core/shell_state.h"
 #include "gfx/device.h"
 #include "gfx/sprite.h"
 #include "gfx/texture.h"
@@ -73,15 +74,17 @@ class CapturingDevice final : public platform::GraphicsDevice {
 };
 
 // The game's own start-up and shutdown on the null backend: our raster device drawing into
-// memory, nothing presented anywhere.
+// memory, nothing presented anywhere. A window's back buffer has the desktop's 32-bit format,
+// full screen's is 16-bit.
 struct Garden {
   std::unique_ptr<platform::null::NullBackend> backend;
   bool ready = false;
 
-  Garden() {
+  explicit Garden(game::ScreenModeKind mode = game::ScreenModeKind::Window) {
     // The atlas is found relative to the build folder, as the game finds it.
     if (chdir(GARDEN_BINARY_DIR) != 0) return;
     backend = std::make_unique<platform::null::NullBackend>();
+    game::ScreenMode = mode;
     if (!game::StartUp()) return;
     sample::PlantSampleGarden(1);
     ready = game::TextureSlots[0].texture != nullptr;
@@ -89,6 +92,7 @@ struct Garden {
   ~Garden() {
     game::ReleaseHandle(game::TextureSlots[0].texture);
     game::ShutDown();
+    game::ScreenMode = game::ScreenModeKind::Window;
   }
   Garden(const Garden&) = delete;
   Garden& operator=(const Garden&) = delete;
@@ -177,6 +181,18 @@ void BM_GardenFrame(benchmark::State& state) {
   state.counters["quads"] = static_cast<double>(garden.CaptureFrame().size());
 }
 BENCHMARK(BM_GardenFrame)->ArgName("fast")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same frame into the back buffer of each screen mode: the window's 32-bit one and full
+// screen's R5G6B5, which keeps every pixel drawn in 16 bits.
+void BM_GardenFrameFormat(benchmark::State& state, game::ScreenModeKind mode) {
+  const Garden garden(mode);
+  if (!garden.ready) return state.SkipWithError("no device or no atlas");
+  for (auto _ : state) garden.DrawFrame();
+}
+BENCHMARK_CAPTURE(BM_GardenFrameFormat, window, game::ScreenModeKind::Window)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GardenFrameFormat, fullscreen, game::ScreenModeKind::FullScreen)
+    ->Unit(benchmark::kMillisecond);
 
 // The same frame drawn after other_us microseconds of integer work that touches none of our
 // memory: a game at 60 frames a second draws each frame after some 16 ms of waiting and

@@ -1,7 +1,8 @@
 // One whole tick as the loop runs it: the input read, the garden scene over a full field with
 // the watering can pouring, the palette, the frame presented; and once every 60 ticks the
-// frame-rate report's write into text slot 0. On the null backend and on the SDL backend under
-// its dummy video driver, window mode, presented 1:1; both through the game's own start-up.
+// frame-rate report's write into text slot 0. On the null backend in a window and full screen,
+// and on the SDL backend under its dummy video driver, window mode, presented 1:1; all through
+// the game's own start-up.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -65,11 +66,16 @@ void ForgetGame() {
   game::ResetGameState();
 }
 
-void BM_RunTickNull(benchmark::State& state) {
+// In a window the back buffer has the desktop's 32-bit format; full screen's is R5G6B5.
+void BM_RunTickNull(benchmark::State& state, game::ScreenModeKind mode) {
   // The atlas is found relative to the build folder, as the game finds it.
   if (chdir(GARDEN_BINARY_DIR) != 0) return state.SkipWithError("no build folder");
   platform::null::NullBackend backend;
-  if (!game::StartUp()) return state.SkipWithError("the game did not start");
+  game::ScreenMode = mode;
+  if (!game::StartUp()) {
+    game::ResetGameState();
+    return state.SkipWithError("the game did not start");
+  }
   if (game::TextureSlots[0].texture == nullptr) {
     ForgetGame();
     return state.SkipWithError("no atlas");
@@ -80,7 +86,12 @@ void BM_RunTickNull(benchmark::State& state) {
   RunTicks(state);
   ForgetGame();
 }
-BENCHMARK(BM_RunTickNull)->Name("BM_RunTick/null")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunTickNull, window, game::ScreenModeKind::Window)
+    ->Name("BM_RunTick/null")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunTickNull, fullscreen, game::ScreenModeKind::FullScreen)
+    ->Name("BM_RunTick/null_fullscreen")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RunTickSdl(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
