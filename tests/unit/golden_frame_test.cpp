@@ -13,37 +13,48 @@
 
 namespace {
 
-constexpr const char* GOLDEN = GARDEN_GOLDEN_DIR "/garden_scene.png";
-// Beside the test's working folder, for looking at what differs.
-constexpr const char* ACTUAL = "garden_scene.actual.png";
 constexpr int DIFFERENCES_SHOWN = 8;
 
-TEST(GoldenFrame, TheGardenSceneFromAFixedFieldMatchesItsPictureExactly) {
-  const platform::image::Image frame = sample::RenderGardenScene(GARDEN_ATLAS_FILE);
+// The frame against the picture golden, pixel for pixel; a differing frame is written to actual,
+// beside the test's working folder, for looking at what differs.
+void ExpectExactly(const platform::image::Image& frame, const char* golden, const char* actual) {
   ASSERT_EQ(frame.width, 640u) << "cannot render with " << GARDEN_ATLAS_FILE;
   ASSERT_EQ(frame.height, 480u);
 
-  platform::image::Image golden;
+  platform::image::Image picture;
   std::string error;
-  ASSERT_TRUE(platform::image::ReadPng(GOLDEN, golden, &error)) << GOLDEN << ": " << error;
-  ASSERT_EQ(golden.width, frame.width);
-  ASSERT_EQ(golden.height, frame.height);
+  ASSERT_TRUE(platform::image::ReadPng(golden, picture, &error)) << golden << ": " << error;
+  ASSERT_EQ(picture.width, frame.width);
+  ASSERT_EQ(picture.height, frame.height);
 
   int differing = 0;
   for (size_t i = 0; i < frame.argb.size(); ++i) {
-    if (frame.argb[i] == golden.argb[i]) continue;
+    if (frame.argb[i] == picture.argb[i]) continue;
     if (++differing <= DIFFERENCES_SHOWN) {
       ADD_FAILURE() << "pixel (" << i % frame.width << ", " << i / frame.width << ") is "
-                    << std::hex << frame.argb[i] << ", the picture has " << golden.argb[i];
+                    << std::hex << frame.argb[i] << ", the picture has " << picture.argb[i];
     }
   }
   if (differing > 0) {
-    platform::image::WritePng(ACTUAL, frame);
-    ADD_FAILURE() << differing << " pixels differ; this frame is in " << ACTUAL
+    platform::image::WritePng(actual, frame);
+    ADD_FAILURE() << differing << " pixels differ; this frame is in " << actual
                   << ". If the change is meant, write the picture again with "
                      "`cmake --build <build> --target golden_frames` and look at it before "
                      "committing it.";
   }
+}
+
+TEST(GoldenFrame, TheGardenSceneFromAFixedFieldMatchesItsPictureExactly) {
+  ExpectExactly(sample::RenderGardenScene(GARDEN_ATLAS_FILE), GARDEN_GOLDEN_DIR "/garden_scene.png",
+                "garden_scene.actual.png");
+}
+
+// Full screen's R5G6B5 back buffer keeps each pixel a draw leaves in 16 bits, and the next
+// draw blends over what it kept.
+TEST(GoldenFrame, TheGardenSceneFullScreenMatchesItsSixteenBitPictureExactly) {
+  ExpectExactly(sample::RenderGardenScene(GARDEN_ATLAS_FILE, game::ScreenModeKind::FullScreen),
+                GARDEN_GOLDEN_DIR "/garden_scene_fullscreen.png",
+                "garden_scene_fullscreen.actual.png");
 }
 
 // Glyph edges are anti-aliased by the machine's FreeType: where the title and its instructions

@@ -67,12 +67,15 @@ platform::image::Image BackBuffer() {
   return frame;
 }
 
-// The game on the null backend with the atlas in slot 0 and input ready, arranged by arrange,
-// one tick run: that tick's frame, empty when the atlas or a device could not be had.
+// The game on the null backend in screen mode mode with the atlas in slot 0 and input ready,
+// arranged by arrange, one tick run: that tick's frame, empty when the atlas or a device could
+// not be had.
 template <typename Arrange>
-platform::image::Image RenderScene(const std::string& atlasFile, Arrange arrange) {
+platform::image::Image RenderScene(const std::string& atlasFile, game::ScreenModeKind mode,
+                                   Arrange arrange) {
   platform::null::NullBackend backend;
   platform::image::Image frame;
+  game::ScreenMode = mode;
   game::CreateMainWindow();
   game::SeedRandom(1);
   if (!game::InitGraphics()) return frame;
@@ -90,8 +93,8 @@ platform::image::Image RenderScene(const std::string& atlasFile, Arrange arrange
 
 }  // namespace
 
-platform::image::Image RenderGardenScene(const std::string& atlasFile) {
-  return RenderScene(atlasFile, [](platform::null::NullBackend& backend, auto& window) {
+platform::image::Image RenderGardenScene(const std::string& atlasFile, game::ScreenModeKind mode) {
+  return RenderScene(atlasFile, mode, [](platform::null::NullBackend& backend, auto& window) {
     PlantFixedGarden();
     game::Scene = game::SceneKind::Garden;
     game::Tool = game::ToolKind::WateringCan;
@@ -105,12 +108,13 @@ platform::image::Image RenderGardenScene(const std::string& atlasFile) {
 }
 
 platform::image::Image RenderTitleScene(const std::string& atlasFile) {
-  return RenderScene(atlasFile, [](platform::null::NullBackend&, auto& window) {
-    game::CreateFonts();
-    // The seed cursor at logical (60, 200), clear of the texts.
-    window.cursorX = 120;
-    window.cursorY = 400;
-  });
+  return RenderScene(atlasFile, game::ScreenModeKind::Window,
+                     [](platform::null::NullBackend&, auto& window) {
+                       game::CreateFonts();
+                       // The seed cursor at logical (60, 200), clear of the texts.
+                       window.cursorX = 120;
+                       window.cursorY = 400;
+                     });
 }
 
 }  // namespace sample
