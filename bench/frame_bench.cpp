@@ -222,9 +222,11 @@ BENCHMARK(BM_GardenFrameAfterOtherWork)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The same frame with each set of span kernels the build and the machine have.
-void BM_GardenFrameKernels(benchmark::State& state, platform::raster::SpanKernels kernels) {
-  const Garden garden;
+// The same frame with each set of span kernels the build and the machine have, in a window and
+// full screen.
+void BM_GardenFrameKernels(benchmark::State& state, platform::raster::SpanKernels kernels,
+                           game::ScreenModeKind mode) {
+  const Garden garden(mode);
   if (!garden.ready) return state.SkipWithError("no device or no atlas");
   const platform::raster::SpanKernels fastest = platform::raster::CurrentSpanKernels();
   if (!platform::raster::UseSpanKernels(kernels))
@@ -232,11 +234,23 @@ void BM_GardenFrameKernels(benchmark::State& state, platform::raster::SpanKernel
   for (auto _ : state) garden.DrawFrame();
   platform::raster::UseSpanKernels(fastest);
 }
-BENCHMARK_CAPTURE(BM_GardenFrameKernels, portable, platform::raster::SpanKernels::Portable)
+BENCHMARK_CAPTURE(BM_GardenFrameKernels, portable, platform::raster::SpanKernels::Portable,
+                  game::ScreenModeKind::Window)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GardenFrameKernels, sse2, platform::raster::SpanKernels::Sse2)
+BENCHMARK_CAPTURE(BM_GardenFrameKernels, sse2, platform::raster::SpanKernels::Sse2,
+                  game::ScreenModeKind::Window)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GardenFrameKernels, avx2, platform::raster::SpanKernels::Avx2)
+BENCHMARK_CAPTURE(BM_GardenFrameKernels, avx2, platform::raster::SpanKernels::Avx2,
+                  game::ScreenModeKind::Window)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GardenFrameKernels, portable_fullscreen,
+                  platform::raster::SpanKernels::Portable, game::ScreenModeKind::FullScreen)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GardenFrameKernels, sse2_fullscreen, platform::raster::SpanKernels::Sse2,
+                  game::ScreenModeKind::FullScreen)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GardenFrameKernels, avx2_fullscreen, platform::raster::SpanKernels::Avx2,
+                  game::ScreenModeKind::FullScreen)
     ->Unit(benchmark::kMillisecond);
 
 void BM_SdlSoftwareFrame(benchmark::State& state) {
