@@ -134,24 +134,13 @@ struct Stepper {
   int64_t Value() const { return static_cast<int64_t>(q); }
 };
 
-// What the back buffer keeps of a colour.
-enum class Depth { Full, Bits565, Bits555 };
-
+// What a back buffer of the format keeps of a colour.
 inline Depth DepthOf(PixelFormat format) {
   switch (format) {
     case PixelFormat::R5G6B5: return Depth::Bits565;
     case PixelFormat::X1R5G5B5:
     case PixelFormat::A1R5G5B5: return Depth::Bits555;
     default: return Depth::Full;
-  }
-}
-
-// A colour as a back buffer of that depth stores it, alpha opaque.
-inline uint32_t Quantise(Depth depth, uint32_t argb) {
-  switch (depth) {
-    case Depth::Bits565: return Quantise565(argb);
-    case Depth::Bits555: return Quantise555(argb);
-    default: return argb | OPAQUE;
   }
 }
 

@@ -34,4 +34,16 @@ inline uint32_t Quantise555(uint32_t argb) {
   return OPAQUE | kept | ((kept >> 5) & 0x00070707u);
 }
 
+// What the back buffer keeps of a colour.
+enum class Depth { Full, Bits565, Bits555 };
+
+// A colour as a back buffer of that depth stores it, alpha opaque.
+inline uint32_t Quantise(Depth depth, uint32_t argb) {
+  switch (depth) {
+    case Depth::Bits565: return Quantise565(argb);
+    case Depth::Bits555: return Quantise555(argb);
+    default: return argb | OPAQUE;
+  }
+}
+
 }  // namespace platform::raster

@@ -225,14 +225,6 @@ RowSpan PrepareRow(const DrawSetup& ds, const RowPlan& plan, const uint32_t* tex
   return {lo, hi};
 }
 
-// Stores what a back buffer of fewer bits keeps of the pixels [lo, hi) of rows rows.
-void QuantiseRows(const DrawSetup& ds, uint32_t* dst, size_t stride, size_t rows, size_t lo,
-                  size_t hi) {
-  if (ds.depth == Depth::Full) return;
-  for (size_t r = 0; r < rows; ++r, dst += stride)
-    for (size_t i = lo; i < hi; ++i) dst[i] = Quantise(ds.depth, dst[i]);
-}
-
 // Blends a prepared row onto the pixels [span.lo, span.hi) of rows rows from dst on.
 void BlendRows(const DrawSetup& ds, const RowPlan& plan, const RectangleScratch& scratch,
                const RowSpan& span, uint32_t* dst, size_t stride, size_t rows) {
@@ -240,21 +232,20 @@ void BlendRows(const DrawSetup& ds, const RowPlan& plan, const RectangleScratch&
   const uint32_t* row = scratch.row.data();
   if (plan.direct) {
     BlendTexelsOverRows(dst, stride, scratch.values.data(), scratch.values.size(),
-                        plan.columns.repeat, rows);
+                        plan.columns.repeat, rows, ds.depth);
   } else if (ds.mode == BlendMode::Over) {
-    BlendSpanOverRows(dst + lo, stride, row + lo, hi - lo, rows);
+    BlendSpanOverRows(dst + lo, stride, row + lo, hi - lo, rows, ds.depth);
   } else if (ds.mode == BlendMode::Add) {
-    BlendSpanAddRows(dst + lo, stride, row + lo, hi - lo, rows);
+    BlendSpanAddRows(dst + lo, stride, row + lo, hi - lo, rows, ds.depth);
   } else {
     for (size_t r = 0; r < rows; ++r) {
       uint32_t* out = dst + r * stride;
       if (ds.mode == BlendMode::Copy)
-        for (size_t i = lo; i < hi; ++i) out[i] = row[i] | OPAQUE;
+        for (size_t i = lo; i < hi; ++i) out[i] = StorePixel(ds, row[i] | OPAQUE);
       else
-        for (size_t i = lo; i < hi; ++i) out[i] = BlendPixel(ds, row[i], out[i]);
+        for (size_t i = lo; i < hi; ++i) out[i] = StorePixel(ds, BlendPixel(ds, row[i], out[i]));
     }
   }
-  QuantiseRows(ds, dst, stride, rows, lo, hi);
 }
 
 // The texel rows, before any addressing, of a rectangle's top and bottom pixel rows, ty being
@@ -359,15 +350,14 @@ void FillRectangle(const DrawSetup& ds, const Canvas& canvas, RectangleScratch& 
     const auto kernel = opaque ? ModulateOpaqueTexelRuns : ModulateTexelRunsOverRows;
     const size_t count = scratch.values.size(), repeat = plan.columns.repeat;
     if (TexelRuns even; EvenTexelRuns(plan, ty, y1 - y0, even)) {
-      kernel(origin, canvas.width, even, count, repeat, plan.diffuse);
+      kernel(origin, canvas.width, even, count, repeat, plan.diffuse, ds.depth);
     } else {
       ForEachAddressedTexelRow(ds, plan, ty, y1 - y0, origin, canvas.width,
                                [&](uint32_t* dst, const uint32_t* texels, size_t rows) {
                                  kernel(dst, canvas.width, TexelRuns{texels, 0, rows, 0, 0, 0},
-                                        count, repeat, plan.diffuse);
+                                        count, repeat, plan.diffuse, ds.depth);
                                });
     }
-    QuantiseRows(ds, origin, canvas.width, size_t(y1 - y0), 0, plan.n);
     return;
   }
   ForEachTexelRow(ds, plan, ty, y1 - y0, origin, canvas.width,

@@ -46,19 +46,19 @@ bool UseSpanKernels(SpanKernels kernels) {
 
 SpanKernels CurrentSpanKernels() { return ActiveKind; }
 
-void BlendSpanOverRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count,
-                       size_t rows) {
-  Active->blendOver(dst, stride, src, count, 1, rows);
+void BlendSpanOverRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows,
+                       Depth depth) {
+  Active->blendOver(dst, stride, src, count, 1, rows, depth);
 }
 
 void BlendTexelsOverRows(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
-                         size_t repeat, size_t rows) {
-  Active->blendOver(dst, stride, texels, count, repeat, rows);
+                         size_t repeat, size_t rows, Depth depth) {
+  Active->blendOver(dst, stride, texels, count, repeat, rows, depth);
 }
 
-void BlendSpanAddRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count,
-                      size_t rows) {
-  Active->blendAdd(dst, stride, src, count, rows);
+void BlendSpanAddRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows,
+                      Depth depth) {
+  Active->blendAdd(dst, stride, src, count, rows, depth);
 }
 
 void ModulateSpan(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse,
@@ -67,13 +67,13 @@ void ModulateSpan(const uint32_t* texels, uint32_t* out, size_t count, uint32_t 
 }
 
 void ModulateTexelRunsOverRows(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
-                               size_t repeat, uint32_t diffuse) {
-  Active->modulateRunsOver(dst, stride, runs, count, repeat, diffuse);
+                               size_t repeat, uint32_t diffuse, Depth depth) {
+  Active->modulateRunsOver(dst, stride, runs, count, repeat, diffuse, depth);
 }
 
 void ModulateOpaqueTexelRuns(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
-                             size_t repeat, uint32_t diffuse) {
-  Active->modulateRunsOpaque(dst, stride, runs, count, repeat, diffuse);
+                             size_t repeat, uint32_t diffuse, Depth depth) {
+  Active->modulateRunsOpaque(dst, stride, runs, count, repeat, diffuse, depth);
 }
 
 void RepeatSpan(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat) {

@@ -33,6 +33,38 @@ inline __m256i Pinned(__m256i value) {
 // Opaque alpha in every pixel.
 inline __m256i AlphaLanes() { return Pinned(_mm256_set1_epi32(static_cast<int>(OPAQUE))); }
 
+// How a kernel stores its pixels, picked by the back buffer's depth once a call, and without a
+// lambda: the target pragma above need not reach a lambda's body.
+
+// Eight opaque pixels as a 32-bit back buffer keeps them: as they are.
+struct KeepAll {
+  Depth depth() const { return Depth::Full; }
+  __m256i operator()(__m256i pixels) const { return pixels; }
+};
+
+// Eight opaque pixels as a 16-bit back buffer keeps them: the top bits of each channel,
+// replicated into the low ones, as Quantise does.
+class KeepTopBits {
+ public:
+  explicit KeepTopBits(Depth depth)
+      : depth_(depth),
+        bits_(Pinned(
+            _mm256_set1_epi32(depth == Depth::Bits565 ? int(0xFFF8FCF8u) : int(0xFFF8F8F8u)))),
+        low5_(Pinned(_mm256_set1_epi32(depth == Depth::Bits565 ? 0x00070007 : 0x00070707))),
+        low6_(Pinned(_mm256_set1_epi32(depth == Depth::Bits565 ? 0x00000300 : 0))) {}
+  Depth depth() const { return depth_; }
+  __m256i operator()(__m256i pixels) const {
+    const __m256i kept = _mm256_and_si256(pixels, bits_);
+    return _mm256_or_si256(kept,
+                           _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(kept, 5), low5_),
+                                           _mm256_and_si256(_mm256_srli_epi32(kept, 6), low6_)));
+  }
+
+ private:
+  Depth depth_;
+  __m256i bits_, low5_, low6_;
+};
+
 // Mul8 of sixteen 16-bit lanes, exactly as the scalar form: (t + (t >> 8)) >> 8 is
 // (t * 257) >> 16 for every 16-bit t, one multiply for two shifts and an add.
 inline __m256i Mul8x16(__m256i a, __m256i b, __m256i half = _mm256_set1_epi16(128),
@@ -55,15 +87,16 @@ constexpr size_t RowCount(size_t rows) {
   return ROWS != 0 ? ROWS : rows;
 }
 
-// Eight pixels of source s over the same eight pixels of each row; clear and solid vectors
-// take no arithmetic.
-template <size_t ROWS = 0>
-inline void OverRows(uint32_t* out, size_t stride, size_t rows, __m256i s, __m256i alpha) {
+// Eight pixels of source s over the same eight pixels of each row, stored as keep keeps them;
+// clear and solid vectors take no arithmetic.
+template <size_t ROWS = 0, class Keep>
+inline void OverRows(uint32_t* out, size_t stride, size_t rows, __m256i s, __m256i alpha,
+                     const Keep& keep) {
   rows = RowCount<ROWS>(rows);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i ia = _mm256_and_si256(s, alpha);
   if (All(_mm256_cmpeq_epi32(ia, alpha))) return;
-  const __m256i opaque = _mm256_or_si256(s, alpha);
+  const __m256i opaque = keep(_mm256_or_si256(s, alpha));
   if (_mm256_testz_si256(ia, ia)) {
 #pragma GCC unroll 4
     for (size_t r = 0; r < rows; ++r, out += stride) Store(out, opaque);
@@ -84,7 +117,7 @@ inline void OverRows(uint32_t* out, size_t stride, size_t rows, __m256i s, __m25
     __m256i d = Load(out);
     __m256i lo = Mul8x16(_mm256_unpacklo_epi8(d, zero), iaLo);
     __m256i hi = Mul8x16(_mm256_unpackhi_epi8(d, zero), iaHi);
-    Store(out, _mm256_or_si256(_mm256_add_epi8(_mm256_packus_epi16(lo, hi), s), alpha));
+    Store(out, keep(_mm256_or_si256(_mm256_add_epi8(_mm256_packus_epi16(lo, hi), s), alpha)));
   }
 }
 
@@ -168,26 +201,26 @@ inline void StoreTexels(uint32_t* dst, size_t stride, size_t rows, __m256i solid
 }
 
 // Eight prepared texels over the 8 * repeat pixels they cover in each row, SPREAD as above.
-template <size_t SPREAD, size_t ROWS = 0>
+template <size_t SPREAD, size_t ROWS = 0, class Keep>
 inline void OverTexels(uint32_t* dst, size_t stride, size_t rows, __m256i texels, size_t repeat,
-                       __m256i alpha) {
+                       __m256i alpha, const Keep& keep) {
   if constexpr (SPREAD == 1) {
-    OverRows<ROWS>(dst, stride, rows, texels, alpha);
+    OverRows<ROWS>(dst, stride, rows, texels, alpha, keep);
     return;
   }
   const __m256i ia = _mm256_and_si256(texels, alpha);
   // Eight solid texels, as background tiles are, replace their pixels with no more tests.
   if (_mm256_testz_si256(ia, ia)) {
-    StoreTexels<SPREAD, ROWS>(dst, stride, rows, _mm256_or_si256(texels, alpha), repeat);
+    StoreTexels<SPREAD, ROWS>(dst, stride, rows, keep(_mm256_or_si256(texels, alpha)), repeat);
     return;
   }
   if constexpr (SPREAD == 2) {
     OverRows<ROWS>(dst, stride, rows,
                    _mm256_permutevar8x32_epi32(texels, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)),
-                   alpha);
+                   alpha, keep);
     OverRows<ROWS>(dst + 8, stride, rows,
                    _mm256_permutevar8x32_epi32(texels, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7)),
-                   alpha);
+                   alpha, keep);
   } else {
     // Which of the eight are clear, from one compare: sprite rows are often clear throughout.
     const unsigned clear = static_cast<unsigned>(
@@ -203,82 +236,88 @@ inline void OverTexels(uint32_t* dst, size_t stride, size_t rows, __m256i texels
       const __m256i s = _mm256_permutevar8x32_epi32(
           texels, _mm256_add_epi32(spread, _mm256_set1_epi32(static_cast<int>(k))));
       if constexpr (SPREAD == 4)
-        OverRows<ROWS>(dst + k * 4, stride, rows, s, alpha);
+        OverRows<ROWS>(dst + k * 4, stride, rows, s, alpha, keep);
       else
         for (size_t p = 0; p < repeat; p += 8)
-          OverRows<ROWS>(dst + k * repeat + p, stride, rows, s, alpha);
+          OverRows<ROWS>(dst + k * repeat + p, stride, rows, s, alpha, keep);
     }
   }
 }
 
-template <size_t SPREAD>
+template <size_t SPREAD, class Keep>
 size_t BlendOverAs(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t repeat,
-                   size_t rows) {
+                   size_t rows, const Keep& keep) {
   const __m256i alpha = AlphaLanes();
   size_t j = 0;
   for (; j + 8 <= count; j += 8)
-    OverTexels<SPREAD>(dst + j * repeat, stride, rows, Load(src + j), repeat, alpha);
+    OverTexels<SPREAD>(dst + j * repeat, stride, rows, Load(src + j), repeat, alpha, keep);
   return j;
 }
 
 // SOLID: the texels are all opaque and so is the diffuse colour, and each texel times the
 // diffuse replaces its pixels as blending it over would.
-template <bool SOLID, bool WHITE, size_t SPREAD, size_t ROWS = 0>
+template <bool SOLID, bool WHITE, size_t SPREAD, size_t ROWS = 0, class Keep>
 size_t ModulateOverAs(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
-                      size_t repeat, size_t rows, const Modulator<WHITE, !SOLID>& modulate) {
+                      size_t repeat, size_t rows, const Modulator<WHITE, !SOLID>& modulate,
+                      const Keep& keep) {
   const __m256i alpha = AlphaLanes();
   size_t j = 0;
   for (; j + 8 <= count; j += 8) {
     const __m256i t = Load(texels + j);
     if constexpr (SOLID) {
-      StoreTexels<SPREAD, ROWS>(dst + j * repeat, stride, rows, _mm256_or_si256(modulate(t), alpha),
-                                repeat);
+      StoreTexels<SPREAD, ROWS>(dst + j * repeat, stride, rows,
+                                keep(_mm256_or_si256(modulate(t), alpha)), repeat);
       continue;
     }
     // Texels of alpha 0 stay clear whatever the tint: nothing to modulate.
     if (_mm256_testz_si256(t, alpha)) continue;
-    OverTexels<SPREAD, ROWS>(dst + j * repeat, stride, rows, modulate(t), repeat, alpha);
+    OverTexels<SPREAD, ROWS>(dst + j * repeat, stride, rows, modulate(t), repeat, alpha, keep);
   }
   return j;
 }
 
+// The source values done.
+template <class Keep>
+size_t BlendOverSpread(uint32_t* dst, size_t stride, const uint32_t* src, size_t count,
+                       size_t repeat, size_t rows, const Keep& keep) {
+  if (repeat == 1) return BlendOverAs<1>(dst, stride, src, count, repeat, rows, keep);
+  if (repeat == 2) return BlendOverAs<2>(dst, stride, src, count, repeat, rows, keep);
+  if (repeat == 4) return BlendOverAs<4>(dst, stride, src, count, repeat, rows, keep);
+  if (repeat % 8 == 0) return BlendOverAs<8>(dst, stride, src, count, repeat, rows, keep);
+  return 0;
+}
+
 void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t repeat,
-               size_t rows) {
-  size_t j = 0;  // source values done
-  if (repeat == 1)
-    j = BlendOverAs<1>(dst, stride, src, count, repeat, rows);
-  else if (repeat == 2)
-    j = BlendOverAs<2>(dst, stride, src, count, repeat, rows);
-  else if (repeat == 4)
-    j = BlendOverAs<4>(dst, stride, src, count, repeat, rows);
-  else if (repeat % 8 == 0)
-    j = BlendOverAs<8>(dst, stride, src, count, repeat, rows);
+               size_t rows, Depth depth) {
+  const size_t j = depth == Depth::Full
+                       ? BlendOverSpread(dst, stride, src, count, repeat, rows, KeepAll{})
+                       : BlendOverSpread(dst, stride, src, count, repeat, rows, KeepTopBits(depth));
   if (j < count)
-    SSE2_SPAN_KERNELS.blendOver(dst + j * repeat, stride, src + j, count - j, repeat, rows);
+    SSE2_SPAN_KERNELS.blendOver(dst + j * repeat, stride, src + j, count - j, repeat, rows, depth);
 }
 
 // One texel row onto rows rows, ROWS as in RowCount; what is left after the last whole vector
 // goes to the SSE2 kernel.
-template <bool SOLID, bool WHITE, size_t SPREAD, size_t ROWS = 0>
+template <bool SOLID, bool WHITE, size_t SPREAD, size_t ROWS = 0, class Keep>
 inline void ModulateRowOver(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
                             size_t repeat, size_t rows, const Modulator<WHITE, !SOLID>& modulate,
-                            uint32_t diffuse) {
+                            uint32_t diffuse, const Keep& keep) {
   const size_t done = ModulateOverAs<SOLID, WHITE, SPREAD, ROWS>(dst, stride, texels, count, repeat,
-                                                                 rows, modulate);
+                                                                 rows, modulate, keep);
   if (done < count)
     SSE2_SPAN_KERNELS.modulateOver(dst + done * repeat, stride, texels + done, count - done, repeat,
-                                   rows, diffuse);
+                                   rows, diffuse, keep.depth());
 }
 
-template <bool SOLID, bool WHITE, size_t SPREAD>
+template <bool SOLID, bool WHITE, size_t SPREAD, class Keep>
 void ModulateRunsOverAs(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
-                        size_t repeat, uint32_t diffuse) {
+                        size_t repeat, uint32_t diffuse, const Keep& keep) {
   const Modulator<WHITE, !SOLID> modulate(diffuse);
   const uint32_t* texels = runs.texels;
   const ptrdiff_t step = runs.step;
   const size_t middle = runs.middle, rows = runs.rows, lastRows = runs.lastRows;
   ModulateRowOver<SOLID, WHITE, SPREAD>(dst, stride, texels, count, repeat, runs.firstRows,
-                                        modulate, diffuse);
+                                        modulate, diffuse, keep);
   dst += runs.firstRows * stride;
   texels += step;
   // Runs as many rows as a texel is pixels wide, as square sprites have between their first
@@ -287,47 +326,61 @@ void ModulateRunsOverAs(uint32_t* dst, size_t stride, const TexelRuns& runs, siz
   if (SQUARE != 0 && rows == SQUARE) {
     for (size_t k = 0; k < middle; ++k, dst += SQUARE * stride, texels += step)
       ModulateRowOver<SOLID, WHITE, SPREAD, SQUARE>(dst, stride, texels, count, repeat, SQUARE,
-                                                    modulate, diffuse);
+                                                    modulate, diffuse, keep);
   } else {
     for (size_t k = 0; k < middle; ++k, dst += rows * stride, texels += step)
       ModulateRowOver<SOLID, WHITE, SPREAD>(dst, stride, texels, count, repeat, rows, modulate,
-                                            diffuse);
+                                            diffuse, keep);
   }
   if (lastRows != 0)
     ModulateRowOver<SOLID, WHITE, SPREAD>(dst, stride, texels, count, repeat, lastRows, modulate,
-                                          diffuse);
+                                          diffuse, keep);
 }
 
-template <bool SOLID, bool WHITE>
+template <bool SOLID, bool WHITE, class Keep>
 void ModulateRunsOverSpread(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
-                            size_t repeat, uint32_t diffuse) {
+                            size_t repeat, uint32_t diffuse, const Keep& keep) {
   if (repeat == 1)
-    return ModulateRunsOverAs<SOLID, WHITE, 1>(dst, stride, runs, count, repeat, diffuse);
+    return ModulateRunsOverAs<SOLID, WHITE, 1>(dst, stride, runs, count, repeat, diffuse, keep);
   if (repeat == 2)
-    return ModulateRunsOverAs<SOLID, WHITE, 2>(dst, stride, runs, count, repeat, diffuse);
+    return ModulateRunsOverAs<SOLID, WHITE, 2>(dst, stride, runs, count, repeat, diffuse, keep);
   if (repeat == 4)
-    return ModulateRunsOverAs<SOLID, WHITE, 4>(dst, stride, runs, count, repeat, diffuse);
+    return ModulateRunsOverAs<SOLID, WHITE, 4>(dst, stride, runs, count, repeat, diffuse, keep);
   if (repeat % 8 == 0)
-    return ModulateRunsOverAs<SOLID, WHITE, 8>(dst, stride, runs, count, repeat, diffuse);
-  ModulateRunsOverOneByOne(SSE2_SPAN_KERNELS, dst, stride, runs, count, repeat, diffuse);
+    return ModulateRunsOverAs<SOLID, WHITE, 8>(dst, stride, runs, count, repeat, diffuse, keep);
+  ModulateRunsOverOneByOne(SSE2_SPAN_KERNELS, dst, stride, runs, count, repeat, diffuse,
+                           keep.depth());
+}
+
+template <bool SOLID, class Keep>
+void ModulateRunsKept(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
+                      size_t repeat, uint32_t diffuse, const Keep& keep) {
+  if (diffuse == 0xFFFFFFFFu)
+    ModulateRunsOverSpread<SOLID, true>(dst, stride, runs, count, repeat, diffuse, keep);
+  else
+    ModulateRunsOverSpread<SOLID, false>(dst, stride, runs, count, repeat, diffuse, keep);
 }
 
 // modulateRunsOver (SOLID false) and modulateRunsOpaque (SOLID true).
 template <bool SOLID>
 void ModulateRuns(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count, size_t repeat,
-                  uint32_t diffuse) {
-  if (diffuse == 0xFFFFFFFFu)
-    ModulateRunsOverSpread<SOLID, true>(dst, stride, runs, count, repeat, diffuse);
+                  uint32_t diffuse, Depth depth) {
+  if (depth == Depth::Full)
+    ModulateRunsKept<SOLID>(dst, stride, runs, count, repeat, diffuse, KeepAll{});
   else
-    ModulateRunsOverSpread<SOLID, false>(dst, stride, runs, count, repeat, diffuse);
+    ModulateRunsKept<SOLID>(dst, stride, runs, count, repeat, diffuse, KeepTopBits(depth));
 }
 
 void ModulateOver(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count, size_t repeat,
-                  size_t rows, uint32_t diffuse) {
-  ModulateRuns<false>(dst, stride, TexelRuns{texels, 0, rows, 0, 0, 0}, count, repeat, diffuse);
+                  size_t rows, uint32_t diffuse, Depth depth) {
+  ModulateRuns<false>(dst, stride, TexelRuns{texels, 0, rows, 0, 0, 0}, count, repeat, diffuse,
+                      depth);
 }
 
-void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {
+// The source values done.
+template <class Keep>
+size_t BlendAddAs(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows,
+                  const Keep& keep) {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
   const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
   size_t i = 0;
@@ -336,9 +389,17 @@ void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, s
     if (_mm256_testz_si256(s, s)) continue;
     uint32_t* out = dst + i;
     for (size_t r = 0; r < rows; ++r, out += stride)
-      Store(out, _mm256_or_si256(_mm256_adds_epu8(Load(out), s), alpha));
+      Store(out, keep(_mm256_or_si256(_mm256_adds_epu8(Load(out), s), alpha)));
   }
-  if (i < count) SSE2_SPAN_KERNELS.blendAdd(dst + i, stride, src + i, count - i, rows);
+  return i;
+}
+
+void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows,
+              Depth depth) {
+  const size_t i = depth == Depth::Full
+                       ? BlendAddAs(dst, stride, src, count, rows, KeepAll{})
+                       : BlendAddAs(dst, stride, src, count, rows, KeepTopBits(depth));
+  if (i < count) SSE2_SPAN_KERNELS.blendAdd(dst + i, stride, src + i, count - i, rows, depth);
 }
 
 template <bool WHITE, bool PREMULTIPLY>

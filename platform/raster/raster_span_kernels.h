@@ -22,23 +22,25 @@
 
 namespace platform::raster {
 
-// What raster_span.h promises, stride in pixels.
+// What raster_span.h promises, stride in pixels; the kernels given a depth store what a back
+// buffer of that depth keeps.
 struct SpanKernelTable {
   // count source values, each covering repeat pixels.
   void (*blendOver)(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t repeat,
-                    size_t rows);
-  void (*blendAdd)(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows);
+                    size_t rows, Depth depth);
+  void (*blendAdd)(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows,
+                   Depth depth);
   void (*modulate)(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse,
                    bool premultiply);
   // modulateRunsOver for one texel row shown by rows rows: what the other forms build on.
   void (*modulateOver)(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
-                       size_t repeat, size_t rows, uint32_t diffuse);
+                       size_t repeat, size_t rows, uint32_t diffuse, Depth depth);
   void (*modulateRunsOver)(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
-                           size_t repeat, uint32_t diffuse);
+                           size_t repeat, uint32_t diffuse, Depth depth);
   // modulateRunsOver for opaque texels under an opaque diffuse colour, which replace their
   // pixels: the over kernel gives the same pixels, where there is no form of its own.
   void (*modulateRunsOpaque)(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
-                             size_t repeat, uint32_t diffuse);
+                             size_t repeat, uint32_t diffuse, Depth depth);
   void (*repeat)(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat);
   void (*fill)(uint32_t* out, size_t count, uint32_t value);
 };
@@ -47,11 +49,12 @@ struct SpanKernelTable {
 // then blended by the same table's over kernel.
 void ModulateOverInPieces(const SpanKernelTable& kernels, uint32_t* dst, size_t stride,
                           const uint32_t* texels, size_t count, size_t repeat, size_t rows,
-                          uint32_t diffuse);
+                          uint32_t diffuse, Depth depth);
 
 // modulateRunsOver run by run through the same table's modulateOver.
 void ModulateRunsOverOneByOne(const SpanKernelTable& kernels, uint32_t* dst, size_t stride,
-                              const TexelRuns& runs, size_t count, size_t repeat, uint32_t diffuse);
+                              const TexelRuns& runs, size_t count, size_t repeat, uint32_t diffuse,
+                              Depth depth);
 
 extern const SpanKernelTable PORTABLE_SPAN_KERNELS;
 #if GARDEN_SPAN_SSE2

@@ -8,21 +8,23 @@ namespace platform::raster {
 namespace {
 
 void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t repeat,
-               size_t rows) {
+               size_t rows, Depth depth) {
   for (size_t r = 0; r < rows; ++r, dst += stride) {
     for (size_t j = 0; j < count; ++j) {
       // Clear texels leave the pixels, solid ones replace them: what the formula gives.
       const uint32_t s = src[j], inverse = s >> 24;
       if (inverse == 255) continue;
       uint32_t* out = dst + j * repeat;
-      for (size_t k = 0; k < repeat; ++k) out[k] = inverse == 0 ? s | OPAQUE : OverPixel(out[k], s);
+      for (size_t k = 0; k < repeat; ++k)
+        out[k] = Quantise(depth, inverse == 0 ? s : OverPixel(out[k], s));
     }
   }
 }
 
-void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {
+void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows,
+              Depth depth) {
   for (size_t r = 0; r < rows; ++r, dst += stride)
-    for (size_t i = 0; i < count; ++i) dst[i] = AddPixel(dst[i], src[i]);
+    for (size_t i = 0; i < count; ++i) dst[i] = Quantise(depth, AddPixel(dst[i], src[i]));
 }
 
 void Modulate(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse,
@@ -31,13 +33,14 @@ void Modulate(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diff
 }
 
 void ModulateOver(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count, size_t repeat,
-                  size_t rows, uint32_t diffuse) {
-  ModulateOverInPieces(PORTABLE_SPAN_KERNELS, dst, stride, texels, count, repeat, rows, diffuse);
+                  size_t rows, uint32_t diffuse, Depth depth) {
+  ModulateOverInPieces(PORTABLE_SPAN_KERNELS, dst, stride, texels, count, repeat, rows, diffuse,
+                       depth);
 }
 
 void ModulateRunsOver(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
-                      size_t repeat, uint32_t diffuse) {
-  ModulateRunsOverOneByOne(PORTABLE_SPAN_KERNELS, dst, stride, runs, count, repeat, diffuse);
+                      size_t repeat, uint32_t diffuse, Depth depth) {
+  ModulateRunsOverOneByOne(PORTABLE_SPAN_KERNELS, dst, stride, runs, count, repeat, diffuse, depth);
 }
 
 void Repeat(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat) {
@@ -56,22 +59,22 @@ const SpanKernelTable PORTABLE_SPAN_KERNELS = {
     BlendOver, BlendAdd, Modulate, ModulateOver, ModulateRunsOver, ModulateRunsOver, Repeat, Fill};
 
 void ModulateRunsOverOneByOne(const SpanKernelTable& kernels, uint32_t* dst, size_t stride,
-                              const TexelRuns& runs, size_t count, size_t repeat,
-                              uint32_t diffuse) {
+                              const TexelRuns& runs, size_t count, size_t repeat, uint32_t diffuse,
+                              Depth depth) {
   ForEachRun(dst, stride, runs, [&](uint32_t* out, const uint32_t* texels, size_t rows) {
-    kernels.modulateOver(out, stride, texels, count, repeat, rows, diffuse);
+    kernels.modulateOver(out, stride, texels, count, repeat, rows, diffuse, depth);
   });
 }
 
 void ModulateOverInPieces(const SpanKernelTable& kernels, uint32_t* dst, size_t stride,
                           const uint32_t* texels, size_t count, size_t repeat, size_t rows,
-                          uint32_t diffuse) {
+                          uint32_t diffuse, Depth depth) {
   constexpr size_t PIECE = 64;
   uint32_t prepared[PIECE];
   for (size_t j = 0; j < count; j += PIECE) {
     const size_t n = std::min(PIECE, count - j);
     kernels.modulate(texels + j, prepared, n, diffuse, true);
-    kernels.blendOver(dst + j * repeat, stride, prepared, n, repeat, rows);
+    kernels.blendOver(dst + j * repeat, stride, prepared, n, repeat, rows, depth);
   }
 }
 

@@ -27,6 +27,7 @@ void PrintTo(SpanKernels kernels, std::ostream* os) { *os << KernelsName(kernels
 
 namespace {
 
+using platform::raster::Depth;
 using platform::raster::SpanKernels;
 
 // a*b/255 rounded to nearest, written out independently of the rasteriser's own form.
@@ -54,6 +55,35 @@ uint32_t ExpectedModulate(uint32_t t, uint32_t tint, bool premultiply) {
   return out | (premultiply ? 255 - a : a) << 24;
 }
 
+// What a back buffer of depth keeps of an opaque colour: the top bits of each channel, widened
+// again by repeating them.
+uint32_t Kept(Depth depth, uint32_t argb) {
+  if (depth == Depth::Full) return argb | 0xFF000000u;
+  uint32_t out = 0xFF000000u;
+  for (int shift : {0, 8, 16}) {
+    const uint32_t bits = depth == Depth::Bits565 && shift == 8 ? 6 : 5;
+    const uint32_t top = Ch(argb, shift) >> (8 - bits);
+    out |= ((top << (8 - bits)) | (top >> (2 * bits - 8))) << shift;
+  }
+  return out;
+}
+
+constexpr Depth DEPTHS[] = {Depth::Full, Depth::Bits565, Depth::Bits555};
+
+// A destination of rows rows, stride pixels apart: the pixels [offset, offset + width) of each
+// row hold colours a back buffer of depth keeps, the margins around them any colour, which the
+// kernels must leave exactly as it is.
+std::vector<uint32_t> Destination(std::mt19937& rng, Depth depth, size_t stride, size_t rows,
+                                  size_t offset, size_t width) {
+  std::vector<uint32_t> pixels(stride * rows);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const size_t column = i % stride;
+    const uint32_t colour = rng() | 0xFF000000u;
+    pixels[i] = column >= offset && column < offset + width ? Kept(depth, colour) : colour;
+  }
+  return pixels;
+}
+
 // Runs of one kind at a time, as sprite art has them: clear, solid or in between, so that
 // vectors of every mixture come up.
 std::vector<uint32_t> Texels(std::mt19937& rng, size_t count) {
@@ -78,9 +108,9 @@ std::vector<uint32_t> Prepared(std::mt19937& rng, size_t count) {
 
 // One texel row onto rows rows.
 void ModulateOverRows(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
-                      size_t repeat, size_t rows, uint32_t tint) {
+                      size_t repeat, size_t rows, uint32_t tint, Depth depth = Depth::Full) {
   platform::raster::ModulateTexelRunsOverRows(dst, stride, {texels, 0, rows, 0, 0, 0}, count,
-                                              repeat, tint);
+                                              repeat, tint, depth);
 }
 
 class SpanKernelsTest : public testing::TestWithParam<SpanKernels> {
@@ -102,6 +132,7 @@ class SpanKernelsTest : public testing::TestWithParam<SpanKernels> {
 // rows with a margin between them that must stay as it was.
 constexpr size_t MAX_COUNT = 37, MARGIN = 3, ROWS = 3;
 
+// Each pixel drawn is stored as the back buffer's depth keeps it.
 TEST_P(SpanKernelsTest, BlendingRowsFollowsTheFormulasAndStaysInTheSpan) {
   // add: BlendSpanAddRows; tint: ModulateTexelRunsOverRows with that diffuse colour, from raw
   // texels shown by all the rows; otherwise the over kernels, from prepared values.
@@ -123,36 +154,42 @@ TEST_P(SpanKernelsTest, BlendingRowsFollowsTheFormulasAndStaysInTheSpan) {
                         {false, 4, 0x80FF8040u},
                         {false, 8, 0xC0FFFFFFu},
                         {false, 3, 0xFF808080u}};
-  for (const Kind& kind : kinds) {
-    for (size_t count = 0; count <= MAX_COUNT; ++count) {
-      for (size_t offset = 0; offset < 8; ++offset) {
-        const size_t width = count * kind.repeat;
-        const size_t rows = 1 + (count + offset) % ROWS, stride = offset + width + MARGIN;
-        const std::vector<uint32_t> src =
-            kind.add || kind.tint ? Texels(rng_, count) : Prepared(rng_, count);
-        std::vector<uint32_t> before(stride * rows);
-        for (uint32_t& p : before) p = rng_() | 0xFF000000u;
-        std::vector<uint32_t> dst = before;
-        uint32_t* out = dst.data() + offset;
-        if (kind.add)
-          platform::raster::BlendSpanAddRows(out, stride, src.data(), count, rows);
-        else if (kind.tint)
-          ModulateOverRows(out, stride, src.data(), count, kind.repeat, rows, kind.tint);
-        else if (kind.repeat == 1)
-          platform::raster::BlendSpanOverRows(out, stride, src.data(), count, rows);
-        else
-          platform::raster::BlendTexelsOverRows(out, stride, src.data(), count, kind.repeat, rows);
-        for (size_t i = 0; i < dst.size(); ++i) {
-          const size_t column = i % stride;
-          uint32_t expected = before[i];
-          if (column >= offset && column < offset + width) {
-            uint32_t s = src[(column - offset) / kind.repeat];
-            if (kind.tint) s = ExpectedModulate(s, kind.tint, true);
-            expected = kind.add ? ExpectedAdd(before[i], s) : ExpectedOver(before[i], s);
+  for (Depth depth : DEPTHS) {
+    for (const Kind& kind : kinds) {
+      for (size_t count = 0; count <= MAX_COUNT; ++count) {
+        for (size_t offset = 0; offset < 8; ++offset) {
+          const size_t width = count * kind.repeat;
+          const size_t rows = 1 + (count + offset) % ROWS, stride = offset + width + MARGIN;
+          const std::vector<uint32_t> src =
+              kind.add || kind.tint ? Texels(rng_, count) : Prepared(rng_, count);
+          const std::vector<uint32_t> before =
+              Destination(rng_, depth, stride, rows, offset, width);
+          std::vector<uint32_t> dst = before;
+          uint32_t* out = dst.data() + offset;
+          const size_t repeat = kind.repeat;
+          if (kind.add)
+            platform::raster::BlendSpanAddRows(out, stride, src.data(), count, rows, depth);
+          else if (kind.tint)
+            ModulateOverRows(out, stride, src.data(), count, repeat, rows, kind.tint, depth);
+          else if (repeat == 1)
+            platform::raster::BlendSpanOverRows(out, stride, src.data(), count, rows, depth);
+          else
+            platform::raster::BlendTexelsOverRows(out, stride, src.data(), count, repeat, rows,
+                                                  depth);
+          for (size_t i = 0; i < dst.size(); ++i) {
+            const size_t column = i % stride;
+            uint32_t expected = before[i];
+            if (column >= offset && column < offset + width) {
+              uint32_t s = src[(column - offset) / repeat];
+              if (kind.tint) s = ExpectedModulate(s, kind.tint, true);
+              expected =
+                  Kept(depth, kind.add ? ExpectedAdd(before[i], s) : ExpectedOver(before[i], s));
+            }
+            ASSERT_EQ(dst[i], expected)
+                << (kind.add ? "add" : "over") << " repeat " << repeat << std::hex << " tint "
+                << kind.tint << std::dec << " depth " << int(depth) << " count " << count
+                << " offset " << offset << " pixel " << i;
           }
-          ASSERT_EQ(dst[i], expected) << (kind.add ? "add" : "over") << " repeat " << kind.repeat
-                                      << std::hex << " tint " << kind.tint << std::dec << " count "
-                                      << count << " offset " << offset << " pixel " << i;
         }
       }
     }
@@ -190,7 +227,8 @@ TEST_P(SpanKernelsTest, AFaintTexelAmongClearOnesIsDrawn) {
 }
 
 // Rows longer than the 64 texels modulated at a time on the stack come out whole too. Opaque
-// texels under an opaque tint have a kernel of their own that must give the same pixels.
+// texels under an opaque tint have a kernel of their own that must give the same pixels, kept
+// as the back buffer's depth keeps them.
 TEST_P(SpanKernelsTest, ModulatingRunsPutsEachTexelRowOnItsOwnRows) {
   // The rows of the first, middle and last texel rows, and how many middle ones: as many rows
   // as a texel is pixels wide is the square sprite the kernels have a form for.
@@ -199,43 +237,47 @@ TEST_P(SpanKernelsTest, ModulatingRunsPutsEachTexelRowOnItsOwnRows) {
   };
   const Shape shapes[] = {{1, 0, 0, 0}, {2, 3, 2, 1}, {3, 2, 4, 0}, {4, 1, 4, 4},
                           {1, 2, 8, 3}, {2, 0, 4, 2}, {1, 3, 1, 1}};
-  for (size_t repeat : {1, 2, 3, 4, 8}) {
-    for (uint32_t tint : {0xFFFFFFFFu, 0xFF20A0F0u, 0x80FFFFFFu}) {
-      for (size_t count : {1, 7, 8, 16, 21, 65, 150}) {
-        const bool opaque = tint >> 24 == 255 && count % 2 == 1;
-        const Shape& shape = shapes[(repeat + count) % std::size(shapes)];
-        // Texel rows of a made-up texture, walked down or (mirrored sprites) up.
-        const size_t texelRows = shape.middle + 2;
-        const ptrdiff_t step = count % 3 == 0 ? -ptrdiff_t(count) : ptrdiff_t(count);
-        std::vector<uint32_t> texture = Texels(rng_, count * texelRows);
-        if (opaque)
-          for (uint32_t& t : texture) t |= 0xFF000000u;
-        const uint32_t* first = texture.data() + (step < 0 ? count * (texelRows - 1) : 0);
-        const platform::raster::TexelRuns runs{first,        step,       shape.firstRows,
-                                               shape.middle, shape.rows, shape.lastRows};
-        // Each pixel row's texel row, with a row past the last one that must stay as it was.
-        std::vector<const uint32_t*> shown(shape.firstRows, first);
-        for (size_t k = 1; k <= shape.middle; ++k)
-          shown.resize(shown.size() + shape.rows, first + ptrdiff_t(k) * step);
-        shown.resize(shown.size() + shape.lastRows, first + ptrdiff_t(shape.middle + 1) * step);
-        shown.push_back(nullptr);
-        const size_t width = count * repeat, stride = width + MARGIN, height = shown.size();
-        std::vector<uint32_t> before(stride * height);
-        for (uint32_t& p : before) p = rng_() | 0xFF000000u;
-        std::vector<uint32_t> dst = before;
-        (opaque ? platform::raster::ModulateOpaqueTexelRuns
-                : platform::raster::ModulateTexelRunsOverRows)(dst.data(), stride, runs, count,
-                                                               repeat, tint);
-        for (size_t y = 0; y < height; ++y) {
-          for (size_t x = 0; x < stride; ++x) {
-            const size_t i = y * stride + x;
-            const uint32_t expected =
-                x < width && shown[y] != nullptr
-                    ? ExpectedOver(before[i], ExpectedModulate(shown[y][x / repeat], tint, true))
-                    : before[i];
-            ASSERT_EQ(dst[i], expected) << "repeat " << repeat << std::hex << " tint " << tint
-                                        << std::dec << " count " << count << " opaque " << opaque
-                                        << " step " << step << " row " << y << " pixel " << x;
+  for (Depth depth : DEPTHS) {
+    for (size_t repeat : {1, 2, 3, 4, 8}) {
+      for (uint32_t tint : {0xFFFFFFFFu, 0xFF20A0F0u, 0x80FFFFFFu}) {
+        for (size_t count : {1, 7, 8, 16, 21, 65, 150}) {
+          const bool opaque = tint >> 24 == 255 && count % 2 == 1;
+          const Shape& shape = shapes[(repeat + count) % std::size(shapes)];
+          // Texel rows of a made-up texture, walked down or (mirrored sprites) up.
+          const size_t texelRows = shape.middle + 2;
+          const ptrdiff_t step = count % 3 == 0 ? -ptrdiff_t(count) : ptrdiff_t(count);
+          std::vector<uint32_t> texture = Texels(rng_, count * texelRows);
+          if (opaque)
+            for (uint32_t& t : texture) t |= 0xFF000000u;
+          const uint32_t* first = texture.data() + (step < 0 ? count * (texelRows - 1) : 0);
+          const platform::raster::TexelRuns runs{first,        step,       shape.firstRows,
+                                                 shape.middle, shape.rows, shape.lastRows};
+          // Each pixel row's texel row, with a row past the last one that must stay as it was.
+          std::vector<const uint32_t*> shown(shape.firstRows, first);
+          for (size_t k = 1; k <= shape.middle; ++k)
+            shown.resize(shown.size() + shape.rows, first + ptrdiff_t(k) * step);
+          shown.resize(shown.size() + shape.lastRows, first + ptrdiff_t(shape.middle + 1) * step);
+          shown.push_back(nullptr);
+          const size_t width = count * repeat, stride = width + MARGIN, height = shown.size();
+          std::vector<uint32_t> before = Destination(rng_, depth, stride, height, 0, width);
+          for (size_t x = 0; x < stride; ++x) before[(height - 1) * stride + x] = rng_();
+          std::vector<uint32_t> dst = before;
+          (opaque ? platform::raster::ModulateOpaqueTexelRuns
+                  : platform::raster::ModulateTexelRunsOverRows)(dst.data(), stride, runs, count,
+                                                                 repeat, tint, depth);
+          for (size_t y = 0; y < height; ++y) {
+            for (size_t x = 0; x < stride; ++x) {
+              const size_t i = y * stride + x;
+              const uint32_t expected =
+                  x < width && shown[y] != nullptr
+                      ? Kept(depth, ExpectedOver(before[i], ExpectedModulate(shown[y][x / repeat],
+                                                                             tint, true)))
+                      : before[i];
+              ASSERT_EQ(dst[i], expected)
+                  << "repeat " << repeat << std::hex << " tint " << tint << std::dec << " depth "
+                  << int(depth) << " count " << count << " opaque " << opaque << " step " << step
+                  << " row " << y << " pixel " << x;
+            }
           }
         }
       }
