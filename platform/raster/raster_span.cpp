@@ -7,7 +7,7 @@
 namespace platform::raster {
 namespace {
 
-const SpanKernelTable* TableOf(SpanKernels kernels) {
+const SpanKernelTables* TableOf(SpanKernels kernels) {
   switch (kernels) {
     case SpanKernels::Portable: return &PORTABLE_SPAN_KERNELS;
 #if GARDEN_SPAN_SSE2
@@ -30,14 +30,16 @@ SpanKernels Fastest() {
 
 // The portable table until start-up has looked at the machine, so that no kernel called
 // from another file's start-up ever finds none.
-constinit const SpanKernelTable* Active = &PORTABLE_SPAN_KERNELS;
+constinit const SpanKernelTables* Active = &PORTABLE_SPAN_KERNELS;
 constinit SpanKernels ActiveKind = SpanKernels::Portable;
 const bool Chosen = UseSpanKernels(Fastest());
+
+const SpanKernelTable& Kernels(Depth depth = Depth::Full) { return AtDepth(*Active, depth); }
 
 }  // namespace
 
 bool UseSpanKernels(SpanKernels kernels) {
-  const SpanKernelTable* table = TableOf(kernels);
+  const SpanKernelTables* table = TableOf(kernels);
   if (table == nullptr) return false;
   Active = table;
   ActiveKind = kernels;
@@ -48,38 +50,38 @@ SpanKernels CurrentSpanKernels() { return ActiveKind; }
 
 void BlendSpanOverRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows,
                        Depth depth) {
-  Active->blendOver(dst, stride, src, count, 1, rows, depth);
+  Kernels(depth).blendOver(dst, stride, src, count, 1, rows);
 }
 
 void BlendTexelsOverRows(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
                          size_t repeat, size_t rows, Depth depth) {
-  Active->blendOver(dst, stride, texels, count, repeat, rows, depth);
+  Kernels(depth).blendOver(dst, stride, texels, count, repeat, rows);
 }
 
 void BlendSpanAddRows(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows,
                       Depth depth) {
-  Active->blendAdd(dst, stride, src, count, rows, depth);
+  Kernels(depth).blendAdd(dst, stride, src, count, rows);
 }
 
 void ModulateSpan(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse,
                   bool premultiply) {
-  Active->modulate(texels, out, count, diffuse, premultiply);
+  Kernels().modulate(texels, out, count, diffuse, premultiply);
 }
 
 void ModulateTexelRunsOverRows(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
                                size_t repeat, uint32_t diffuse, Depth depth) {
-  Active->modulateRunsOver(dst, stride, runs, count, repeat, diffuse, depth);
+  Kernels(depth).modulateRunsOver(dst, stride, runs, count, repeat, diffuse);
 }
 
 void ModulateOpaqueTexelRuns(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
                              size_t repeat, uint32_t diffuse, Depth depth) {
-  Active->modulateRunsOpaque(dst, stride, runs, count, repeat, diffuse, depth);
+  Kernels(depth).modulateRunsOpaque(dst, stride, runs, count, repeat, diffuse);
 }
 
 void RepeatSpan(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat) {
-  Active->repeat(out, texels, count, repeat);
+  Kernels().repeat(out, texels, count, repeat);
 }
 
-void FillSpan(uint32_t* out, size_t count, uint32_t value) { Active->fill(out, count, value); }
+void FillSpan(uint32_t* out, size_t count, uint32_t value) { Kernels().fill(out, count, value); }
 
 }  // namespace platform::raster

@@ -1,7 +1,9 @@
 // The span kernels eight pixels at a time in AVX2. Only these functions are built for AVX2
 // (a target pragma, not a flag for the whole file), so nothing shared with the rest of the
 // program can pick up instructions an older machine lacks. What a span leaves after its
-// last whole vector goes to the SSE2 kernels.
+// last whole vector goes to the SSE2 kernels. The pieces the kernels are made of are always
+// inlined: with kernels for each back-buffer depth the compiler's inlining budget runs out
+// otherwise, and calls are left in the inner loops.
 #include "platform/raster/raster_span_kernels.h"
 
 #if GARDEN_SPAN_AVX2
@@ -33,36 +35,26 @@ inline __m256i Pinned(__m256i value) {
 // Opaque alpha in every pixel.
 inline __m256i AlphaLanes() { return Pinned(_mm256_set1_epi32(static_cast<int>(OPAQUE))); }
 
-// How a kernel stores its pixels, picked by the back buffer's depth once a call, and without a
-// lambda: the target pragma above need not reach a lambda's body.
-
-// Eight opaque pixels as a 32-bit back buffer keeps them: as they are.
-struct KeepAll {
-  Depth depth() const { return Depth::Full; }
-  __m256i operator()(__m256i pixels) const { return pixels; }
-};
-
-// Eight opaque pixels as a 16-bit back buffer keeps them: the top bits of each channel,
-// replicated into the low ones, as Quantise does.
-class KeepTopBits {
- public:
-  explicit KeepTopBits(Depth depth)
-      : depth_(depth),
-        bits_(Pinned(
-            _mm256_set1_epi32(depth == Depth::Bits565 ? int(0xFFF8FCF8u) : int(0xFFF8F8F8u)))),
-        low5_(Pinned(_mm256_set1_epi32(depth == Depth::Bits565 ? 0x00070007 : 0x00070707))),
-        low6_(Pinned(_mm256_set1_epi32(depth == Depth::Bits565 ? 0x00000300 : 0))) {}
-  Depth depth() const { return depth_; }
-  __m256i operator()(__m256i pixels) const {
-    const __m256i kept = _mm256_and_si256(pixels, bits_);
-    return _mm256_or_si256(kept,
-                           _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(kept, 5), low5_),
-                                           _mm256_and_si256(_mm256_srli_epi32(kept, 6), low6_)));
+// Eight opaque pixels as a back buffer of DEPTH keeps them: as they are in 32 bits, else the
+// top bits of each channel replicated into the low ones, as Quantise does. Each depth has
+// kernels of its own, so that the test is made once, when the table is chosen.
+template <Depth DEPTH>
+struct KeepAs {
+  [[gnu::always_inline]] __m256i operator()(__m256i pixels) const {
+    if constexpr (DEPTH == Depth::Full) {
+      return pixels;
+    } else {
+      constexpr bool G6 = DEPTH == Depth::Bits565;  // six bits of green
+      const __m256i kept =
+          _mm256_and_si256(pixels, _mm256_set1_epi32(G6 ? int(0xFFF8FCF8u) : int(0xFFF8F8F8u)));
+      __m256i low =
+          _mm256_and_si256(_mm256_srli_epi32(kept, 5), _mm256_set1_epi32(G6 ? 0x070007 : 0x070707));
+      if constexpr (G6)
+        low = _mm256_or_si256(
+            low, _mm256_and_si256(_mm256_srli_epi32(kept, 6), _mm256_set1_epi32(0x300)));
+      return _mm256_or_si256(kept, low);
+    }
   }
-
- private:
-  Depth depth_;
-  __m256i bits_, low5_, low6_;
 };
 
 // Mul8 of sixteen 16-bit lanes, exactly as the scalar form: (t + (t >> 8)) >> 8 is
@@ -89,9 +81,9 @@ constexpr size_t RowCount(size_t rows) {
 
 // Eight pixels of source s over the same eight pixels of each row, stored as keep keeps them;
 // clear and solid vectors take no arithmetic.
-template <size_t ROWS = 0, class Keep>
-inline void OverRows(uint32_t* out, size_t stride, size_t rows, __m256i s, __m256i alpha,
-                     const Keep& keep) {
+template <size_t ROWS = 0, Depth DEPTH>
+[[gnu::always_inline]] inline void OverRows(uint32_t* out, size_t stride, size_t rows, __m256i s,
+                                            __m256i alpha, KeepAs<DEPTH> keep) {
   rows = RowCount<ROWS>(rows);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i ia = _mm256_and_si256(s, alpha);
@@ -131,7 +123,7 @@ class Modulator {
         half_(Pinned(_mm256_set1_epi16(128))),
         by257_(Pinned(_mm256_set1_epi16(257))) {}
 
-  __m256i operator()(__m256i t) const {
+  [[gnu::always_inline]] __m256i operator()(__m256i t) const {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
     __m256i m = t, lo = zero, hi = zero;
@@ -169,7 +161,8 @@ class Modulator {
 
 // Stores eight pixels onto each row.
 template <size_t ROWS = 0>
-inline void StoreRows(uint32_t* out, size_t stride, size_t rows, __m256i pixels) {
+[[gnu::always_inline]] inline void StoreRows(uint32_t* out, size_t stride, size_t rows,
+                                             __m256i pixels) {
   rows = RowCount<ROWS>(rows);
 #pragma GCC unroll 4
   for (size_t r = 0; r < rows; ++r, out += stride) Store(out, pixels);
@@ -178,7 +171,8 @@ inline void StoreRows(uint32_t* out, size_t stride, size_t rows, __m256i pixels)
 // Eight opaque pixels onto the 8 * repeat pixels they cover in each row. SPREAD is the
 // repeat when 1, 2 or 4, and stands for any multiple of 8 when 8.
 template <size_t SPREAD, size_t ROWS = 0>
-inline void StoreTexels(uint32_t* dst, size_t stride, size_t rows, __m256i solid, size_t repeat) {
+[[gnu::always_inline]] inline void StoreTexels(uint32_t* dst, size_t stride, size_t rows,
+                                               __m256i solid, size_t repeat) {
   if constexpr (SPREAD == 1) {
     StoreRows<ROWS>(dst, stride, rows, solid);
   } else if constexpr (SPREAD == 2) {
@@ -201,9 +195,10 @@ inline void StoreTexels(uint32_t* dst, size_t stride, size_t rows, __m256i solid
 }
 
 // Eight prepared texels over the 8 * repeat pixels they cover in each row, SPREAD as above.
-template <size_t SPREAD, size_t ROWS = 0, class Keep>
-inline void OverTexels(uint32_t* dst, size_t stride, size_t rows, __m256i texels, size_t repeat,
-                       __m256i alpha, const Keep& keep) {
+template <size_t SPREAD, size_t ROWS = 0, Depth DEPTH>
+[[gnu::always_inline]] inline void OverTexels(uint32_t* dst, size_t stride, size_t rows,
+                                              __m256i texels, size_t repeat, __m256i alpha,
+                                              KeepAs<DEPTH> keep) {
   if constexpr (SPREAD == 1) {
     OverRows<ROWS>(dst, stride, rows, texels, alpha, keep);
     return;
@@ -244,9 +239,9 @@ inline void OverTexels(uint32_t* dst, size_t stride, size_t rows, __m256i texels
   }
 }
 
-template <size_t SPREAD, class Keep>
+template <size_t SPREAD, Depth DEPTH>
 size_t BlendOverAs(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t repeat,
-                   size_t rows, const Keep& keep) {
+                   size_t rows, KeepAs<DEPTH> keep) {
   const __m256i alpha = AlphaLanes();
   size_t j = 0;
   for (; j + 8 <= count; j += 8)
@@ -256,10 +251,10 @@ size_t BlendOverAs(uint32_t* dst, size_t stride, const uint32_t* src, size_t cou
 
 // SOLID: the texels are all opaque and so is the diffuse colour, and each texel times the
 // diffuse replaces its pixels as blending it over would.
-template <bool SOLID, bool WHITE, size_t SPREAD, size_t ROWS = 0, class Keep>
+template <bool SOLID, bool WHITE, size_t SPREAD, size_t ROWS = 0, Depth DEPTH>
 size_t ModulateOverAs(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
                       size_t repeat, size_t rows, const Modulator<WHITE, !SOLID>& modulate,
-                      const Keep& keep) {
+                      KeepAs<DEPTH> keep) {
   const __m256i alpha = AlphaLanes();
   size_t j = 0;
   for (; j + 8 <= count; j += 8) {
@@ -276,42 +271,41 @@ size_t ModulateOverAs(uint32_t* dst, size_t stride, const uint32_t* texels, size
   return j;
 }
 
-// The source values done.
-template <class Keep>
-size_t BlendOverSpread(uint32_t* dst, size_t stride, const uint32_t* src, size_t count,
-                       size_t repeat, size_t rows, const Keep& keep) {
-  if (repeat == 1) return BlendOverAs<1>(dst, stride, src, count, repeat, rows, keep);
-  if (repeat == 2) return BlendOverAs<2>(dst, stride, src, count, repeat, rows, keep);
-  if (repeat == 4) return BlendOverAs<4>(dst, stride, src, count, repeat, rows, keep);
-  if (repeat % 8 == 0) return BlendOverAs<8>(dst, stride, src, count, repeat, rows, keep);
-  return 0;
-}
-
+template <Depth DEPTH>
 void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t repeat,
-               size_t rows, Depth depth) {
-  const size_t j = depth == Depth::Full
-                       ? BlendOverSpread(dst, stride, src, count, repeat, rows, KeepAll{})
-                       : BlendOverSpread(dst, stride, src, count, repeat, rows, KeepTopBits(depth));
+               size_t rows) {
+  const KeepAs<DEPTH> keep;
+  size_t j = 0;  // source values done
+  if (repeat == 1)
+    j = BlendOverAs<1>(dst, stride, src, count, repeat, rows, keep);
+  else if (repeat == 2)
+    j = BlendOverAs<2>(dst, stride, src, count, repeat, rows, keep);
+  else if (repeat == 4)
+    j = BlendOverAs<4>(dst, stride, src, count, repeat, rows, keep);
+  else if (repeat % 8 == 0)
+    j = BlendOverAs<8>(dst, stride, src, count, repeat, rows, keep);
   if (j < count)
-    SSE2_SPAN_KERNELS.blendOver(dst + j * repeat, stride, src + j, count - j, repeat, rows, depth);
+    AtDepth(SSE2_SPAN_KERNELS, DEPTH)
+        .blendOver(dst + j * repeat, stride, src + j, count - j, repeat, rows);
 }
 
 // One texel row onto rows rows, ROWS as in RowCount; what is left after the last whole vector
 // goes to the SSE2 kernel.
-template <bool SOLID, bool WHITE, size_t SPREAD, size_t ROWS = 0, class Keep>
+template <bool SOLID, bool WHITE, size_t SPREAD, size_t ROWS = 0, Depth DEPTH>
 inline void ModulateRowOver(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count,
                             size_t repeat, size_t rows, const Modulator<WHITE, !SOLID>& modulate,
-                            uint32_t diffuse, const Keep& keep) {
+                            uint32_t diffuse, KeepAs<DEPTH> keep) {
   const size_t done = ModulateOverAs<SOLID, WHITE, SPREAD, ROWS>(dst, stride, texels, count, repeat,
                                                                  rows, modulate, keep);
   if (done < count)
-    SSE2_SPAN_KERNELS.modulateOver(dst + done * repeat, stride, texels + done, count - done, repeat,
-                                   rows, diffuse, keep.depth());
+    AtDepth(SSE2_SPAN_KERNELS, DEPTH)
+        .modulateOver(dst + done * repeat, stride, texels + done, count - done, repeat, rows,
+                      diffuse);
 }
 
-template <bool SOLID, bool WHITE, size_t SPREAD, class Keep>
+template <bool SOLID, bool WHITE, size_t SPREAD, Depth DEPTH>
 void ModulateRunsOverAs(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
-                        size_t repeat, uint32_t diffuse, const Keep& keep) {
+                        size_t repeat, uint32_t diffuse, KeepAs<DEPTH> keep) {
   const Modulator<WHITE, !SOLID> modulate(diffuse);
   const uint32_t* texels = runs.texels;
   const ptrdiff_t step = runs.step;
@@ -337,9 +331,9 @@ void ModulateRunsOverAs(uint32_t* dst, size_t stride, const TexelRuns& runs, siz
                                           diffuse, keep);
 }
 
-template <bool SOLID, bool WHITE, class Keep>
+template <bool SOLID, bool WHITE, Depth DEPTH>
 void ModulateRunsOverSpread(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
-                            size_t repeat, uint32_t diffuse, const Keep& keep) {
+                            size_t repeat, uint32_t diffuse, KeepAs<DEPTH> keep) {
   if (repeat == 1)
     return ModulateRunsOverAs<SOLID, WHITE, 1>(dst, stride, runs, count, repeat, diffuse, keep);
   if (repeat == 2)
@@ -348,39 +342,31 @@ void ModulateRunsOverSpread(uint32_t* dst, size_t stride, const TexelRuns& runs,
     return ModulateRunsOverAs<SOLID, WHITE, 4>(dst, stride, runs, count, repeat, diffuse, keep);
   if (repeat % 8 == 0)
     return ModulateRunsOverAs<SOLID, WHITE, 8>(dst, stride, runs, count, repeat, diffuse, keep);
-  ModulateRunsOverOneByOne(SSE2_SPAN_KERNELS, dst, stride, runs, count, repeat, diffuse,
-                           keep.depth());
+  ModulateRunsOverOneByOne(AtDepth(SSE2_SPAN_KERNELS, DEPTH), dst, stride, runs, count, repeat,
+                           diffuse);
 }
 
-template <bool SOLID, class Keep>
-void ModulateRunsKept(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
-                      size_t repeat, uint32_t diffuse, const Keep& keep) {
+// modulateRunsOver (SOLID false) and modulateRunsOpaque (SOLID true).
+template <bool SOLID, Depth DEPTH>
+void ModulateRuns(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count, size_t repeat,
+                  uint32_t diffuse) {
+  const KeepAs<DEPTH> keep;
   if (diffuse == 0xFFFFFFFFu)
     ModulateRunsOverSpread<SOLID, true>(dst, stride, runs, count, repeat, diffuse, keep);
   else
     ModulateRunsOverSpread<SOLID, false>(dst, stride, runs, count, repeat, diffuse, keep);
 }
 
-// modulateRunsOver (SOLID false) and modulateRunsOpaque (SOLID true).
-template <bool SOLID>
-void ModulateRuns(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count, size_t repeat,
-                  uint32_t diffuse, Depth depth) {
-  if (depth == Depth::Full)
-    ModulateRunsKept<SOLID>(dst, stride, runs, count, repeat, diffuse, KeepAll{});
-  else
-    ModulateRunsKept<SOLID>(dst, stride, runs, count, repeat, diffuse, KeepTopBits(depth));
-}
-
+template <Depth DEPTH>
 void ModulateOver(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count, size_t repeat,
-                  size_t rows, uint32_t diffuse, Depth depth) {
-  ModulateRuns<false>(dst, stride, TexelRuns{texels, 0, rows, 0, 0, 0}, count, repeat, diffuse,
-                      depth);
+                  size_t rows, uint32_t diffuse) {
+  ModulateRuns<false, DEPTH>(dst, stride, TexelRuns{texels, 0, rows, 0, 0, 0}, count, repeat,
+                             diffuse);
 }
 
-// The source values done.
-template <class Keep>
-size_t BlendAddAs(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows,
-                  const Keep& keep) {
+template <Depth DEPTH>
+void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {
+  const KeepAs<DEPTH> keep;
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OPAQUE));
   const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
   size_t i = 0;
@@ -391,15 +377,8 @@ size_t BlendAddAs(uint32_t* dst, size_t stride, const uint32_t* src, size_t coun
     for (size_t r = 0; r < rows; ++r, out += stride)
       Store(out, keep(_mm256_or_si256(_mm256_adds_epu8(Load(out), s), alpha)));
   }
-  return i;
-}
-
-void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows,
-              Depth depth) {
-  const size_t i = depth == Depth::Full
-                       ? BlendAddAs(dst, stride, src, count, rows, KeepAll{})
-                       : BlendAddAs(dst, stride, src, count, rows, KeepTopBits(depth));
-  if (i < count) SSE2_SPAN_KERNELS.blendAdd(dst + i, stride, src + i, count - i, rows, depth);
+  if (i < count)
+    AtDepth(SSE2_SPAN_KERNELS, DEPTH).blendAdd(dst + i, stride, src + i, count - i, rows);
 }
 
 template <bool WHITE, bool PREMULTIPLY>
@@ -418,7 +397,8 @@ void Modulate(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diff
                             : (white ? ModulateAs<true, false>(texels, out, count, diffuse)
                                      : ModulateAs<false, false>(texels, out, count, diffuse));
   if (done < count)
-    SSE2_SPAN_KERNELS.modulate(texels + done, out + done, count - done, diffuse, premultiply);
+    AtDepth(SSE2_SPAN_KERNELS, Depth::Full)
+        .modulate(texels + done, out + done, count - done, diffuse, premultiply);
 }
 
 void Repeat(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat) {
@@ -443,21 +423,26 @@ void Repeat(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat) 
       Store(out, _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(four), order));
     }
   }
-  if (j < count) SSE2_SPAN_KERNELS.repeat(out, texels + j, count - j, repeat);
+  if (j < count) AtDepth(SSE2_SPAN_KERNELS, Depth::Full).repeat(out, texels + j, count - j, repeat);
 }
 
 void Fill(uint32_t* out, size_t count, uint32_t value) {
   const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
   size_t i = 0;
   for (; i + 8 <= count; i += 8) Store(out + i, v);
-  if (i < count) SSE2_SPAN_KERNELS.fill(out + i, count - i, value);
+  if (i < count) AtDepth(SSE2_SPAN_KERNELS, Depth::Full).fill(out + i, count - i, value);
+}
+
+template <Depth DEPTH>
+constexpr SpanKernelTable TableAt() {
+  return {BlendOver<DEPTH>,           BlendAdd<DEPTH>,           Modulate, ModulateOver<DEPTH>,
+          ModulateRuns<false, DEPTH>, ModulateRuns<true, DEPTH>, Repeat,   Fill};
 }
 
 }  // namespace
 
-const SpanKernelTable AVX2_SPAN_KERNELS = {
-    BlendOver,           BlendAdd,           Modulate, ModulateOver,
-    ModulateRuns<false>, ModulateRuns<true>, Repeat,   Fill};
+constinit const SpanKernelTables AVX2_SPAN_KERNELS = {
+    TableAt<Depth::Full>(), TableAt<Depth::Bits565>(), TableAt<Depth::Bits555>()};
 
 }  // namespace platform::raster
 

@@ -7,8 +7,9 @@
 namespace platform::raster {
 namespace {
 
+template <Depth DEPTH>
 void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t repeat,
-               size_t rows, Depth depth) {
+               size_t rows) {
   for (size_t r = 0; r < rows; ++r, dst += stride) {
     for (size_t j = 0; j < count; ++j) {
       // Clear texels leave the pixels, solid ones replace them: what the formula gives.
@@ -16,15 +17,15 @@ void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, 
       if (inverse == 255) continue;
       uint32_t* out = dst + j * repeat;
       for (size_t k = 0; k < repeat; ++k)
-        out[k] = Quantise(depth, inverse == 0 ? s : OverPixel(out[k], s));
+        out[k] = Quantise(DEPTH, inverse == 0 ? s : OverPixel(out[k], s));
     }
   }
 }
 
-void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows,
-              Depth depth) {
+template <Depth DEPTH>
+void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {
   for (size_t r = 0; r < rows; ++r, dst += stride)
-    for (size_t i = 0; i < count; ++i) dst[i] = Quantise(depth, AddPixel(dst[i], src[i]));
+    for (size_t i = 0; i < count; ++i) dst[i] = Quantise(DEPTH, AddPixel(dst[i], src[i]));
 }
 
 void Modulate(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diffuse,
@@ -32,15 +33,18 @@ void Modulate(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diff
   for (size_t i = 0; i < count; ++i) out[i] = ModulatePixel(texels[i], diffuse, premultiply);
 }
 
+template <Depth DEPTH>
 void ModulateOver(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count, size_t repeat,
-                  size_t rows, uint32_t diffuse, Depth depth) {
-  ModulateOverInPieces(PORTABLE_SPAN_KERNELS, dst, stride, texels, count, repeat, rows, diffuse,
-                       depth);
+                  size_t rows, uint32_t diffuse) {
+  ModulateOverInPieces(AtDepth(PORTABLE_SPAN_KERNELS, DEPTH), dst, stride, texels, count, repeat,
+                       rows, diffuse);
 }
 
+template <Depth DEPTH>
 void ModulateRunsOver(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
-                      size_t repeat, uint32_t diffuse, Depth depth) {
-  ModulateRunsOverOneByOne(PORTABLE_SPAN_KERNELS, dst, stride, runs, count, repeat, diffuse, depth);
+                      size_t repeat, uint32_t diffuse) {
+  ModulateRunsOverOneByOne(AtDepth(PORTABLE_SPAN_KERNELS, DEPTH), dst, stride, runs, count, repeat,
+                           diffuse);
 }
 
 void Repeat(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat) {
@@ -53,28 +57,34 @@ void Repeat(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat) 
 
 void Fill(uint32_t* out, size_t count, uint32_t value) { std::fill_n(out, count, value); }
 
+template <Depth DEPTH>
+constexpr SpanKernelTable TableAt() {
+  return {BlendOver<DEPTH>,        BlendAdd<DEPTH>,         Modulate, ModulateOver<DEPTH>,
+          ModulateRunsOver<DEPTH>, ModulateRunsOver<DEPTH>, Repeat,   Fill};
+}
+
 }  // namespace
 
-const SpanKernelTable PORTABLE_SPAN_KERNELS = {
-    BlendOver, BlendAdd, Modulate, ModulateOver, ModulateRunsOver, ModulateRunsOver, Repeat, Fill};
+constinit const SpanKernelTables PORTABLE_SPAN_KERNELS = {
+    TableAt<Depth::Full>(), TableAt<Depth::Bits565>(), TableAt<Depth::Bits555>()};
 
 void ModulateRunsOverOneByOne(const SpanKernelTable& kernels, uint32_t* dst, size_t stride,
-                              const TexelRuns& runs, size_t count, size_t repeat, uint32_t diffuse,
-                              Depth depth) {
+                              const TexelRuns& runs, size_t count, size_t repeat,
+                              uint32_t diffuse) {
   ForEachRun(dst, stride, runs, [&](uint32_t* out, const uint32_t* texels, size_t rows) {
-    kernels.modulateOver(out, stride, texels, count, repeat, rows, diffuse, depth);
+    kernels.modulateOver(out, stride, texels, count, repeat, rows, diffuse);
   });
 }
 
 void ModulateOverInPieces(const SpanKernelTable& kernels, uint32_t* dst, size_t stride,
                           const uint32_t* texels, size_t count, size_t repeat, size_t rows,
-                          uint32_t diffuse, Depth depth) {
+                          uint32_t diffuse) {
   constexpr size_t PIECE = 64;
   uint32_t prepared[PIECE];
   for (size_t j = 0; j < count; j += PIECE) {
     const size_t n = std::min(PIECE, count - j);
     kernels.modulate(texels + j, prepared, n, diffuse, true);
-    kernels.blendOver(dst + j * repeat, stride, prepared, n, repeat, rows, depth);
+    kernels.blendOver(dst + j * repeat, stride, prepared, n, repeat, rows);
   }
 }
 

@@ -15,41 +15,25 @@ inline __m128i Load(const uint32_t* p) {
 inline void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 inline bool All(__m128i mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
 
-// Four opaque pixels as a 32-bit back buffer keeps them: as they are.
-struct KeepAll {
-  Depth depth() const { return Depth::Full; }
-  __m128i operator()(__m128i pixels) const { return pixels; }
-};
-
-// Four opaque pixels as a 16-bit back buffer keeps them: the top bits of each channel,
-// replicated into the low ones, as Quantise does.
-class KeepTopBits {
- public:
-  explicit KeepTopBits(Depth depth)
-      : depth_(depth),
-        bits_(_mm_set1_epi32(depth == Depth::Bits565 ? int(0xFFF8FCF8u) : int(0xFFF8F8F8u))),
-        low5_(_mm_set1_epi32(depth == Depth::Bits565 ? 0x00070007 : 0x00070707)),
-        low6_(_mm_set1_epi32(depth == Depth::Bits565 ? 0x00000300 : 0)) {}
-  Depth depth() const { return depth_; }
+// Four opaque pixels as a back buffer of DEPTH keeps them: as they are in 32 bits, else the top
+// bits of each channel replicated into the low ones, as Quantise does.
+template <Depth DEPTH>
+struct KeepAs {
   __m128i operator()(__m128i pixels) const {
-    const __m128i kept = _mm_and_si128(pixels, bits_);
-    return _mm_or_si128(kept, _mm_or_si128(_mm_and_si128(_mm_srli_epi32(kept, 5), low5_),
-                                           _mm_and_si128(_mm_srli_epi32(kept, 6), low6_)));
+    if constexpr (DEPTH == Depth::Full) {
+      return pixels;
+    } else {
+      constexpr bool G6 = DEPTH == Depth::Bits565;  // six bits of green
+      const __m128i kept =
+          _mm_and_si128(pixels, _mm_set1_epi32(G6 ? int(0xFFF8FCF8u) : int(0xFFF8F8F8u)));
+      __m128i low =
+          _mm_and_si128(_mm_srli_epi32(kept, 5), _mm_set1_epi32(G6 ? 0x070007 : 0x070707));
+      if constexpr (G6)
+        low = _mm_or_si128(low, _mm_and_si128(_mm_srli_epi32(kept, 6), _mm_set1_epi32(0x300)));
+      return _mm_or_si128(kept, low);
+    }
   }
-
- private:
-  Depth depth_;
-  __m128i bits_, low5_, low6_;
 };
-
-// Calls kernel(keep) with the way a back buffer of depth keeps its pixels.
-template <typename Kernel>
-inline void WithKeep(Depth depth, Kernel kernel) {
-  if (depth == Depth::Full)
-    kernel(KeepAll{});
-  else
-    kernel(KeepTopBits(depth));
-}
 
 // Mul8 of eight 16-bit lanes, exactly as the scalar form: (t + (t >> 8)) >> 8 is
 // (t * 257) >> 16 for every 16-bit t, one multiply for two shifts and an add.
@@ -67,8 +51,9 @@ inline __m128i SpreadAlpha(__m128i pixels16) {
 // Four pixels of source s over the same four pixels of each row. Atlas art is mostly fully
 // transparent or fully opaque texels: no arithmetic for those, and the choice is made once
 // for every row.
-template <class Keep>
-inline void OverRows(uint32_t* out, size_t stride, size_t rows, __m128i s, const Keep& keep) {
+template <Depth DEPTH>
+inline void OverRows(uint32_t* out, size_t stride, size_t rows, __m128i s) {
+  const KeepAs<DEPTH> keep{};
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(OPAQUE));
   const __m128i zero = _mm_setzero_si128();
   const __m128i ia = _mm_and_si128(s, alpha);
@@ -95,40 +80,34 @@ inline void OverRows(uint32_t* out, size_t stride, size_t rows, __m128i s, const
   }
 }
 
-template <class Keep>
-void BlendOverAs(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t repeat,
-                 size_t rows, const Keep& keep) {
+template <Depth DEPTH>
+void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t repeat,
+               size_t rows) {
   size_t j = 0;  // source values done
   if (repeat == 1) {
-    for (; j + 4 <= count; j += 4) OverRows(dst + j, stride, rows, Load(src + j), keep);
+    for (; j + 4 <= count; j += 4) OverRows<DEPTH>(dst + j, stride, rows, Load(src + j));
   } else if (repeat == 2) {
     for (; j + 2 <= count; j += 2) {
       const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + j));
-      OverRows(dst + 2 * j, stride, rows, _mm_unpacklo_epi32(pair, pair), keep);
+      OverRows<DEPTH>(dst + 2 * j, stride, rows, _mm_unpacklo_epi32(pair, pair));
     }
   } else if (repeat % 4 == 0) {
     for (; j < count; ++j) {
       if ((src[j] >> 24) == 255) continue;
       const __m128i s = _mm_set1_epi32(static_cast<int>(src[j]));
-      for (size_t k = 0; k < repeat; k += 4) OverRows(dst + j * repeat + k, stride, rows, s, keep);
+      for (size_t k = 0; k < repeat; k += 4) OverRows<DEPTH>(dst + j * repeat + k, stride, rows, s);
     }
   }
   if (j == count) return;
   for (size_t r = 0; r < rows; ++r, dst += stride)
     for (size_t t = j; t < count; ++t)
       for (size_t k = t * repeat; k < (t + 1) * repeat; ++k)
-        dst[k] = Quantise(keep.depth(), OverPixel(dst[k], src[t]));
+        dst[k] = Quantise(DEPTH, OverPixel(dst[k], src[t]));
 }
 
-void BlendOver(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t repeat,
-               size_t rows, Depth depth) {
-  WithKeep(depth,
-           [&](const auto& keep) { BlendOverAs(dst, stride, src, count, repeat, rows, keep); });
-}
-
-template <class Keep>
-void BlendAddAs(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows,
-                const Keep& keep) {
+template <Depth DEPTH>
+void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows) {
+  const KeepAs<DEPTH> keep{};
   const __m128i alpha = _mm_set1_epi32(static_cast<int>(OPAQUE));
   const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
   const __m128i zero = _mm_setzero_si128();
@@ -142,12 +121,7 @@ void BlendAddAs(uint32_t* dst, size_t stride, const uint32_t* src, size_t count,
   }
   if (i == count) return;
   for (size_t r = 0; r < rows; ++r, dst += stride)
-    for (size_t k = i; k < count; ++k) dst[k] = Quantise(keep.depth(), AddPixel(dst[k], src[k]));
-}
-
-void BlendAdd(uint32_t* dst, size_t stride, const uint32_t* src, size_t count, size_t rows,
-              Depth depth) {
-  WithKeep(depth, [&](const auto& keep) { BlendAddAs(dst, stride, src, count, rows, keep); });
+    for (size_t k = i; k < count; ++k) dst[k] = Quantise(DEPTH, AddPixel(dst[k], src[k]));
 }
 
 template <bool WHITE, bool PREMULTIPLY>
@@ -202,14 +176,18 @@ void Modulate(const uint32_t* texels, uint32_t* out, size_t count, uint32_t diff
   if (!premultiply && !white) ModulateAs<false, false>(texels, out, count, diffuse);
 }
 
+template <Depth DEPTH>
 void ModulateOver(uint32_t* dst, size_t stride, const uint32_t* texels, size_t count, size_t repeat,
-                  size_t rows, uint32_t diffuse, Depth depth) {
-  ModulateOverInPieces(SSE2_SPAN_KERNELS, dst, stride, texels, count, repeat, rows, diffuse, depth);
+                  size_t rows, uint32_t diffuse) {
+  ModulateOverInPieces(AtDepth(SSE2_SPAN_KERNELS, DEPTH), dst, stride, texels, count, repeat, rows,
+                       diffuse);
 }
 
+template <Depth DEPTH>
 void ModulateRunsOver(uint32_t* dst, size_t stride, const TexelRuns& runs, size_t count,
-                      size_t repeat, uint32_t diffuse, Depth depth) {
-  ModulateRunsOverOneByOne(SSE2_SPAN_KERNELS, dst, stride, runs, count, repeat, diffuse, depth);
+                      size_t repeat, uint32_t diffuse) {
+  ModulateRunsOverOneByOne(AtDepth(SSE2_SPAN_KERNELS, DEPTH), dst, stride, runs, count, repeat,
+                           diffuse);
 }
 
 void Repeat(uint32_t* out, const uint32_t* texels, size_t count, size_t repeat) {
@@ -241,10 +219,16 @@ void Fill(uint32_t* out, size_t count, uint32_t value) {
   for (; i < count; ++i) out[i] = value;
 }
 
+template <Depth DEPTH>
+constexpr SpanKernelTable TableAt() {
+  return {BlendOver<DEPTH>,        BlendAdd<DEPTH>,         Modulate, ModulateOver<DEPTH>,
+          ModulateRunsOver<DEPTH>, ModulateRunsOver<DEPTH>, Repeat,   Fill};
+}
+
 }  // namespace
 
-const SpanKernelTable SSE2_SPAN_KERNELS = {
-    BlendOver, BlendAdd, Modulate, ModulateOver, ModulateRunsOver, ModulateRunsOver, Repeat, Fill};
+constinit const SpanKernelTables SSE2_SPAN_KERNELS = {
+    TableAt<Depth::Full>(), TableAt<Depth::Bits565>(), TableAt<Depth::Bits555>()};
 
 }  // namespace platform::raster
 #endif
