@@ -80,15 +80,15 @@ constexpr size_t RowCount(size_t rows) {
 }
 
 // Eight pixels of source s over the same eight pixels of each row, stored as keep keeps them;
-// clear and solid vectors take no arithmetic.
+// clear and solid vectors take no arithmetic. opaque is keep(s | alpha), what solid pixels
+// store: kept once for all the vectors that eight texels spread over.
 template <size_t ROWS = 0, Depth DEPTH>
 [[gnu::always_inline]] inline void OverRows(uint32_t* out, size_t stride, size_t rows, __m256i s,
-                                            __m256i alpha, KeepAs<DEPTH> keep) {
+                                            __m256i opaque, __m256i alpha, KeepAs<DEPTH> keep) {
   rows = RowCount<ROWS>(rows);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i ia = _mm256_and_si256(s, alpha);
   if (All(_mm256_cmpeq_epi32(ia, alpha))) return;
-  const __m256i opaque = keep(_mm256_or_si256(s, alpha));
   if (_mm256_testz_si256(ia, ia)) {
 #pragma GCC unroll 4
     for (size_t r = 0; r < rows; ++r, out += stride) Store(out, opaque);
@@ -199,23 +199,24 @@ template <size_t SPREAD, size_t ROWS = 0, Depth DEPTH>
 [[gnu::always_inline]] inline void OverTexels(uint32_t* dst, size_t stride, size_t rows,
                                               __m256i texels, size_t repeat, __m256i alpha,
                                               KeepAs<DEPTH> keep) {
+  const __m256i opaque = keep(_mm256_or_si256(texels, alpha));
   if constexpr (SPREAD == 1) {
-    OverRows<ROWS>(dst, stride, rows, texels, alpha, keep);
+    OverRows<ROWS>(dst, stride, rows, texels, opaque, alpha, keep);
     return;
   }
   const __m256i ia = _mm256_and_si256(texels, alpha);
   // Eight solid texels, as background tiles are, replace their pixels with no more tests.
   if (_mm256_testz_si256(ia, ia)) {
-    StoreTexels<SPREAD, ROWS>(dst, stride, rows, keep(_mm256_or_si256(texels, alpha)), repeat);
+    StoreTexels<SPREAD, ROWS>(dst, stride, rows, opaque, repeat);
     return;
   }
   if constexpr (SPREAD == 2) {
-    OverRows<ROWS>(dst, stride, rows,
-                   _mm256_permutevar8x32_epi32(texels, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3)),
-                   alpha, keep);
-    OverRows<ROWS>(dst + 8, stride, rows,
-                   _mm256_permutevar8x32_epi32(texels, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7)),
-                   alpha, keep);
+    const __m256i left = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i right = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    OverRows<ROWS>(dst, stride, rows, _mm256_permutevar8x32_epi32(texels, left),
+                   _mm256_permutevar8x32_epi32(opaque, left), alpha, keep);
+    OverRows<ROWS>(dst + 8, stride, rows, _mm256_permutevar8x32_epi32(texels, right),
+                   _mm256_permutevar8x32_epi32(opaque, right), alpha, keep);
   } else {
     // Which of the eight are clear, from one compare: sprite rows are often clear throughout.
     const unsigned clear = static_cast<unsigned>(
@@ -228,13 +229,14 @@ template <size_t SPREAD, size_t ROWS = 0, Depth DEPTH>
 #pragma GCC unroll 8
     for (unsigned k = 0; k < 8; k += GROUP) {
       if (((clear >> k) & ALL) == ALL) continue;
-      const __m256i s = _mm256_permutevar8x32_epi32(
-          texels, _mm256_add_epi32(spread, _mm256_set1_epi32(static_cast<int>(k))));
+      const __m256i order = _mm256_add_epi32(spread, _mm256_set1_epi32(static_cast<int>(k)));
+      const __m256i s = _mm256_permutevar8x32_epi32(texels, order);
+      const __m256i put = _mm256_permutevar8x32_epi32(opaque, order);
       if constexpr (SPREAD == 4)
-        OverRows<ROWS>(dst + k * 4, stride, rows, s, alpha, keep);
+        OverRows<ROWS>(dst + k * 4, stride, rows, s, put, alpha, keep);
       else
         for (size_t p = 0; p < repeat; p += 8)
-          OverRows<ROWS>(dst + k * repeat + p, stride, rows, s, alpha, keep);
+          OverRows<ROWS>(dst + k * repeat + p, stride, rows, s, put, alpha, keep);
     }
   }
 }
