@@ -102,7 +102,7 @@ void DrawSpriteSpan(const DrawSetup& ds, const Sampling& sm, bool clampedPoint, 
         texels[i] = SampleAt(ds, sm, s.Value(), t.Value());
     }
     ModulateSpan(texels, prepared, n, colour, true);
-    BlendSpanOverRows(row + x, stride, prepared, n, 1);
+    BlendSpanOverRows(row + x, stride, prepared, n, 1, ds.depth);
     x += int64_t(n);
   }
 }
@@ -139,7 +139,7 @@ void DrawTriangle(const DrawSetup& ds, const Canvas& canvas, Vertex a, Vertex b,
                                    TexelStep(gs.perY, area), TexelStep(gt.perY, area)));
   // A turned sprite, the usual triangle here: one colour times the texel over the destination.
   const bool sprite = a.colour == b.colour && b.colour == c.colour && ds.mode == BlendMode::Over &&
-                      ModulatesTextureByDiffuse(ds.stage) && ds.depth == Depth::Full;
+                      ModulatesTextureByDiffuse(ds.stage);
   const bool clampedPoint = sm.filter != TEXF_LINEAR && sm.blend == 0 &&
                             ds.addressU == TADDRESS_CLAMP && ds.addressV == TADDRESS_CLAMP;
 
