@@ -16,6 +16,8 @@ namespace {
 
 using namespace rastertest;
 using platform::raster::RasterBoundTexture;
+using platform::raster::RasterVertexFormat;
+using platform::raster::RasterViewport;
 
 // Two texels drawn four pixels wide on a device as it is: texture times diffuse, unblended,
 // wrapped, and a mirrored copy below that the default culling drops.
@@ -73,6 +75,8 @@ void ExpectDefaults(GraphicsDevice* d, const std::string& when) {
         << when << ", stage " << e.stage << " state " << static_cast<uint32_t>(e.state);
   for (uint32_t stage = 0; stage < 8; ++stage)
     EXPECT_EQ(RasterBoundTexture(d, stage), nullptr) << when << ", stage " << stage;
+  EXPECT_EQ(RasterVertexFormat(d), 0u) << when;
+  EXPECT_EQ(RasterViewport(d), (Viewport{0, 0, 8, 2, 0.0f, 1.0f})) << when;
 }
 
 TEST(RasterStates, AFreshOrResetDeviceStartsFromTheFixedFunctionDefaults) {
@@ -97,10 +101,17 @@ TEST(RasterStates, AFreshOrResetDeviceStartsFromTheFixedFunctionDefaults) {
   d->SetTextureStageState(7, TextureStageState::AlphaOp, TOP_MODULATE);
   d->SetTexture(0, t);
   d->SetTexture(7, t);
-  // A scene begun before the reset ends with it.
+  d->SetVertexFormat(FVF_SPRITE);
+  d->SetViewport({1, 1, 4, 1, 0.5f, 1.0f});
+  // A scene begun and a clear not drawn yet before the reset end with it: the new back
+  // buffer starts black.
   ASSERT_EQ(d->BeginScene(), RESULT_OK);
+  d->Clear(CLEAR_TARGET, 0xFF123456u, 1.0f, 0);
   ASSERT_EQ(d->Reset(Params(8, 2, PixelFormat::X8R8G8B8)), RESULT_OK);
   EXPECT_EQ(d->EndScene(), RESULT_INVALID_CALL);
+  uint32_t w = 0, h = 0;
+  const uint32_t* pixels = RasterBackBuffer(d, &w, &h);
+  EXPECT_EQ(std::vector<uint32_t>(pixels, pixels + 16), std::vector<uint32_t>(16, 0xFF000000u));
   ExpectDefaults(d, "after a reset");
   EXPECT_EQ(DrawProbe(d, t), expected);
 

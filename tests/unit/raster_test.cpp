@@ -655,9 +655,12 @@ TEST(RasterDevice, FrameBracketSetsTheFrameStateAndRestoresTheOldOne) {
   d->SetTextureStageState(0, TextureStageState::AddressU, TADDRESS_WRAP);
   d->SetTextureStageState(0, TextureStageState::AddressV, TADDRESS_WRAP);
   d->SetTextureStageState(0, TextureStageState::ColorOp, TOP_SELECT_ARG1);
+  d->SetTextureStageState(0, TextureStageState::ColorArg1, TA_DIFFUSE);
   d->SetTextureStageState(0, TextureStageState::ColorArg2, TA_TEXTURE);
   d->SetTextureStageState(0, TextureStageState::AlphaOp, TOP_SELECT_ARG1);
+  d->SetTextureStageState(0, TextureStageState::AlphaArg1, TA_DIFFUSE);
   d->SetTextureStageState(1, TextureStageState::ColorOp, TOP_MODULATE);
+  d->SetTextureStageState(1, TextureStageState::AlphaOp, TOP_MODULATE);
   d->SetTextureStageState(0, TextureStageState::MagFilter, TEXF_LINEAR);
 
   struct Expect {
@@ -676,15 +679,14 @@ TEST(RasterDevice, FrameBracketSetsTheFrameStateAndRestoresTheOldOne) {
       {0, TextureStageState::AddressU, TADDRESS_CLAMP, TADDRESS_WRAP},
       {0, TextureStageState::AddressV, TADDRESS_CLAMP, TADDRESS_WRAP},
       {0, TextureStageState::ColorOp, TOP_MODULATE, TOP_SELECT_ARG1},
-      {0, TextureStageState::ColorArg1, TA_TEXTURE, TA_TEXTURE},
+      {0, TextureStageState::ColorArg1, TA_TEXTURE, TA_DIFFUSE},
       {0, TextureStageState::ColorArg2, TA_DIFFUSE, TA_TEXTURE},
       {0, TextureStageState::AlphaOp, TOP_MODULATE, TOP_SELECT_ARG1},
-      {0, TextureStageState::AlphaArg1, TA_TEXTURE, TA_TEXTURE},
+      {0, TextureStageState::AlphaArg1, TA_TEXTURE, TA_DIFFUSE},
       {0, TextureStageState::AlphaArg2, TA_DIFFUSE,
        RasterTextureStageState(d, 0, TextureStageState::AlphaArg2)},
       {1, TextureStageState::ColorOp, TOP_DISABLE, TOP_MODULATE},
-      {1, TextureStageState::AlphaOp, TOP_DISABLE,
-       RasterTextureStageState(d, 1, TextureStageState::AlphaOp)},
+      {1, TextureStageState::AlphaOp, TOP_DISABLE, TOP_MODULATE},
       {0, TextureStageState::MagFilter, TEXF_POINT, TEXF_LINEAR},  // changed by the draw inside
   };
 
@@ -715,16 +717,23 @@ TEST(RasterDevice, FrameBracketSetsTheFrameStateAndRestoresTheOldOne) {
   EXPECT_EQ(rig.bracket()->Begin(), RESULT_OK);
   EXPECT_NE(rig.bracket()->Begin(), RESULT_OK);
   EXPECT_EQ(rig.bracket()->End(), RESULT_OK);
+  // A bracket is made only for a device and into somewhere to put it.
+  FrameBracket* made = nullptr;
+  EXPECT_EQ(raster::CreateFrameBracket(nullptr, &made), RESULT_INVALID_CALL);
+  EXPECT_EQ(raster::CreateFrameBracket(d, nullptr), RESULT_INVALID_CALL);
+  EXPECT_EQ(made, nullptr);
 }
 
 TEST(RasterDevice, ClearFillsTheTargetOnly) {
-  Rig rig(20, 10);
-  EXPECT_EQ(rig.device()->Clear(CLEAR_TARGET, 0x00000000u, 1.0f, 0), RESULT_OK);
-  for (uint32_t px : rig.Pixels()) ASSERT_EQ(px, 0xFF000000u);
-  rig.device()->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0x12345678u, 1.0f, 0);
-  for (uint32_t px : rig.Pixels()) ASSERT_EQ(px, 0xFF345678u);
-  rig.device()->Clear(CLEAR_ZBUFFER, 0xFFFFFFFFu, 1.0f, 0);
-  for (uint32_t px : rig.Pixels()) ASSERT_EQ(px, 0xFF345678u);
+  for (uint32_t width : {20u, 1u}) {
+    Rig rig(width, 10);
+    EXPECT_EQ(rig.device()->Clear(CLEAR_TARGET, 0x00000000u, 1.0f, 0), RESULT_OK);
+    for (uint32_t px : rig.Pixels()) ASSERT_EQ(px, 0xFF000000u) << width;
+    rig.device()->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0x12345678u, 1.0f, 0);
+    for (uint32_t px : rig.Pixels()) ASSERT_EQ(px, 0xFF345678u) << width;
+    rig.device()->Clear(CLEAR_ZBUFFER, 0xFFFFFFFFu, 1.0f, 0);
+    for (uint32_t px : rig.Pixels()) ASSERT_EQ(px, 0xFF345678u) << width;
+  }
 }
 
 // A clear is drawn only where opaque sprites do not cover it, which must not show: each
@@ -899,6 +908,7 @@ TEST(RasterDevice, RefusesWhatItCannotDraw) {
   d->SetVertexFormat(FVF_SPRITE);
   EXPECT_NE(d->DrawTriangleList(2, v.data(), 16), RESULT_OK);
   EXPECT_NE(d->DrawTriangleList(2, nullptr, sizeof(Vtx)), RESULT_OK);
+  EXPECT_NE(d->DrawTriangleList(1, nullptr, sizeof(Vtx)), RESULT_OK);
   EXPECT_EQ(d->DrawTriangleList(0, nullptr, sizeof(Vtx)), RESULT_OK);
   // Positions and texture coordinates that are not finite draw nothing and do not crash
   // (without a texture and with blending off, anything drawn would be white).
