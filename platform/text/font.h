@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics.h"
 
@@ -38,11 +39,17 @@ std::u32string DecodeShiftJis(const char* text, size_t size);
 // UTF-8 text to code page 932; characters the code page lacks are left out.
 std::string EncodeShiftJis(std::string_view utf8);
 
-// Where faces are looked for. Setting it forgets the faces found so far and whether their
-// lack was reported.
+// Where faces are looked for: fontconfig (in a build that has it), then a file named for the
+// family (UTF-8), then the fallback file. Setting it forgets the faces found so far and
+// whether their lack was reported.
 struct FontSearch {
+  struct FamilyFile {
+    std::string family;
+    std::string path;
+  };
   bool fontconfig = true;
   std::string fallbackFile = JAPANESE_GOTHIC_FILE;
+  std::vector<FamilyFile> families;
 };
 void SetFontSearch(const FontSearch& search);
 

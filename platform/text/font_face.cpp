@@ -1,9 +1,12 @@
 // Finding a face for a font description: fontconfig first, asked in Japanese for the
-// Shift-JIS character set (a bare family match falls back to a Latin face), then the
-// packaged gothic file. What was found is kept, so resets do not search again.
+// Shift-JIS character set (a bare family match falls back to a Latin face), then the file
+// named for the family, then the packaged gothic file. What was found is kept, so resets do
+// not search again. A build without fontconfig (the browser's) has the named files alone.
 #include "platform/text/font_face.h"
 
+#ifdef GARDEN_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <cstdio>
 #include <map>
@@ -18,6 +21,8 @@ namespace {
 
 constexpr uint32_t SHIFTJIS_CHARSET = 128;
 
+#ifdef GARDEN_FONTCONFIG
+
 // The Japanese gothic faces the game and its dialogs name, by their packaged likenesses: the
 // proportional one for the proportional one. Where neither is installed, the names fall through
 // to whatever else fontconfig finds in Japanese.
@@ -28,6 +33,7 @@ constexpr const char* GOTHIC_ALIASES = R"(<?xml version="1.0"?>
   <alias binding="same"><family>ＭＳ ゴシック</family><prefer><family>IPAGothic</family></prefer></alias>
 </fontconfig>
 )";
+#endif
 
 struct FaceFile {
   std::string path;
@@ -38,11 +44,12 @@ struct FaceFile {
 struct FontLibrary {
   FT_Library freeType = nullptr;
   bool freeTypeTried = false;
-  FcConfig* fontconfig = nullptr;
-  bool fontconfigTried = false;
   FontSearch search;
   std::map<std::string, std::optional<FaceFile>> found;
   bool lackReported = false;
+#ifdef GARDEN_FONTCONFIG
+  FcConfig* fontconfig = nullptr;
+  bool fontconfigTried = false;
 
   ~FontLibrary() {
     if (freeType != nullptr) FT_Done_FreeType(freeType);
@@ -60,6 +67,11 @@ struct FontLibrary {
     }
     return fontconfig;
   }
+#else
+  ~FontLibrary() {
+    if (freeType != nullptr) FT_Done_FreeType(freeType);
+  }
+#endif
 };
 
 FontLibrary& Library() {
@@ -109,15 +121,20 @@ bool Usable(const FaceFile& file, bool japanese) {
   return usable;
 }
 
+// The family named in UTF-8, as fontconfig and the named files take it.
+std::string FamilyOf(const FontDesc& desc) {
+  return desc.faceName != nullptr
+             ? Utf8(DecodeShiftJis(desc.faceName, std::char_traits<char>::length(desc.faceName)))
+             : std::string();
+}
+
+#ifdef GARDEN_FONTCONFIG
 std::optional<FaceFile> AskFontconfig(const FontDesc& desc) {
   FcConfig* config = Library().Fontconfig();
   if (config == nullptr) return std::nullopt;
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return std::nullopt;
-  const std::string family =
-      desc.faceName != nullptr
-          ? Utf8(DecodeShiftJis(desc.faceName, std::char_traits<char>::length(desc.faceName)))
-          : std::string();
+  const std::string family = FamilyOf(desc);
   if (!family.empty())
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   if (WantsJapanese(desc))
@@ -141,6 +158,9 @@ std::optional<FaceFile> AskFontconfig(const FontDesc& desc) {
   FcPatternDestroy(match);
   return file;
 }
+#else
+std::optional<FaceFile> AskFontconfig(const FontDesc&) { return std::nullopt; }
+#endif
 
 std::optional<FaceFile> Find(const FontDesc& desc) {
   const FontSearch& search = Library().search;
@@ -148,6 +168,11 @@ std::optional<FaceFile> Find(const FontDesc& desc) {
   if (search.fontconfig) {
     std::optional<FaceFile> file = AskFontconfig(desc);
     if (file && Usable(*file, japanese)) return file;
+  }
+  const std::string family = FamilyOf(desc);
+  for (const FontSearch::FamilyFile& named : search.families) {
+    FaceFile file{named.path, 0};
+    if (named.family == family && Usable(file, japanese)) return file;
   }
   FaceFile fallback{search.fallbackFile, 0};
   if (!fallback.path.empty() && Usable(fallback, japanese)) return fallback;

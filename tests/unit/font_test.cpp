@@ -107,13 +107,13 @@ TEST_F(FontTest, TheGameFaceIsTheJapaneseGothicFromFontconfigAndFromTheFallbackF
   EXPECT_EQ(text::FontFamily(font), "IPAGothic");
 
   // Found by fontconfig alone: asked in Japanese, not by the bare family name.
-  text::SetFontSearch({true, ""});
+  text::SetFontSearch({true, "", {}});
   font = Make(16);
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(text::FontFamily(font), "IPAGothic");
 
   // And from the packaged file alone.
-  text::SetFontSearch({false, text::JAPANESE_GOTHIC_FILE});
+  text::SetFontSearch({false, text::JAPANESE_GOTHIC_FILE, {}});
   font = Make(16);
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(text::FontFamily(font), "IPAGothic");
@@ -135,10 +135,31 @@ TEST_F(FontTest, AFaceNamedIsTakenOnlyWithJapaneseGlyphs) {
   EXPECT_EQ(text::FontFamily(font), "IPAGothic");
 }
 
+// Without fontconfig (the browser's build) the families the game names are found by their
+// files: the proportional face for its name, the fallback for every other.
+TEST_F(FontTest, FamiliesNamedByFileWithoutFontconfig) {
+  constexpr const char* PROPORTIONAL = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
+  text::SetFontSearch({false, text::JAPANESE_GOTHIC_FILE, {{"ＭＳ Ｐゴシック", PROPORTIONAL}}});
+  platform::FontDesc desc = game::MakeFontDesc(16);
+  desc.faceName = "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e";
+  Font* font = nullptr;
+  ASSERT_EQ(text::CreateFont(device_, desc, &font), RESULT_OK);
+  fonts_.push_back(font);
+  EXPECT_EQ(text::FontFamily(font), "IPAPGothic");
+  font = Make(16);  // the game's own face, named by no file
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(text::FontFamily(font), "IPAGothic");
+  // A named file that cannot be read falls back like a face fontconfig does not know.
+  text::SetFontSearch({false, text::JAPANESE_GOTHIC_FILE, {{"ＭＳ Ｐゴシック", "/nonexistent.ttf"}}});
+  ASSERT_EQ(text::CreateFont(device_, desc, &font), RESULT_OK);
+  fonts_.push_back(font);
+  EXPECT_EQ(text::FontFamily(font), "IPAGothic");
+}
+
 // Without a face: every font stays empty, one line on standard error says why, and it is not
 // said again for later fonts.
 TEST_F(FontTest, NoUsableFaceLeavesFontsEmptyAndSaysSoOnce) {
-  text::SetFontSearch({false, "/nonexistent/gothic.ttf"});
+  text::SetFontSearch({false, "/nonexistent/gothic.ttf", {}});
   testing::internal::CaptureStderr();
   for (int round = 0; round < 2; ++round) {
     for (const int32_t height : game::FONT_HEIGHTS) {

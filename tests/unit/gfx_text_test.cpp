@@ -268,7 +268,7 @@ TEST_F(TextOnNullBackendTest, ReleasingTheRealFontsTwiceIsSafe) {
 // fonts stay empty, text draws nothing and the frames go on.
 TEST_F(TextOnNullBackendTest, WithoutAnyFaceTheGameSaysSoOnceAndRunsOn) {
   game::ReleaseFonts();
-  platform::text::SetFontSearch({false, "/nonexistent/gothic.ttf"});
+  platform::text::SetFontSearch({false, "/nonexistent/gothic.ttf", {}});
   testing::internal::CaptureStderr();
   game::CreateFonts();
   for (const auto mode : {game::ScreenModeKind::FullScreen, game::ScreenModeKind::Window}) {
