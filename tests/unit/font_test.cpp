@@ -150,7 +150,8 @@ TEST_F(FontTest, FamiliesNamedByFileWithoutFontconfig) {
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(text::FontFamily(font), "IPAGothic");
   // A named file that cannot be read falls back like a face fontconfig does not know.
-  text::SetFontSearch({false, text::JAPANESE_GOTHIC_FILE, {{"ＭＳ Ｐゴシック", "/nonexistent.ttf"}}});
+  text::SetFontSearch(
+      {false, text::JAPANESE_GOTHIC_FILE, {{"ＭＳ Ｐゴシック", "/nonexistent.ttf"}}});
   ASSERT_EQ(text::CreateFont(device_, desc, &font), RESULT_OK);
   fonts_.push_back(font);
   EXPECT_EQ(text::FontFamily(font), "IPAGothic");
