@@ -7,9 +7,9 @@
 # the same way for every target that may not use the SDL backend.
 
 set(GARDEN_UNITS seam core geom gfx input audio durable garden app program
-  raster image text dialogs scale host system null sdl tools fakes)
+  raster image text dialogs scale host system null sdl web tools fakes)
 set(GARDEN_UNIT_seam platform)
-foreach(_unit raster image text dialogs scale host system null sdl)
+foreach(_unit raster image text dialogs scale host system null sdl web)
   set(GARDEN_UNIT_${_unit} platform/${_unit})
 endforeach()
 set(GARDEN_UNIT_fakes tests/fakes)

@@ -60,8 +60,9 @@ bool IsAfterTick(const game::ReplayEvent& event) {
 // its shots, and the quit after the last tick.
 class Player {
  public:
-  Player(platform::null::NullBackend& backend, const game::ReplayScript& script)
-      : backend_(backend), script_(script) {}
+  Player(platform::null::NullBackend& backend, const game::ReplayScript& script,
+         const ShotWriter& writeShot)
+      : backend_(backend), script_(script), writeShot_(writeShot) {}
 
   uint32_t TicksRun() const { return ticksRun_; }
 
@@ -185,7 +186,7 @@ class Player {
   void WriteShot(const game::ReplayEvent& event) const {
     platform::image::Image frame;
     std::string why = "no frame to shoot";
-    if (!CaptureFrame(frame) || !platform::image::WritePng(event.path.c_str(), frame, &why)) {
+    if (!CaptureFrame(frame) || !writeShot_(event.path, frame, &why)) {
       std::fprintf(stderr, "garden: line %d: the shot of tick %u could not be written to %s: %s\n",
                    event.line, event.tick, event.path.c_str(), why.c_str());
     }
@@ -193,6 +194,7 @@ class Player {
 
   platform::null::NullBackend& backend_;
   const game::ReplayScript& script_;
+  const ShotWriter& writeShot_;
   uint32_t ticksRun_ = 0;
   size_t before_ = 0, after_ = 0;  // the next event to apply before, and after, a tick
   bool finished_ = false;
@@ -200,7 +202,11 @@ class Player {
 
 }  // namespace
 
-int RunReplay(const game::CommandLine& line) {
+bool WritePngShot(const std::string& path, const platform::image::Image& frame, std::string* why) {
+  return platform::image::WritePng(path.c_str(), frame, why);
+}
+
+int RunReplay(const game::CommandLine& line, const ShotWriter& writeShot) {
   std::string text;
   if (!ReadWholeFile(line.replay, game::MAX_REPLAY_SCRIPT_BYTES, text)) {
     return Unusable("cannot read the replay script " + line.replay + ": " + std::strerror(errno));
@@ -225,7 +231,7 @@ int RunReplay(const game::CommandLine& line) {
   // The window's creation seeded from the time; a replay needs the same draws everywhere.
   game::SeedRandom(line.seed.value_or(script.seed.value_or(DEFAULT_SEED)));
 
-  Player player(backend, script);
+  Player player(backend, script, writeShot);
   player.Start();
   // The player moves the clock a millisecond a pass; a wait would move it on past the script.
   const int32_t exitCode = game::RunMainLoop(

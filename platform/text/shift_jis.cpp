@@ -3,14 +3,24 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/text/font.h"
 
 namespace platform::text {
 namespace {
 
+// A C library that does not know the code page by its number (musl, the browser build's) knows
+// it as Shift-JIS, whose JIS rows hold every character the game writes.
+iconv_t OpenCodePage(const char* to, const char* from) {
+  const bool toCodePage = std::strcmp(to, "CP932") == 0;
+  const iconv_t converter = iconv_open(to, from);
+  if (converter != reinterpret_cast<iconv_t>(-1)) return converter;
+  return toCodePage ? iconv_open("SHIFT_JIS", from) : iconv_open(to, "SHIFT_JIS");
+}
+
 iconv_t Converter() {
-  static const iconv_t converter = iconv_open("UTF-32LE", "CP932");
+  static const iconv_t converter = OpenCodePage("UTF-32LE", "CP932");
   return converter;
 }
 
@@ -24,7 +34,7 @@ void AppendUtf32Le(const char* bytes, size_t size, std::u32string& out) {
 }
 
 iconv_t Encoder() {
-  static const iconv_t encoder = iconv_open("CP932", "UTF-8");
+  static const iconv_t encoder = OpenCodePage("CP932", "UTF-8");
   return encoder;
 }
 
