@@ -32,6 +32,8 @@
     exitCode: null,
     pictures: 0,        // pictures shown so far: one a tick once the game runs
     firstPictureAt: null,
+    startedAt: null,    // performance.now() as the program started
+    replayMs: null,     // how long a replay took to play
     shots: {},
     lastFrame: null,    // { width, height, data: RGBA bytes }
     errors: [],
@@ -144,6 +146,7 @@
       document.getElementById("again").focus();
     },
     replayed(exitCode) {
+      status.replayMs = performance.now() - status.startedAt;
       status.state = "replayed";
       status.exitCode = exitCode;
     },
@@ -258,6 +261,7 @@
       },
     ],
     onRuntimeInitialized() {
+      status.startedAt = performance.now();
       status.state = "running";
       if (!replayUrl) listen();
     },
