@@ -24,6 +24,7 @@
   let wake = null;
   let image = null;
   let wantFullScreen = false;
+  let askingFullScreen = false;
   let keptStamp = 0;
   let keeping = false;
 
@@ -113,8 +114,11 @@
     setFullScreen(on) {
       wantFullScreen = on;
       if (on && !document.fullscreenElement) {
-        // Refused without the player's recent gesture; the picture fills the page instead.
-        if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+        // Asked once while the player's key still counts as a gesture; refused, the picture
+        // fills the page instead.
+        if (askingFullScreen || !stage.requestFullscreen) return;
+        askingFullScreen = true;
+        stage.requestFullscreen().catch(() => {}).finally(() => (askingFullScreen = false));
       } else if (!on && document.fullscreenElement) {
         document.exitFullscreen().catch(() => {});
       }
