@@ -14,7 +14,8 @@
   const DATA = "/site";       // the served atlas, icons and fonts
   const PLAYER = "/garden";   // the player's own files, kept in IndexedDB
   const RUN = "/run";         // where a replay runs, as a working folder
-  const SERVED = ["files/system.dds", "files/icon32.dds", "fonts/ipag.ttf", "fonts/ipagp.ttf"];
+  // What the game reads of the served files; a name served compressed ends in .gz here.
+  const SERVED = ["files/system.dds.gz", "files/icon32.dds.gz", "fonts/ipag.ttf", "fonts/ipagp.ttf"];
   // The browser's mouse buttons (left, middle, right, back, forward) as the game numbers them.
   const BUTTONS = [0, 2, 1, 3, 4];
   // Keys the browser keeps for itself: its developer tools and its own full screen.
@@ -207,13 +208,17 @@
       if (!document.fullscreenElement) wantFullScreen = false;
     });
     document.getElementById("again").addEventListener("click", () => location.reload());
+    // A page opened behind others starts as a window that never had the focus.
+    if (!seen()) push({ kind: 7, on: false });
     stage.focus();
   }
 
   async function fetchBytes(url) {
     const response = await fetch(url);
     if (!response.ok) throw new Error(url + ": " + response.status + " " + response.statusText);
-    return new Uint8Array(await response.arrayBuffer());
+    if (!url.endsWith(".gz")) return new Uint8Array(await response.arrayBuffer());
+    const unpacked = response.body.pipeThrough(new DecompressionStream("gzip"));
+    return new Uint8Array(await new Response(unpacked).arrayBuffer());
   }
 
   // Everything the game reads is in its file system before main starts.
@@ -221,7 +226,7 @@
     const served = await Promise.all(SERVED.map(fetchBytes));
     FS.mkdirTree(DATA + "/files");
     FS.mkdirTree(DATA + "/fonts");
-    SERVED.forEach((name, i) => FS.writeFile(DATA + "/" + name, served[i]));
+    SERVED.forEach((name, i) => FS.writeFile(DATA + "/" + name.replace(/\.gz$/, ""), served[i]));
     if (replayUrl) {
       const script = await fetchBytes(replayUrl);
       FS.mkdirTree(RUN + "/files");
