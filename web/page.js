@@ -55,12 +55,17 @@
     if (wake) wake();
   }
 
-  // A point on the page as the picture's pixel under it; beyond the canvas the values run on.
+  // A point on the page as the canvas's device pixel under it, from its top-left corner; the
+  // game maps it to its picture's pixel. Beyond the canvas the values run on.
   function pictureAt(clientX, clientY) {
     const box = canvas.getBoundingClientRect();
-    const x = Math.floor(((clientX - box.left) * canvas.width) / (box.width || 1));
-    const y = Math.floor(((clientY - box.top) * canvas.height) / (box.height || 1));
+    const x = Math.floor((clientX - box.left) * devicePixels());
+    const y = Math.floor((clientY - box.top) * devicePixels());
     return { x, y };
+  }
+
+  function devicePixels() {
+    return window.devicePixelRatio || 1;
   }
 
   function seen() {
@@ -109,7 +114,7 @@
       return {
         width: Math.floor(window.innerWidth),
         height: Math.floor(window.innerHeight),
-        devicePixels: window.devicePixelRatio || 1,
+        devicePixels: devicePixels(),
       };
     },
     setFullScreen(on) {

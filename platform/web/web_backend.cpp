@@ -12,6 +12,7 @@
 #include "platform/host/input.h"
 #include "platform/host/present.h"
 #include "platform/host/window.h"
+#include "platform/scale/scale.h"
 #include "platform/system/letterbox.h"
 #include "platform/system/system.h"
 #include "platform/system/windows.h"
@@ -25,6 +26,8 @@ struct NativeWindow {
   int32_t width = 0, height = 0;
   bool shown = false;
   uint64_t raised = 0;  // when it was last shown: the latest shown window is on top
+  // The device pixels its last picture was shown in, the canvas's own; none before the first.
+  int32_t shownWidth = 0, shownHeight = 0;
 };
 
 }  // namespace platform::host
@@ -236,11 +239,16 @@ class WebEvents final : public host::EventHost {
     queue_.push_back(event);
   }
 
-  void Take(const PageEvent& event) {
+  void Take(PageEvent event) {
     input_.Observe(event);
     NativeWindow* top = windows_.Top();
     if (event.kind == PageEventKind::PointerMove || event.kind == PageEventKind::ButtonDown ||
         event.kind == PageEventKind::ButtonUp) {
+      // The page tells the device pixel of its canvas; the window sees its picture's pixel.
+      if (top != nullptr && top->shownWidth > 0) {
+        system::OutputToBackBuffer({0, 0, top->shownWidth, top->shownHeight}, top->width,
+                                   top->height, event.x, event.y, &event.x, &event.y);
+      }
       windows_.pointerX = event.x;
       windows_.pointerY = event.y;
     }
@@ -269,24 +277,48 @@ class WebEvents final : public host::EventHost {
   std::deque<host::Event> queue_;
 };
 
-// Shows a window's pictures on the canvas while it is the top window: at the largest whole
-// multiple of its size that fits the page, or filling the screen with its shape kept.
+// Shows a window's pictures on the canvas while it is the top window, by the rule every
+// presenter of ours follows: at the largest whole multiple of its size that fits the page, each
+// picture pixel a square the browser keeps crisp; in full screen filling the screen with its
+// shape kept, through our scaler at the screen's own pixels.
 class WebPresenter final : public host::Presenter {
  public:
   WebPresenter(const WebWindows& windows, NativeWindow* window)
       : windows_(windows), window_(window) {}
 
   Result Show(const uint32_t* pixels, uint32_t width, uint32_t height) override {
-    if (windows_.Top() != window_) return RESULT_OK;
-    rgba_.resize(size_t{width} * height * 4);
-    for (size_t i = 0, n = size_t{width} * height; i < n; ++i) {
-      const uint32_t argb = pixels[i];
-      rgba_[i * 4] = static_cast<uint8_t>(argb >> 16);
-      rgba_[i * 4 + 1] = static_cast<uint8_t>(argb >> 8);
-      rgba_[i * 4 + 2] = static_cast<uint8_t>(argb);
-      rgba_[i * 4 + 3] = 0xFF;
+    if (windows_.Top() != window_ || width == 0 || height == 0) return RESULT_OK;
+    const auto pictureWidth = static_cast<int32_t>(width);
+    const auto pictureHeight = static_cast<int32_t>(height);
+    int32_t viewWidth = 0, viewHeight = 0;
+    double devicePixels = 1;
+    PageViewport(&viewWidth, &viewHeight, &devicePixels);
+    if (!(devicePixels > 0)) devicePixels = 1;
+    const system::Fit fit = PageFullScreen() ? system::Fit::Fill : system::Fit::WholeMultiple;
+    system::ViewRect view = system::PictureRect(static_cast<int32_t>(viewWidth * devicePixels),
+                                                static_cast<int32_t>(viewHeight * devicePixels),
+                                                pictureWidth, pictureHeight, fit);
+    if (view.width <= 0 || view.height <= 0) view = {0, 0, pictureWidth, pictureHeight};
+    window_->shownWidth = view.width;
+    window_->shownHeight = view.height;
+    if (view.width % pictureWidth == 0 && view.height % pictureHeight == 0) {
+      ToRgba(pixels, size_t{width} * height);
+      ShowOnPage(rgba_.data(), width, height,
+                 view.width / static_cast<double>(width) / devicePixels);
+      return RESULT_OK;
     }
-    ShowOnPage(rgba_.data(), width, height, Scale(width, height));
+    if (view.width != scaler_.OutWidth() || view.height != scaler_.OutHeight() ||
+        pictureWidth != plannedWidth_ || pictureHeight != plannedHeight_) {
+      scaler_.Plan(pictureWidth, pictureHeight, system::AxisTaps(view.width, pictureWidth),
+                   system::AxisTaps(view.height, pictureHeight), scale::FastestScaleKernels());
+      plannedWidth_ = pictureWidth;
+      plannedHeight_ = pictureHeight;
+      scaled_.resize(size_t(view.width) * size_t(view.height));
+    }
+    scaler_.Scale(pixels, scaled_.data(), size_t(view.width));
+    ToRgba(scaled_.data(), scaled_.size());
+    ShowOnPage(rgba_.data(), static_cast<uint32_t>(view.width), static_cast<uint32_t>(view.height),
+               1 / devicePixels);
     return RESULT_OK;
   }
 
@@ -297,25 +329,21 @@ class WebPresenter final : public host::Presenter {
  private:
   ~WebPresenter() = default;
 
-  // CSS pixels a picture pixel, by the rule every presenter of ours follows.
-  static double Scale(uint32_t width, uint32_t height) {
-    int32_t viewWidth = 0, viewHeight = 0;
-    double devicePixels = 1;
-    PageViewport(&viewWidth, &viewHeight, &devicePixels);
-    if (devicePixels <= 0) devicePixels = 1;
-    const auto pixels = [devicePixels](int32_t css) {
-      return static_cast<int32_t>(css * devicePixels);
-    };
-    const system::Fit fit = PageFullScreen() ? system::Fit::Fill : system::Fit::WholeMultiple;
-    const system::ViewRect view =
-        system::PictureRect(pixels(viewWidth), pixels(viewHeight), static_cast<int32_t>(width),
-                            static_cast<int32_t>(height), fit);
-    if (view.width <= 0) return 1 / devicePixels;
-    return view.width / static_cast<double>(width) / devicePixels;
+  void ToRgba(const uint32_t* argb, size_t count) {
+    rgba_.resize(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+      rgba_[i * 4] = static_cast<uint8_t>(argb[i] >> 16);
+      rgba_[i * 4 + 1] = static_cast<uint8_t>(argb[i] >> 8);
+      rgba_[i * 4 + 2] = static_cast<uint8_t>(argb[i]);
+      rgba_[i * 4 + 3] = 0xFF;
+    }
   }
 
   const WebWindows& windows_;
   NativeWindow* window_;
+  scale::Scaler scaler_;
+  int32_t plannedWidth_ = 0, plannedHeight_ = 0;
+  std::vector<uint32_t> scaled_;
   std::vector<uint8_t> rgba_;
 };
 

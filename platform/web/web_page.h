@@ -8,9 +8,9 @@ namespace platform::web {
 
 // What the page saw, in the order it saw it. Keys carry the browser's key code (the
 // virtual-key code) and the key's place on the keyboard as a KEYCODE_*; buttons are numbered
-// 0 left, 1 right, 2 middle, 3 back, 4 forward; positions are the shown picture's pixels,
-// running on beyond its edges; the wheel turns in notches, positive away from the user; focus
-// says whether the page can be played (it is seen) or not.
+// 0 left, 1 right, 2 middle, 3 back, 4 forward; positions are the canvas's device pixels
+// from its top-left corner, running on beyond its edges; the wheel turns in notches, positive away
+// from the user; focus says whether the page can be played (it is seen) or not.
 enum class PageEventKind : int32_t {
   None = 0,
   KeyDown = 1,
@@ -48,7 +48,7 @@ void AwaitPage(uint32_t timeoutMs);
 // Gives the browser its turn for this long; the events stay queued.
 void PausePage(uint32_t milliseconds);
 // The picture on the page's canvas: width*height RGBA bytes, shown at `scale` CSS pixels a
-// pixel (a whole number but in full screen).
+// canvas pixel.
 void ShowOnPage(const uint8_t* rgba, uint32_t width, uint32_t height, double scale);
 // The page's viewport in CSS pixels, and how many device pixels one is.
 void PageViewport(int32_t* width, int32_t* height, double* devicePixels);
