@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are not installed yet: with `play`, those the game needs to
-# build and run (debian-packages.txt); without it, those and what the tests need
-# (debian-packages-test.txt).
+# build and run (debian-packages.txt); without an argument or with `test`, those and what the
+# tests need (debian-packages-test.txt); with `web`, the game's and what the browser build
+# needs (debian-packages-web.txt).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 lists=("$here/debian-packages.txt")
 case "${1:-test}" in
   play) ;;
   test) lists+=("$here/debian-packages-test.txt") ;;
+  web) lists+=("$here/debian-packages-web.txt") ;;
   *)
-    echo "usage: $0 [play|test]" >&2
+    echo "usage: $0 [play|test|web]" >&2
     exit 2
     ;;
 esac
