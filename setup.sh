@@ -4,6 +4,10 @@
 #                   icons and the save file sf.dat
 # ./setup.sh test   installs what the game and its tests need that is missing, builds
 #                   everything, and runs every test
+# ./setup.sh web [PORT]
+#                   installs what the browser build needs that is missing, builds the page
+#                   into build-web/site/ (tools/web-build.sh) and serves it on
+#                   http://127.0.0.1:PORT/ (8000 unless given) until interrupted
 set -euo pipefail
 cd "$(dirname "$0")"
 build=${BUILD_DIR:-build}
@@ -12,8 +16,16 @@ jobs=$(nproc)
 case "${1:-}" in
   play) tests=OFF ;;
   test) tests=ON ;;
+  web)
+    port=${2:-8000}
+    tools/install-deps.sh web
+    tools/web-build.sh
+    site=${BUILD_DIR:-build-web}/site
+    echo "The garden is at http://127.0.0.1:$port/ (Ctrl+C stops the server)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+    ;;
   *)
-    echo "usage: $0 play|test" >&2
+    echo "usage: $0 play|test|web [PORT]" >&2
     exit 2
     ;;
 esac
