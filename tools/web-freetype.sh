@@ -22,10 +22,12 @@ export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 version=$(dpkg-query -W -f='${source:Version}' libfreetype6)
 upstream=${version%-*}         # 2.12.1+dfsg
 upstream=${upstream#*:}        # without an epoch
-# What decides the library: Debian's version and the options below. Changing either builds anew.
+# What decides the library: Debian's version, the options below and our module list (only what
+# draws TrueType, web/freetype/garden-ftmodule.h). Changing any builds anew.
+modules=$(cd "$(dirname "$0")/../web/freetype" && pwd)
 options=(-DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON
-  -DFT_DISABLE_BROTLI=ON)
-stamp_text="freetype $version ${options[*]}"
+  -DFT_DISABLE_BROTLI=ON "-DCMAKE_C_FLAGS=-I$modules -DFT_CONFIG_MODULES_H=\\\"garden-ftmodule.h\\\"")
+stamp_text="freetype $version ${options[*]} $(md5sum <"$modules/garden-ftmodule.h")"
 stamp=$prefix/.debian-source
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ] && [ -f "$prefix/lib/libfreetype.a" ]; then
   exit 0
