@@ -1,6 +1,9 @@
 #pragma once
 // The game's window as the game sees it: made with its procedure, shown in one of two screen
 // forms, with a client area of back-buffer size whose screen origin and cursor can be read.
+// A window system may show the window form at a whole multiple of that size (the program's
+// window scale); the places the game gives are still those of a 640x480 client area, and the
+// larger window grows about the same centre, so the game's own placement holds at any scale.
 #include <cstdint>
 
 #include "platform/shell.h"
@@ -12,7 +15,7 @@ constexpr int32_t CLIENT_HEIGHT = 480;
 
 enum class ScreenForm : uint32_t {
   FullScreen = 0,  // the whole desktop, the back buffer scaled with its aspect kept
-  Window = 1,      // captioned, a 640x480 client area, where the window was placed
+  Window = 1,      // captioned, a 640x480 client area (times the scale), where it was placed
 };
 
 // How far the frame that the window system draws round a captioned window reaches beyond the
@@ -46,8 +49,8 @@ class WindowSystem {
   // Moves the window form's outer top-left corner to (x, y); the client area keeps its size.
   virtual void PlaceWindow(WindowHandle window, int32_t x, int32_t y) = 0;
 
-  // Full screen or the window form with its 640x480 client area, left where it is; the
-  // window form's place is PlaceWindow's.
+  // Full screen or the window form with its client area of 640x480 times the scale, left
+  // where it is; the window form's place is PlaceWindow's.
   virtual void SetScreenForm(WindowHandle window, ScreenForm form) = 0;
   // Screen position of the client area's top-left corner.
   virtual void ClientOrigin(WindowHandle window, int32_t* x, int32_t* y) = 0;

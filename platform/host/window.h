@@ -32,12 +32,16 @@ class WindowHost {
   virtual void ShowWindow(NativeWindow* window, bool shown) = 0;
 
   virtual void DesktopSize(int32_t* width, int32_t* height) = 0;
+  // The part of the desktop windows may cover, without its panels and docks, in desktop
+  // points; DesktopSize on a system that keeps none.
+  virtual void UsableDesktopSize(int32_t* width, int32_t* height) { DesktopSize(width, height); }
   // The frame the window system draws round the window now; zeros while it draws none.
   virtual FrameExtents Frame(NativeWindow* window) = 0;
   // Moves the client area's top-left corner to (x, y) on the desktop.
   virtual void PlaceClient(NativeWindow* window, int32_t x, int32_t y) = 0;
-  // The whole desktop, or back to a framed window with a client area of 640x480.
-  virtual void SetFullScreen(NativeWindow* window, bool fullScreen) = 0;
+  // The whole desktop, or back to a framed window with a client area of width x height.
+  virtual void SetFullScreen(NativeWindow* window, bool fullScreen, int32_t width,
+                             int32_t height) = 0;
   virtual bool FullScreen(NativeWindow* window) = 0;
   virtual void ClientOrigin(NativeWindow* window, int32_t* x, int32_t* y) = 0;
   // The client area's size in the units the pointer uses: desktop points.

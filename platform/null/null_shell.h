@@ -54,15 +54,19 @@ class NullShell final : public host::EventHost {
   std::vector<std::string> messageBoxes;
 };
 
-// Windows as records: placed where asked, framed by `frame`, the cursor where the owner puts
-// it, the picture never scaled. No dialog can be worked and nobody sees a box.
+// Windows as records: placed and sized where asked, framed by `frame`, the cursor where the
+// owner puts it. Full screen shows the picture unscaled at the desktop's corner. No dialog can
+// be worked and nobody sees a box.
 class NullWindows final : public host::WindowHost {
  public:
   struct Record {
     std::string title;
     ScreenForm form = ScreenForm::Window;
-    int32_t clientX = 0, clientY = 0;  // in the window form
-    int32_t cursorX = 0, cursorY = 0;  // back-buffer pixels, set by the owner
+    int32_t clientX = 0, clientY = 0;                      // in the window form
+    int32_t width = CLIENT_WIDTH, height = CLIENT_HEIGHT;  // the window form's client area
+    // Client pixels, set by the owner: back-buffer pixels in full screen and in a window of
+    // 640x480.
+    int32_t cursorX = 0, cursorY = 0;
     uint32_t iconWidth = 0;
   };
 
@@ -71,10 +75,12 @@ class NullWindows final : public host::WindowHost {
 
   bool ModalDialogs() override { return false; }
   bool Seen() override { return false; }
-  host::NativeWindow* OpenWindow(const char* title, int32_t x, int32_t y, int32_t, int32_t, bool,
-                                 bool) override {
+  host::NativeWindow* OpenWindow(const char* title, int32_t x, int32_t y, int32_t width,
+                                 int32_t height, bool, bool) override {
     Record& record = records_.emplace_back();
     record.title = title;
+    record.width = width;
+    record.height = height;
     record.clientX = static_cast<int32_t>(uint32_t(x) + uint32_t(frame.left));
     record.clientY = static_cast<int32_t>(uint32_t(y) + uint32_t(frame.top));
     return reinterpret_cast<host::NativeWindow*>(&record);
@@ -92,8 +98,12 @@ class NullWindows final : public host::WindowHost {
     Of(window)->clientX = x;
     Of(window)->clientY = y;
   }
-  void SetFullScreen(host::NativeWindow* window, bool fullScreen) override {
+  void SetFullScreen(host::NativeWindow* window, bool fullScreen, int32_t width,
+                     int32_t height) override {
     Of(window)->form = fullScreen ? ScreenForm::FullScreen : ScreenForm::Window;
+    if (fullScreen) return;
+    Of(window)->width = width;
+    Of(window)->height = height;
   }
   bool FullScreen(host::NativeWindow* window) override {
     return Of(window)->form == ScreenForm::FullScreen;
@@ -103,9 +113,9 @@ class NullWindows final : public host::WindowHost {
     *x = FullScreen(window) ? 0 : Of(window)->clientX;
     *y = FullScreen(window) ? 0 : Of(window)->clientY;
   }
-  void ClientSize(host::NativeWindow*, int32_t* width, int32_t* height) override {
-    *width = CLIENT_WIDTH;
-    *height = CLIENT_HEIGHT;
+  void ClientSize(host::NativeWindow* window, int32_t* width, int32_t* height) override {
+    *width = FullScreen(window) ? CLIENT_WIDTH : Of(window)->width;
+    *height = FullScreen(window) ? CLIENT_HEIGHT : Of(window)->height;
   }
   void Pointer(host::NativeWindow* window, int32_t* x, int32_t* y) override {
     *x = Of(window)->cursorX;

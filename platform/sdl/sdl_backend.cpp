@@ -42,4 +42,10 @@ SdlBackend::~SdlBackend() = default;
 
 bool SdlBackend::DisplayAvailable() const { return parts_->events.VideoAvailable(); }
 
+void SdlBackend::SetWindowScale(uint32_t scale) { parts_->system.windows.SetWindowScale(scale); }
+
+void SdlBackend::UsableDesktopSize(int32_t* width, int32_t* height) const {
+  parts_->system.windows.UsableDesktopSize(width, height);
+}
+
 }  // namespace platform::sdl

@@ -65,6 +65,15 @@ void SdlWindows::DesktopSize(int32_t* width, int32_t* height) {
   *height = known ? desktop.h : 0;
 }
 
+// Without a window manager's work area (no panels, or none told), the whole desktop.
+void SdlWindows::UsableDesktopSize(int32_t* width, int32_t* height) {
+  SDL_Rect usable;
+  const bool known =
+      SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  *width = known ? usable.w : 0;
+  *height = known ? usable.h : 0;
+}
+
 FrameExtents SdlWindows::Frame(host::NativeWindow* window) {
   int top = 0, left = 0, bottom = 0, right = 0;
   if (FullScreen(window) ||
@@ -77,7 +86,8 @@ void SdlWindows::PlaceClient(host::NativeWindow* window, int32_t x, int32_t y) {
   SDL_SetWindowPosition(Sdl(window), x, y);
 }
 
-void SdlWindows::SetFullScreen(host::NativeWindow* window, bool fullScreen) {
+void SdlWindows::SetFullScreen(host::NativeWindow* window, bool fullScreen, int32_t width,
+                               int32_t height) {
   SDL_Window* sdl = Sdl(window);
   if (fullScreen) {
     if (!FullScreen(window))
@@ -86,7 +96,7 @@ void SdlWindows::SetFullScreen(host::NativeWindow* window, bool fullScreen) {
     return;
   }
   SDL_SetWindowFullscreen(sdl, 0);
-  SDL_SetWindowSize(sdl, CLIENT_WIDTH, CLIENT_HEIGHT);
+  SDL_SetWindowSize(sdl, width, height);
   // A window that was framed gets its frame back from the window manager a little later; one
   // that never was would keep us waiting for nothing.
   if (SDL_GetWindowData(sdl, FRAMED) == nullptr) return;

@@ -22,11 +22,13 @@ class SdlWindows final : public host::WindowHost {
   void CloseWindow(host::NativeWindow* window) override;
   void ShowWindow(host::NativeWindow* window, bool shown) override;
   void DesktopSize(int32_t* width, int32_t* height) override;
+  void UsableDesktopSize(int32_t* width, int32_t* height) override;
   FrameExtents Frame(host::NativeWindow* window) override;
   void PlaceClient(host::NativeWindow* window, int32_t x, int32_t y) override;
   // Back in the window form, it waits a moment for the window manager to frame the window
   // again, so that its frame can be known.
-  void SetFullScreen(host::NativeWindow* window, bool fullScreen) override;
+  void SetFullScreen(host::NativeWindow* window, bool fullScreen, int32_t width,
+                     int32_t height) override;
   bool FullScreen(host::NativeWindow* window) override;
   void ClientOrigin(host::NativeWindow* window, int32_t* x, int32_t* y) override;
   void ClientSize(host::NativeWindow* window, int32_t* width, int32_t* height) override;

@@ -14,6 +14,7 @@ struct Windows::Record {
   WindowProcedure procedure = nullptr;
   WindowAttachment* attachment = nullptr;
   bool shown = false;
+  uint32_t scale = 1;  // of the window form's client area, fixed at its making
 };
 
 namespace {
@@ -25,6 +26,19 @@ WindowHandle HandleOfRecord(const void* record) {
 int32_t WrappingSum(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
+
+// Where a window `scale` times larger goes so that it keeps the centre of the 640x480 one
+// placed at `corner`: half the growth up and to the left.
+int32_t GrownCorner(int32_t corner, int32_t extent, uint32_t scale) {
+  const uint32_t growth = (scale - 1) * static_cast<uint32_t>(extent / 2);
+  return static_cast<int32_t>(static_cast<uint32_t>(corner) - growth);
+}
+
+// Well inside 32 bits however the extents and offsets are added up.
+constexpr uint32_t LARGEST_SCALE = 64;
+
+int32_t ScaledWidth(uint32_t scale) { return CLIENT_WIDTH * static_cast<int32_t>(scale); }
+int32_t ScaledHeight(uint32_t scale) { return CLIENT_HEIGHT * static_cast<int32_t>(scale); }
 
 }  // namespace
 
@@ -40,10 +54,12 @@ Windows::~Windows() {
 
 WindowHandle Windows::CreateWindow(const char* title, WindowProcedure procedure, int32_t x,
                                    int32_t y) {
-  host::NativeWindow* native = host_.OpenWindow(title != nullptr ? title : "", x, y, CLIENT_WIDTH,
-                                                CLIENT_HEIGHT, true, true);
+  if (x != host::CENTRED) x = GrownCorner(x, CLIENT_WIDTH, scale_);
+  if (y != host::CENTRED) y = GrownCorner(y, CLIENT_HEIGHT, scale_);
+  host::NativeWindow* native = host_.OpenWindow(
+      title != nullptr ? title : "", x, y, ScaledWidth(scale_), ScaledHeight(scale_), true, true);
   if (native == nullptr) return nullptr;
-  live_.push_back(std::make_unique<Record>(Record{native, procedure, nullptr, false}));
+  live_.push_back(std::make_unique<Record>(Record{native, procedure, nullptr, false, scale_}));
   const WindowHandle window = HandleOfRecord(live_.back().get());
   CallProcedure(Message{window, MessageKind::Create, 0, 0});
   return window;
@@ -67,6 +83,8 @@ void Windows::DefaultWindowProcedure(const Message& message) {
 
 void Windows::DesktopSize(int32_t* width, int32_t* height) { host_.DesktopSize(width, height); }
 
+void Windows::SetWindowScale(uint32_t scale) { scale_ = std::clamp(scale, 1u, LARGEST_SCALE); }
+
 // A window manager takes the frame away in full screen and puts it back later; what a window
 // had in the window form is kept for such moments.
 FrameExtents Windows::WindowFrame(WindowHandle window) {
@@ -82,14 +100,17 @@ void Windows::PlaceWindow(WindowHandle window, int32_t x, int32_t y) {
   const Record* record = Find(window);
   if (record == nullptr) return;
   const FrameExtents frame = WindowFrame(window);
-  host_.PlaceClient(record->native, WrappingSum(x, frame.left), WrappingSum(y, frame.top));
+  host_.PlaceClient(record->native,
+                    WrappingSum(GrownCorner(x, CLIENT_WIDTH, record->scale), frame.left),
+                    WrappingSum(GrownCorner(y, CLIENT_HEIGHT, record->scale), frame.top));
 }
 
 void Windows::SetScreenForm(WindowHandle window, ScreenForm form) {
   const Record* record = Find(window);
   if (record == nullptr) return;
   if (form == ScreenForm::FullScreen) WindowFrame(window);  // remembered while it is there
-  host_.SetFullScreen(record->native, form == ScreenForm::FullScreen);
+  host_.SetFullScreen(record->native, form == ScreenForm::FullScreen, ScaledWidth(record->scale),
+                      ScaledHeight(record->scale));
 }
 
 void Windows::ClientOrigin(WindowHandle window, int32_t* x, int32_t* y) {
@@ -177,6 +198,12 @@ Windows::Record* Windows::Find(WindowHandle window) const {
     if (HandleOfRecord(record.get()) == window) return record.get();
   }
   return nullptr;
+}
+
+uint32_t FittingWindowScale(uint32_t wanted, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return std::max(wanted, 1u);
+  const auto fits = static_cast<uint32_t>(std::min(width / CLIENT_WIDTH, height / CLIENT_HEIGHT));
+  return std::max(std::min(wanted, fits), 1u);
 }
 
 host::NativeWindow* NativeWindowOf(WindowHandle window) {

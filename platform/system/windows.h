@@ -2,6 +2,7 @@
 // The game's window system, written once over a backend's native windows: the window records
 // with their procedures, the Create and Destroy messages, the frame remembered while the window
 // system draws none, and the pointer mapped back into the picture.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,17 @@ class Windows final : public WindowSystem {
   bool SystemCursorShown() override;
   bool SetWindowIcon(WindowHandle window, const char* path) override;
 
+  // --- for the program ---
+
+  // Windows made from now on open with a client area of `scale` times 640x480, and come back
+  // to it from full screen; 1 unless set, held to 1..64. The desktop is not asked:
+  // FittingWindowScale is the caller's.
+  void SetWindowScale(uint32_t scale);
+  uint32_t WindowScale() const { return scale_; }
+  void UsableDesktopSize(int32_t* width, int32_t* height) {
+    host_.UsableDesktopSize(width, height);
+  }
+
   // --- for the rest of the system ---
 
   // Null for a handle that is not a live window.
@@ -65,7 +77,12 @@ class Windows final : public WindowSystem {
   host::WindowHost& host_;
   std::vector<std::unique_ptr<Record>> live_;  // oldest first
   FrameExtents lastFrame_;
+  uint32_t scale_ = 1;
 };
+
+// The largest window scale up to `wanted` whose client area fits a usable desktop area of
+// width x height; `wanted` where that area is not known (not positive), never below 1.
+uint32_t FittingWindowScale(uint32_t wanted, int32_t width, int32_t height);
 
 // The native window behind a handle of the installed window system; null when the handle is
 // not live or the installed window system is not this one.

@@ -77,7 +77,10 @@ class WebWindows final : public host::WindowHost {
   // The page draws no frame round its canvas, and places it itself.
   FrameExtents Frame(NativeWindow*) override { return {}; }
   void PlaceClient(NativeWindow*, int32_t, int32_t) override {}
-  void SetFullScreen(NativeWindow*, bool fullScreen) override { SetPageFullScreen(fullScreen); }
+  // The canvas keeps its picture's size either way; the page sizes what shows it.
+  void SetFullScreen(NativeWindow*, bool fullScreen, int32_t, int32_t) override {
+    SetPageFullScreen(fullScreen);
+  }
   bool FullScreen(NativeWindow*) override { return PageFullScreen(); }
   void ClientOrigin(NativeWindow*, int32_t* x, int32_t* y) override { *x = *y = 0; }
 

@@ -91,6 +91,50 @@ TEST_F(WindowTest, FullScreenCoversTheDesktopAndTheWindowFormComesBack) {
   EXPECT_EQ(y, (desktop.h - 480) / 2);
 }
 
+// The window scale: the client area that many times 640x480 in points and in drawn pixels,
+// centred where the game centres a 640x480 one, full screen over the desktop, and that size
+// again after it.
+TEST_F(WindowTest, AScaledWindowOpensAndComesBackFromFullScreenAtItsSize) {
+  SDL_DisplayMode desktop;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  auto& windows = dynamic_cast<system::Windows&>(GetWindowSystem());
+  // The dummy desktop has no panels: all of it is usable.
+  int32_t usableWidth = 0, usableHeight = 0;
+  backend_.UsableDesktopSize(&usableWidth, &usableHeight);
+  EXPECT_EQ(usableWidth, desktop.w);
+  EXPECT_EQ(usableHeight, desktop.h);
+  for (const int scale : {2, 3}) {
+    backend_.SetWindowScale(static_cast<uint32_t>(scale));
+    const WindowHandle window = GetWindowSystem().CreateWindow(
+        "scaled", CreateRecorder, desktop.w / 2 - 320, desktop.h / 2 - 240);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Window* sdl = SdlWindowOf(window);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdl, &width, &height);
+    EXPECT_EQ(width, 640 * scale);
+    EXPECT_EQ(height, 480 * scale);
+    int32_t drawnWidth = 0, drawnHeight = 0;
+    windows.Host().DrawnSize(windows.NativeOf(window), &drawnWidth, &drawnHeight);
+    EXPECT_EQ(drawnWidth, 640 * scale);
+    EXPECT_EQ(drawnHeight, 480 * scale);
+    int32_t x = 0, y = 0;
+    GetWindowSystem().ClientOrigin(window, &x, &y);
+    EXPECT_EQ(x, desktop.w / 2 - 320 * scale);
+    EXPECT_EQ(y, desktop.h / 2 - 240 * scale);
+
+    GetWindowSystem().SetScreenForm(window, ScreenForm::FullScreen);
+    SDL_GetWindowSize(sdl, &width, &height);
+    EXPECT_EQ(width, desktop.w);
+    EXPECT_EQ(height, desktop.h);
+    GetWindowSystem().SetScreenForm(window, ScreenForm::Window);
+    SDL_GetWindowSize(sdl, &width, &height);
+    EXPECT_EQ(width, 640 * scale) << "back from full screen";
+    EXPECT_EQ(height, 480 * scale) << "back from full screen";
+    EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN, 0u);
+    GetWindowSystem().DestroyWindow(window);
+  }
+}
+
 TEST_F(WindowTest, CloseDestroysAndOtherMessagesAreIgnored) {
   Message message;
   message.window = window_;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,111 @@ TEST_F(NullBackendTest, TheClientOriginFollowsThePlacementFrameAndFormAndTheCurs
   windows.ShowSystemCursor(false);
   EXPECT_FALSE(windows.SystemCursorShown());
   EXPECT_FALSE(windows.SetWindowIcon(window, "no/such/icon.dds"));
+}
+
+// A scaled window grows about the centre of the 640x480 one the game placed, at its making and
+// at every placement after, whatever the coordinates (they wrap); it comes back from full
+// screen at its own size, and the pointer over it is brought down into the back buffer.
+TEST_F(NullBackendTest, AScaledWindowKeepsTheCentreTheGamePlacedAndItsSize) {
+  struct Case {
+    uint32_t scale;
+    int32_t x, y;                // the game's corner, as for 640x480
+    int32_t clientX, clientY;    // where the client area goes, inside a frame of 3, 22
+    int32_t width, height;       // the window form's client area
+    int32_t cursorX, cursorY;    // the pointer in client pixels
+    int32_t pictureX, pictureY;  // and in back-buffer pixels
+  };
+  const Case cases[] = {
+      {1, 100, 50, 103, 72, 640, 480, 639, 479, 639, 479},
+      {2, 100, 50, -217, -168, 1280, 960, 641, 481, 320, 240},
+      {2, 100, 50, -217, -168, 1280, 960, 1279, 959, 639, 479},
+      {3, 1000, 600, 363, 142, 1920, 1440, 2, 3, 0, 1},
+      {8, 0, 0, -2237, -1658, 5120, 3840, 5119, 3839, 639, 479},
+      {2, INT32_MIN + 1, INT32_MAX, INT32_MAX - 315, INT32_MAX - 218, 1280, 960, 0, 0, 0, 0},
+  };
+  platform::WindowSystem& windows = platform::GetWindowSystem();
+  backend.windows.frame = {3, 22, 4, 5};
+  for (const Case& c : cases) {
+    backend.system.windows.SetWindowScale(c.scale);
+    const WindowHandle window = windows.CreateWindow("scaled", Remember, c.x, c.y);
+    platform::null::NullWindows::Record& record = *backend.windows.Find(window);
+    int32_t x = 0, y = 0;
+    windows.ClientOrigin(window, &x, &y);
+    EXPECT_EQ(x, c.clientX) << "scale " << c.scale;
+    EXPECT_EQ(y, c.clientY) << "scale " << c.scale;
+    EXPECT_EQ(record.width, c.width);
+    EXPECT_EQ(record.height, c.height);
+
+    record.cursorX = c.cursorX;
+    record.cursorY = c.cursorY;
+    windows.CursorInBackBuffer(window, &x, &y);
+    EXPECT_EQ(x, c.pictureX) << "scale " << c.scale << " at " << c.cursorX;
+    EXPECT_EQ(y, c.pictureY) << "scale " << c.scale << " at " << c.cursorY;
+
+    // Made at another scale later, the window keeps its own.
+    backend.system.windows.SetWindowScale(c.scale + 1);
+    windows.PlaceWindow(window, 0, 0);
+    windows.PlaceWindow(window, c.x, c.y);
+    windows.ClientOrigin(window, &x, &y);
+    EXPECT_EQ(x, c.clientX) << "placed at scale " << c.scale;
+    EXPECT_EQ(y, c.clientY) << "placed at scale " << c.scale;
+    windows.SetScreenForm(window, platform::ScreenForm::FullScreen);
+    record.width = 7;  // what full screen made of it
+    record.height = 7;
+    windows.SetScreenForm(window, platform::ScreenForm::Window);
+    EXPECT_EQ(record.width, c.width) << "back from full screen at scale " << c.scale;
+    EXPECT_EQ(record.height, c.height) << "back from full screen at scale " << c.scale;
+    windows.DestroyWindow(window);
+  }
+}
+
+// The game's own placements at twice the size: made a little right of and below the centre,
+// then centred by the outer size, both now by the larger window's.
+TEST_F(NullBackendTest, TheGamesPlacementsHoldForAWindowTwiceItsSize) {
+  backend.windows.frame = {1, 20, 1, 1};
+  backend.system.windows.SetWindowScale(2);
+  game::CreateMainWindow();
+  int32_t x = 0, y = 0;
+  platform::GetWindowSystem().ClientOrigin(game::MainWindow, &x, &y);
+  EXPECT_EQ(x, 1920 / 2 - 640 + 1);
+  EXPECT_EQ(y, 1080 / 2 - 480 + 20);
+  game::ApplyScreenMode(game::ScreenModeKind::FullScreen);
+  game::ApplyScreenMode(game::ScreenModeKind::Window);
+  platform::GetWindowSystem().ClientOrigin(game::MainWindow, &x, &y);
+  EXPECT_EQ(x, (1920 - (1280 + 2)) / 2 + 1);
+  EXPECT_EQ(y, (1080 - (960 + 21)) / 2 + 20);
+  EXPECT_EQ(backend.windows.Find(game::MainWindow)->width, 1280);
+  game::MainWindow = nullptr;
+}
+
+TEST(WindowScale, TheLargestThatTheUsableDesktopHoldsNeverBelowOne) {
+  struct Case {
+    uint32_t wanted;
+    int32_t width, height;
+    uint32_t scale;
+  };
+  const Case cases[] = {
+      {2, 1920, 1080, 2}, {3, 1920, 1080, 2},  {8, 3840, 2160, 4},
+      {4, 2560, 1440, 3}, {2, 1280, 960, 2},   {2, 1279, 1080, 1},
+      {2, 1920, 959, 1},  {5, 640, 480, 1},    {2, 320, 200, 1},
+      {3, 0, 0, 3},       {3, -1920, 1080, 3}, {3, 1920, 0, 3},
+      {0, 1920, 1080, 1}, {0, 0, 0, 1},        {UINT32_MAX, INT32_MAX, INT32_MAX, 3355443},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::system::FittingWindowScale(c.wanted, c.width, c.height), c.scale)
+        << c.wanted << " on " << c.width << " x " << c.height;
+  }
+}
+
+TEST_F(NullBackendTest, TheWindowScaleIsHeldToOneUpToSixtyFour) {
+  platform::system::Windows& windows = backend.system.windows;
+  EXPECT_EQ(windows.WindowScale(), 1u);
+  const uint32_t asked[] = {0, 1, 8, 64, 65, UINT32_MAX};
+  const uint32_t held[] = {1, 1, 8, 64, 64, 64};
+  for (size_t i = 0; i < std::size(asked); ++i) {
+    windows.SetWindowScale(asked[i]);
+    EXPECT_EQ(windows.WindowScale(), held[i]) << asked[i];
+  }
 }
 
 // A window keeps going without its icon: a missing file says nothing, one that is there but
