@@ -11,6 +11,8 @@ const char* const USAGE =
     "\n"
     "  --window          play in a 640 x 480 window, without the dialog\n"
     "  --fullscreen      play full screen, without the dialog\n"
+    "  --scale N         open the window at N times 640 x 480, 1 to 8, the picture\n"
+    "                    N times its size; lowered to what the desktop holds\n"
     "  --replay SCRIPT   play a replay script headless, without a display or sound\n"
     "  --seed N          the replay's random seed, 0 to 4294967295 (else the script's,\n"
     "                    else 1)\n"

@@ -1,4 +1,5 @@
 // The program: the game on the SDL backend, or a replay on the null backend.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -7,6 +8,7 @@
 #include "app/startup.h"
 #include "core/data_folder.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/system/windows.h"
 #include "program/options.h"
 #include "program/record.h"
 #include "program/replay.h"
@@ -14,10 +16,21 @@
 
 namespace {
 
-// Options read and kept for what is still to be built, refused rather than ignored.
-const char* NotYetBuilt(const game::CommandLine& line) {
-  if (line.scale != 1) return "--scale is not available yet: the window opens at 640 x 480";
-  return nullptr;
+// The window's scale, brought down to the largest whose client area the desktop's usable part
+// holds, rather than a window reaching off the screen. The plain window is never questioned.
+uint32_t FittingScale(const platform::sdl::SdlBackend& backend, uint32_t wanted) {
+  if (wanted == 1) return 1;
+  int32_t width = 0, height = 0;
+  backend.UsableDesktopSize(&width, &height);
+  const uint32_t scale = platform::system::FittingWindowScale(wanted, width, height);
+  if (scale != wanted) {
+    std::fprintf(stderr,
+                 "garden: --scale %u does not fit the desktop's usable %d x %d: the window opens "
+                 "at --scale %u, %d x %d\n",
+                 wanted, width, height, scale, platform::CLIENT_WIDTH * static_cast<int32_t>(scale),
+                 platform::CLIENT_HEIGHT * static_cast<int32_t>(scale));
+  }
+  return scale;
 }
 
 // What the environment named for a display, as the line that says none came of it shows.
@@ -40,10 +53,6 @@ int main(int argc, char** argv) {
   if (const std::optional<int> ended = program::TakeCommandLine(argc, argv, line)) return *ended;
   // Headless, from a script, on the null backend: no display, no dialog.
   if (!line.replay.empty()) return program::RunReplay(line);
-  if (const char* missing = NotYetBuilt(line)) {
-    std::fprintf(stderr, "garden: %s\n", missing);
-    return program::EXIT_UNUSABLE;
-  }
   platform::sdl::SdlBackend backend(line.verbose);
   if (!backend.DisplayAvailable()) {
     std::fprintf(stderr,
@@ -52,6 +61,7 @@ int main(int argc, char** argv) {
                  DisplaysTried().c_str());
     return program::EXIT_CANNOT_RUN;
   }
+  backend.SetWindowScale(FittingScale(backend, line.scale));
   // The game played keeps the player's garden; a replay keeps to the folder the command line
   // gave it, the working folder unless --data-dir named another.
   std::optional<std::string> chosen;

@@ -205,8 +205,9 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineRefused, ::testing::ValuesIn(REFUSED)
 // The usage lists every option a player can use, and the version line is one line.
 TEST(CommandLineTexts, TheUsageNamesTheOptionsAndTheVersionIsOneLine) {
   const std::string usage = game::USAGE;
-  for (const char* option : {"--window", "--fullscreen", "--replay SCRIPT", "--seed N",
-                             "--data-dir DIR", "--verbose", "--help", "--version"}) {
+  for (const char* option :
+       {"--window", "--fullscreen", "--scale N", "--replay SCRIPT", "--seed N", "--record FILE",
+        "--data-dir DIR", "--verbose", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(usage.rfind("usage: garden [OPTION]...\n", 0), 0u) << usage;
