@@ -18,7 +18,11 @@
 #   7. on a 3840 x 2160 screen, the window resized to 1300 x 1000 and to 1920 x 1080 shows the
 #      picture twice its size (1280 x 960) centred on black, and a click sows the cell under
 #      the pointer;
-#   8. full screen on a 1920 x 1080 and on a 3840 x 2160 screen: the whole picture fills the
+#   8. --scale 2 on the 3840 x 2160 screen: a 1280 x 960 window where the game centres its
+#      window, the picture twice its size, a click at twice a cell's place sows that cell, and
+#      F twice gives the 1280 x 960 window back; --scale 5 opens at 4, the most that fits, and
+#      says so in one line;
+#   9. full screen on a 1920 x 1080 and on a 3840 x 2160 screen: the whole picture fills the
 #      height with its shape kept, and a click sows the cell under the pointer.
 # Standard error stays empty where nothing goes wrong for the game (no sound card included).
 # With E2E_SHOTS set to a folder, the dialog, the message box and the window are kept there
@@ -613,7 +617,45 @@ shot_until "$window" "resized to 1920x1080: the garden twice its size, centred" 
   --picture=320,60,1280,960 red:64,180,224,72,10 highlight:0
 quit_with_escape "$window"
 
-# 8. Full screen on two desktops.
+# 8. A window twice the size, still on the 3840 x 2160 screen.
+folder=$(game_folder scaled)
+save="$folder/files/sf.dat"
+pictures="$work/pictures-scaled"
+mkdir -p "$pictures"
+XDG_PICTURES_DIR=$pictures start_game "$folder" --window --scale 2
+window=$(no_dialog_until_window) || exit 1
+timeout 10 xdotool windowactivate --sync "$window" || fail "could not focus the window"
+read -r left right top bottom < <(frame "$window")
+# The game's corner for a 640 x 480 window, the window grown about the same centre.
+wait_geometry "$window" "$((SCREEN_W / 2 - 640 + left)) $((SCREEN_H / 2 - 480 + top)) 1280 960" \
+  "--scale 2: created 1280x960 where the game centres its window"
+# Crisp: the still title on screen is F12's 640 x 480 frame with every pixel a 2 x 2 square.
+xdotool mousemove --window "$window" 80 880
+shot_until "$window" "--scale 2: the title" --picture=0,0,1280,960 background:0,0,160,420
+pictures_taken=0
+take_picture
+xwd -id "$window" -silent -out "$work/scaled.xwd" || fail "no shot of the window"
+"$screen_check" --same-picture "$work/scaled.xwd" "$(find "$pictures" -name 'garden-*.png')" ||
+  fail "--scale 2: the window is not F12's frame at twice its size"
+sow_one_cell "$window" "$folder" "0 0 1280 960" "--scale 2"
+xdotool key --window "$window" f
+wait_geometry "$window" "0 0 $SCREEN_W $SCREEN_H" "--scale 2: F turned the window into full screen"
+xdotool key --window "$window" f
+wait_geometry "$window" \
+  "$(((SCREEN_W - (1280 + left + right)) / 2 + left)) $(((SCREEN_H - (960 + top + bottom)) / 2 + top)) 1280 960" \
+  "--scale 2: F again gave the 1280x960 window back, centred by its outer size"
+quit_with_escape "$window"
+only_pictures_said "$pictures" "--scale 2"
+start_game "$(game_folder scaled-past)" --window --scale 5
+window=$(no_dialog_until_window) || exit 1
+wait_client_size "$window" 2560x1920
+quit_with_escape "$window"
+said=$(cat "$work/game.err")
+[ "$said" = "garden: --scale 5 does not fit the desktop's usable 3840 x 2160: the window opens at --scale 4, 2560 x 1920" ] ||
+  fail "--scale 5 on 3840x2160: standard error is not the one line saying the scale was lowered"
+echo "--scale 5: a 2560x1920 window, and standard error said: $said"
+
+# 9. Full screen on two desktops.
 for desktop in 1920x1080:240,0,1440,1080,16 3840x2160:480,0,2880,2160,16; do
   SCREEN_W=${desktop%%x*}
   SCREEN_H=${desktop#*x}

@@ -29,7 +29,8 @@
 //
 //   screen_check --same-picture <shot.xwd> <picture.png>
 //
-// Judges a picture the game saved: it must be, pixel for pixel, the screenshot.
+// Judges a picture the game saved: it must be, pixel for pixel, the screenshot, or the shot of
+// a window a whole multiple of its size in which each of its pixels is a square of that many.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -333,15 +334,23 @@ int JudgePicture(const char* shotPath, const char* picturePath) {
     std::fprintf(stderr, "%s: %s\n", picturePath, error.c_str());
     return 2;
   }
-  if (picture.width != shot.width || picture.height != shot.height) {
+  const uint32_t times = picture.width == 0 ? 0 : shot.width / picture.width;
+  if (times == 0 || picture.width * times != shot.width || picture.height * times != shot.height) {
     std::printf("FAIL the picture is %u x %u, the screen %u x %u\n", picture.width, picture.height,
                 shot.width, shot.height);
     return 1;
   }
-  const uint64_t differing = Differing(picture.argb.data(), shot);
+  std::vector<uint32_t> grown(size_t{shot.width} * shot.height);
+  for (uint32_t y = 0; y < shot.height; ++y) {
+    for (uint32_t x = 0; x < shot.width; ++x)
+      grown[size_t{y} * shot.width + x] =
+          picture.argb[size_t{y / times} * picture.width + x / times];
+  }
+  const uint64_t differing = Differing(grown.data(), shot);
   const bool ok = differing == 0;
-  std::printf("%s the picture is the screen: %llu of %u x %u pixels differ\n", ok ? "ok  " : "FAIL",
-              static_cast<unsigned long long>(differing), shot.width, shot.height);
+  std::printf("%s the picture is the screen at %u times its size: %llu of %u x %u pixels differ\n",
+              ok ? "ok  " : "FAIL", times, static_cast<unsigned long long>(differing), shot.width,
+              shot.height);
   return ok ? 0 : 1;
 }
 
