@@ -69,7 +69,7 @@ static_assert(FIRST_LETTER_CODE + 14 == KEYCODE_A && FIRST_LETTER_CODE + 34 == K
 
 uint8_t LetterCode(char letter) {
   if (letter < 'A' || letter > 'Z') return 0;
-  for (uint8_t i = 0; i + 1 < sizeof LETTERS_BY_CODE; ++i) {
+  for (size_t i = 0; i + 1 < sizeof LETTERS_BY_CODE; ++i) {
     if (LETTERS_BY_CODE[i] == letter) return static_cast<uint8_t>(FIRST_LETTER_CODE + i);
   }
   return 0;
