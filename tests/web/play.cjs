@@ -1,4 +1,5 @@
-// The page played as a person plays it, with real mouse and key events through DevTools:
+// The page played as a person plays it, with real mouse and key events through DevTools (at
+// --device-pixels N device pixels a CSS pixel):
 //   1. the screen-mode dialog shows with ウィンドウ checked; a click on フルスクリーン and one
 //      back on ウィンドウ move the check; START opens the title scene, which is the golden's;
 //   2. a click starts the garden, a drag over row 5 sows red seeds in columns 2 to 7, and F1
@@ -105,8 +106,13 @@ async function startToTitle(page, golden, what) {
   const compared = comparePictures(title, golden, (x, y) => (inText(x, y) ? TEXT_TOLERANCE : 0));
   check(compared.beyond === 0, `${what}: the title differs from the golden in ${compared.beyond} pixels, the first:\n  ` +
     compared.first.join("\n  "));
+  const shown = await page.page.evaluate(() => {
+    const box = document.getElementById("screen").getBoundingClientRect();
+    return { css: box.width / 640, device: (box.width * window.devicePixelRatio) / 640 };
+  });
   console.log(`${what}: START showed the title scene, equal to title_scene.png outside its texts ` +
-    `(${compared.differing} text pixels off by ${compared.worst} at most)`);
+    `(${compared.differing} text pixels off by ${compared.worst} at most), ` +
+    `each pixel ${shown.css} CSS pixels across, ${shown.device} device pixels`);
 }
 
 // The title's click, on the palette's strip where it sows nothing; the garden's first picture.

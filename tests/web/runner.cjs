@@ -4,6 +4,9 @@
 // and everything closed again however the test ends.
 //
 //   node TEST.cjs --site SITE_DIR --tests SOURCE_TESTS_DIR --modules NODE_MODULES_PREFIX
+//                 [--device-pixels N]
+//
+// Pages are 1300 x 1000 CSS pixels, N device pixels each (1 unless given).
 //
 // The browser is $GARDEN_CHROMIUM, else chromium on PATH. Without one the test fails, unless
 // GARDEN_WEB_TESTS_MAY_SKIP=1, when it is skipped (exit 77).
@@ -359,13 +362,15 @@ async function run(name, body, { timeoutMs = 100000 } = {}) {
     const args = [...CHROMIUM_FLAGS];
     // Chromium's sandbox refuses to start as root; a user keeps it.
     if (process.getuid?.() === 0) args.push("--no-sandbox");
+    const viewport = { ...VIEWPORT, deviceScaleFactor: Number(where["device-pixels"] || 1) };
+    check(viewport.deviceScaleFactor > 0, "--device-pixels needs a positive number");
     browser = await puppeteer.launch({
       executablePath: chromium, headless: true, userDataDir: profile, args,
-      defaultViewport: VIEWPORT, handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false,
+      defaultViewport: viewport, handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false,
     });
     const open = async (query = "", context = browser.defaultBrowserContext()) => {
       const page = new GardenPage(await context.newPage(), server.url);
-      await page.page.setViewport(VIEWPORT);
+      await page.page.setViewport(viewport);
       pages.push(page);
       if (query !== null) await page.open(query);
       return page;
