@@ -4,6 +4,8 @@
 // browser context, so nothing comes from a cache.
 "use strict";
 
+const fs = require("fs");
+const zlib = require("zlib");
 const { run, check } = require("./runner.cjs");
 
 const VISITS = 3;
@@ -44,10 +46,18 @@ run("figures", async ({ browser, open, served }) => {
     await network.detach();
     await context.close();
   }
-  console.log("files of the first visit:");
-  for (const file of visits[0].files) console.log(`  ${String(file.bytes).padStart(9)}  ${file.path}${file.status === 200 ? "" : "  (" + file.status + ")"}`);
+  // This server sends every file as it is; one that compresses would send about gzip's size.
+  console.log("files of the first visit:     bytes   gzip -9");
+  let packed = 0;
+  for (const file of visits[0].files) {
+    // A file that gzip does not make smaller (one already packed) goes as it is.
+    const gzipped = file.file ? Math.min(file.bytes, zlib.gzipSync(fs.readFileSync(file.file), { level: 9 }).length) : 0;
+    packed += gzipped;
+    console.log(`  ${file.path.padEnd(22)} ${String(file.bytes).padStart(9)} ${String(gzipped).padStart(9)}` +
+      (file.status === 200 ? "" : `  (${file.status})`));
+  }
   console.log(`download: ${median(visits.map((v) => v.transferred))} bytes transferred ` +
-    `(${(median(visits.map((v) => v.bytes)) / 1048576).toFixed(2)} MiB of files)`);
+    `(${(median(visits.map((v) => v.bytes)) / 1048576).toFixed(2)} MiB of files; ${packed} bytes as gzip -9 would send them)`);
   console.log(`navigation to the dialog's first picture: median ${median(visits.map((v) => v.firstPicture)).toFixed(0)} ms ` +
     `of ${VISITS} visits (${visits.map((v) => v.firstPicture.toFixed(0)).join(", ")} ms)`);
 });

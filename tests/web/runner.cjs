@@ -73,7 +73,7 @@ const TYPES = {
 };
 
 // Serves the site at / and the tests' fixtures at /tests/, nothing outside them. Each answered
-// request is kept in `served` with the body's size.
+// request is kept in `served` with the body's size and the file it came from.
 function startServer(roots) {
   const served = [];
   const server = http.createServer((request, response) => {
@@ -98,7 +98,7 @@ function startServer(roots) {
       return;
     }
     const body = fs.readFileSync(file);
-    served.push({ path: urlPath, status: 200, bytes: body.length });
+    served.push({ path: urlPath, status: 200, bytes: body.length, file });
     response.writeHead(200, {
       "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
       "Content-Length": body.length,
