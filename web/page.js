@@ -12,7 +12,8 @@
   const context = canvas.getContext("2d", { alpha: false });
 
   const DATA = "/site";       // the served atlas, icons and fonts
-  const PLAYER = "/garden";   // the player's own files, kept in IndexedDB
+  // The player's own files, kept in IndexedDB: each fsync of a save stores them there.
+  const PLAYER = "/garden";
   const RUN = "/run";         // where a replay runs, as a working folder
   // What the game reads of the served files; a name served compressed ends in .gz here.
   const SERVED = ["files/system.dds.gz", "files/icon32.dds.gz", "fonts/ipag.ttf", "fonts/ipagp.ttf"];
@@ -26,8 +27,6 @@
   let image = null;
   let wantFullScreen = false;
   let askingFullScreen = false;
-  let keptStamp = 0;
-  let keeping = false;
 
   const status = {
     state: "loading",   // loading, running, ended, replayed, failed
@@ -135,19 +134,6 @@
     showPointer(shown) {
       canvas.style.cursor = shown ? "" : "none";
     },
-    // Written back to IndexedDB once a file of the player's changed, one write at a time.
-    keepFiles() {
-      if (replayUrl || keeping) return;
-      const found = FS.analyzePath(PLAYER + "/files/sf.dat");
-      const stamp = found.exists ? found.object.timestamp : 0;
-      if (stamp === keptStamp) return;
-      keeping = true;
-      FS.syncfs(false, (error) => {
-        keeping = false;
-        if (error) status.errors.push("the garden could not be kept: " + error);
-        else keptStamp = stamp;
-      });
-    },
     ended(exitCode) {
       status.state = "ended";
       status.exitCode = exitCode;
@@ -248,8 +234,6 @@
       resolve();
     }));
     if (!FS.analyzePath(PLAYER + "/files").exists) FS.mkdir(PLAYER + "/files");
-    const kept = FS.analyzePath(PLAYER + "/files/sf.dat");
-    keptStamp = kept.exists ? kept.object.timestamp : 0;
   }
 
   const args = [];

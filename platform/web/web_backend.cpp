@@ -208,8 +208,6 @@ class WebEvents final : public host::EventHost {
   }
 
   bool WaitEvent(host::Event& out, uint32_t timeoutMs) override {
-    // Between ticks: whatever the last ones wrote is kept for the player's next visit.
-    KeepPageFiles();
     Pump();
     if (queue_.empty()) {
       AwaitPage(timeoutMs);

@@ -50,10 +50,6 @@ EM_JS(void, garden_page_show_pointer, (int shown), {
   Module.page.showPointer(shown !== 0);
 });
 
-EM_JS(void, garden_page_keep_files, (), {
-  Module.page.keepFiles();
-});
-
 EM_JS(void, garden_page_end, (int exitCode), {
   Module.page.ended(exitCode);
 });
@@ -110,8 +106,6 @@ void SetPageFullScreen(bool fullScreen) { garden_page_set_full_screen(fullScreen
 bool PageFullScreen() { return garden_page_full_screen() != 0; }
 
 void ShowPagePointer(bool shown) { garden_page_show_pointer(shown ? 1 : 0); }
-
-void KeepPageFiles() { garden_page_keep_files(); }
 
 void EndOnPage(int exitCode) { garden_page_end(exitCode); }
 

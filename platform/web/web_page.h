@@ -56,9 +56,6 @@ void PageViewport(int32_t* width, int32_t* height, double* devicePixels);
 void SetPageFullScreen(bool fullScreen);
 bool PageFullScreen();
 void ShowPagePointer(bool shown);
-// The player's files kept by the browser across visits: written back when they changed.
-void KeepPageFiles();
-
 // Where the page puts what it serves (the atlas and icons under files/, the fonts under
 // fonts/), the player's own folder kept by the browser, and the folder a replay runs in.
 constexpr const char* PAGE_DATA_FOLDER = "/site";
