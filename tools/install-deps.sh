@@ -23,6 +23,11 @@ for pkg in "${wanted[@]}"; do
     missing+=("$pkg")
   fi
 done
+# The browser tests install their node modules with npm, which Debian packages apart from its
+# nodejs; a nodejs of other origin brings its own npm and refuses Debian's beside it.
+if [ "${1:-}" = web ] && ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()
