@@ -213,17 +213,26 @@
   }
 
   // Everything the game reads is in its file system before main starts.
+  // A served file that cannot be had is missing for the game too, which says so as it does on
+  // the desktop (the atlas's message box, text not drawn).
   async function prepare() {
-    const served = await Promise.all(SERVED.map(fetchBytes));
+    const served = await Promise.all(SERVED.map((name) => fetchBytes(name).catch((error) => {
+      status.errors.push("not served: " + error.message);
+      return null;
+    })));
     FS.mkdirTree(DATA + "/files");
     FS.mkdirTree(DATA + "/fonts");
-    SERVED.forEach((name, i) => FS.writeFile(DATA + "/" + name.replace(/\.gz$/, ""), served[i]));
+    SERVED.forEach((name, i) => {
+      if (served[i]) FS.writeFile(DATA + "/" + name.replace(/\.gz$/, ""), served[i]);
+    });
     if (replayUrl) {
       const script = await fetchBytes(replayUrl);
       FS.mkdirTree(RUN + "/files");
       FS.writeFile(RUN + "/script.replay", script);
-      for (const name of ["system.dds", "icon32.dds"])
-        FS.writeFile(RUN + "/files/" + name, FS.readFile(DATA + "/files/" + name));
+      for (const name of ["system.dds", "icon32.dds"]) {
+        const file = DATA + "/files/" + name;
+        if (FS.analyzePath(file).exists) FS.writeFile(RUN + "/files/" + name, FS.readFile(file));
+      }
       FS.chdir(RUN);
       return;
     }
