@@ -18,6 +18,7 @@
 #include "platform/dialogs/dialog_box.h"
 #include "platform/raster/raster_device.h"
 #include "platform/text/font.h"
+#include "support/title_texts.h"
 
 namespace {
 
@@ -56,16 +57,6 @@ std::vector<Size> Sizes() {
 // Every text the game and its dialogs draw, in UTF-8; the fonts take them in Shift-JIS.
 std::vector<std::string> GameTexts() {
   std::vector<std::string> texts = {
-      // the title scene
-      "ポロネミカ",
-      "操作方法：",
-      "右の３種類の種から好きな色を選んで",
-      "土の上をクリックしてください。",
-      "種と同じ色の花が咲きます。",
-      "花は周りの花の色と混ざり合います。 ",
-      "水をかけると早く成長しますが、",
-      "色が白くなっていきます。",
-      "スペースキーまたは左クリックではじまります。",
       // the yes/no box
       " はい",
       "いいえ",
@@ -77,6 +68,10 @@ std::vector<std::string> GameTexts() {
       "OK",
       "files/system.dds",
   };
+  // The title scene.
+  texts.push_back(support::TITLE_TEXT);
+  texts.insert(texts.end(), std::begin(support::INSTRUCTION_LINES),
+               std::end(support::INSTRUCTION_LINES));
   // The screen-mode dialog, as its template holds it.
   texts.push_back(game::SCREEN_MODE_DIALOG.caption);
   for (const DialogItem& item : game::SCREEN_MODE_DIALOG.items) texts.push_back(item.text);

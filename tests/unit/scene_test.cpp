@@ -11,6 +11,7 @@
 #include "gfx_test_support.h"
 #include "input/input.h"
 #include "sjis.h"
+#include "support/title_texts.h"
 
 namespace {
 
@@ -247,22 +248,13 @@ Strings SeedCursor(int32_t x, int32_t y, bool held) {
 
 // The title's texts as they read; the game holds them in Shift-JIS.
 Strings TitleTexts() {
-  const std::string title = Sjis("ポロネミカ");
+  const std::string title = Sjis(support::TITLE_TEXT);
   Strings texts = {Text(32, 210, 66, 0x640A0A0Au, title), Text(32, 212, 68, 0x280A0A0Au, title),
                    Text(32, 208, 64, WHITE, title)};
-  const char* lines[] = {
-      "操作方法：",
-      "右の３種類の種から好きな色を選んで",
-      "土の上をクリックしてください。",
-      "種と同じ色の花が咲きます。",
-      "花は周りの花の色と混ざり合います。 ",
-      "水をかけると早く成長しますが、",
-      "色が白くなっていきます。",
-      "スペースキーまたは左クリックではじまります。",
-  };
   for (int i = 0; i < 8; ++i) {
-    texts.push_back(Text(16, 167, 180 + 24 * i, 0x64000000u, Sjis(lines[i])));
-    texts.push_back(Text(16, 166, 180 + 24 * i, WHITE, Sjis(lines[i])));
+    const std::string line = Sjis(support::INSTRUCTION_LINES[i]);
+    texts.push_back(Text(16, 167, 180 + 24 * i, 0x64000000u, line));
+    texts.push_back(Text(16, 166, 180 + 24 * i, WHITE, line));
   }
   return texts;
 }
