@@ -1,0 +1,46 @@
+// The page's life around the game: hidden behind another tab it is the unfocused window of the
+// desktop (no ticks, no pictures), and in front again it goes on; Esc ends the game, the page
+// says so and its button starts the game again from the dialog.
+"use strict";
+
+const { run, check, sleep } = require("./runner.cjs");
+
+const DIALOG_WIDTH = 158;
+const START = { x: 77, y: 108 };
+const HIDDEN_MS = 1000;
+
+async function dialogShown(page, what) {
+  await page.until(what, (width) => window.garden.pictures > 0 &&
+    document.getElementById("screen").width === width, DIALOG_WIDTH);
+}
+
+run("hidden, shown again, ended, started again", async ({ open }) => {
+  const page = await open("");
+  await dialogShown(page, "the dialog");
+  await page.click(START.x, START.y);
+  await page.until("the title after START", () => document.getElementById("screen").width === 640);
+  await page.ticks(10, "the title's ticks");
+
+  // Another tab in front hides this one.
+  const other = await open(null);
+  await other.page.bringToFront();
+  await page.until("the page to be hidden", () => document.visibilityState === "hidden");
+  const before = await page.pictures();
+  await sleep(HIDDEN_MS);
+  const hidden = (await page.pictures()) - before;
+  // One picture may have been on its way as the page went.
+  check(hidden <= 1, `hidden for ${HIDDEN_MS} ms, the page still showed ${hidden} pictures`);
+  await page.page.bringToFront();
+  await page.until("the page to be seen again", () => document.visibilityState === "visible");
+  await page.ticks(30, "the ticks once the page is seen again");
+  console.log(`hidden for ${HIDDEN_MS} ms: ${hidden} pictures; in front again the ticks went on`);
+
+  await page.page.keyboard.press("Escape");
+  await page.until("the game's end", () => window.garden.state === "ended" &&
+    !document.getElementById("ended").hidden);
+  const exitCode = await page.page.evaluate(() => window.garden.exitCode);
+  check(exitCode === 0, `the game ended with exit code ${exitCode}`);
+  await Promise.all([page.page.waitForNavigation({ waitUntil: "load" }), page.page.click("#again")]);
+  await dialogShown(page, "the dialog after starting again");
+  console.log(`Esc ended the game (exit code ${exitCode}) and the page's button started it again`);
+});
