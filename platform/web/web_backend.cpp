@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
-#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/audio.h"
@@ -22,7 +22,6 @@ namespace platform::host {
 
 // A window on the page: a picture of its size on the one canvas while it is the top one.
 struct NativeWindow {
-  std::string title;
   int32_t width = 0, height = 0;
   bool shown = false;
   uint64_t raised = 0;  // when it was last shown: the latest shown window is on top
@@ -46,10 +45,10 @@ class WebWindows final : public host::WindowHost {
   bool ModalDialogs() override { return true; }
   bool Seen() override { return true; }
 
-  NativeWindow* OpenWindow(const char* title, int32_t, int32_t, int32_t width, int32_t height,
-                           bool shown, bool) override {
+  // The page has its own title.
+  NativeWindow* OpenWindow(const char*, int32_t, int32_t, int32_t width, int32_t height, bool shown,
+                           bool) override {
     auto window = std::make_unique<NativeWindow>();
-    window->title = title != nullptr ? title : "";
     window->width = width;
     window->height = height;
     windows_.push_back(std::move(window));
@@ -84,8 +83,8 @@ class WebWindows final : public host::WindowHost {
   bool FullScreen(NativeWindow*) override { return PageFullScreen(); }
   void ClientOrigin(NativeWindow*, int32_t* x, int32_t* y) override { *x = *y = 0; }
 
-  // The page maps the pointer to the picture's pixels itself, so a window's client area is its
-  // picture, whatever size the page shows it at.
+  // The pointer is mapped to the picture's pixels as its events arrive, so a window's client
+  // area is its picture, whatever size the page shows it at.
   void ClientSize(NativeWindow* window, int32_t* width, int32_t* height) override {
     *width = window->width;
     *height = window->height;
