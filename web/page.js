@@ -161,8 +161,10 @@
   };
 
   function keyEvent(kind, event) {
-    // The browser's own shortcuts stay the browser's.
+    // The browser's own shortcuts stay the browser's, and so do all keys once the game ended
+    // (Enter on the page's button starts it again).
     if (event.ctrlKey || event.metaKey || BROWSER_KEYS.has(event.code)) return;
+    if (status.state !== "running") return;
     event.preventDefault();
     push({
       kind,

@@ -40,7 +40,8 @@ run("hidden, shown again, ended, started again", async ({ open }) => {
     !document.getElementById("ended").hidden);
   const exitCode = await page.page.evaluate(() => window.garden.exitCode);
   check(exitCode === 0, `the game ended with exit code ${exitCode}`);
-  await Promise.all([page.page.waitForNavigation({ waitUntil: "load" }), page.page.click("#again")]);
+  // The page's button has the focus: Enter presses it, the game no longer takes the keys.
+  await Promise.all([page.page.waitForNavigation({ waitUntil: "load" }), page.page.keyboard.press("Enter")]);
   await dialogShown(page, "the dialog after starting again");
   console.log(`Esc ended the game (exit code ${exitCode}) and the page's button started it again`);
 });
