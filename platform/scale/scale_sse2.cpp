@@ -28,9 +28,6 @@ inline __m128i Blend4(__m128i a, __m128i b, __m128i weights) {
 inline __m128i Load(const uint32_t* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
-inline __m128i Load(const int32_t* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
 
 inline __m128i Pick(const uint32_t* src, const int32_t* index) {
   return _mm_set_epi32(static_cast<int>(src[index[3]]), static_cast<int>(src[index[2]]),
