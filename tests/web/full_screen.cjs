@@ -4,11 +4,9 @@
 "use strict";
 
 const { run, check } = require("./runner.cjs");
+const { START, PARKED, saveWithF1, plantedCells } = require("./garden.cjs");
 
-const START = { x: 77, y: 108 };
-const PARKED = { x: 600, y: 300 };
 const CELL = { column: 4, row: 6 };
-const STAGE_EMPTY = 9;
 
 // The page point over the middle of the picture's pixel (x, y) when the canvas shows the
 // 640 x 480 picture at whatever size.
@@ -43,16 +41,7 @@ run("full screen in the page", async ({ open }) => {
   const point = await pointOfPicture(page, 32 * CELL.column + 32, 32 * CELL.row + 48);
   await page.page.mouse.click(point.x, point.y);
   await page.ticks(3);
-  await page.page.keyboard.press("F1");
-  const saved = Buffer.from(await page.until("F1 to write files/sf.dat", () => {
-    const bytes = window.garden.saveFile();
-    return bytes && bytes.length === 6720 && Array.from(bytes);
-  }));
-  const planted = [];
-  for (let at = 0; at < saved.length; at += 32) {
-    const f = (k) => saved.readInt32LE(at + 4 * k);
-    if (f(3) !== STAGE_EMPTY) planted.push(`${f(0)} ${f(1)}`);
-  }
+  const planted = plantedCells(await saveWithF1(page)).map((c) => `${c.column} ${c.row}`);
   check(planted.join() === `${CELL.column} ${CELL.row}`, `a click on cell (${CELL.column}, ${CELL.row}) planted: ${planted.join(", ") || "nothing"}`);
 
   await page.page.keyboard.press("KeyF");

@@ -3,11 +3,9 @@
 "use strict";
 
 const { run, check } = require("./runner.cjs");
+const { START, PARKED, saveWithF1, plantedCells } = require("./garden.cjs");
 
-const START = { x: 77, y: 108 };          // in the dialog's picture
-const PARKED = { x: 600, y: 300 };        // the palette's empty foot: the title's tap sows nothing
-const CELL = { column: 9, row: 3 };       // under picture x 32c + 16 to 32c + 47, y 32r + 32 to 32r + 63
-const STAGE_EMPTY = 9;
+const CELL = { column: 9, row: 3 };  // under picture x 32c + 16 to 32c + 47, y 32r + 32 to 32r + 63
 
 async function tap(page, x, y) {
   const point = await page.pointOf(x, y);
@@ -27,16 +25,7 @@ run("touch as the left button", async ({ open }) => {
   await page.ticks(3);
   await tap(page, 32 * CELL.column + 32, 32 * CELL.row + 48);
   await page.ticks(3);
-  await page.page.keyboard.press("F1");
-  const saved = Buffer.from(await page.until("F1 to write files/sf.dat", () => {
-    const bytes = window.garden.saveFile();
-    return bytes && bytes.length === 6720 && Array.from(bytes);
-  }));
-  const planted = [];
-  for (let at = 0; at < saved.length; at += 32) {
-    const f = (k) => saved.readInt32LE(at + 4 * k);
-    if (f(3) !== STAGE_EMPTY) planted.push(`${f(0)} ${f(1)} stage ${f(3)} colour ${f(4)},${f(5)},${f(6)}`);
-  }
+  const planted = plantedCells(await saveWithF1(page)).map((c) => `${c.column} ${c.row} stage ${c.stage} colour ${c.colour}`);
   const expected = `${CELL.column} ${CELL.row} stage 0 colour 255,0,0`;
   check(planted.join("\n") === expected, `the taps planted:\n${planted.join("\n") || "(nothing)"}\nexpected: ${expected}`);
   console.log(`taps on START, the title and cell (${CELL.column}, ${CELL.row}) sowed one red seed there`);
