@@ -228,9 +228,13 @@
       if (served[i]) FS.writeFile(DATA + "/" + name.replace(/\.gz$/, ""), served[i]);
     });
     if (replayUrl) {
-      const script = await fetchBytes(replayUrl);
+      // Scripts of this page's own site only: an address in a link cannot make the page fetch
+      // from elsewhere.
+      const script = new URL(replayUrl, location.href);
+      if (script.origin !== location.origin) throw new Error("a replay script from another site: " + replayUrl);
+      const bytes = await fetchBytes(script.href);
       FS.mkdirTree(RUN + "/files");
-      FS.writeFile(RUN + "/script.replay", script);
+      FS.writeFile(RUN + "/script.replay", bytes);
       for (const name of ["system.dds", "icon32.dds"]) {
         const file = DATA + "/files/" + name;
         if (FS.analyzePath(file).exists) FS.writeFile(RUN + "/files/" + name, FS.readFile(file));
@@ -256,7 +260,6 @@
   window.Module = {
     page,
     arguments: args,
-    canvas,
     preRun: [
       () => {
         addRunDependency("page");
