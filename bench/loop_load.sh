@@ -43,53 +43,20 @@ for tool in Xvfb openbox xdotool xmessage taskset; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=
-wm_pid=
 other_pid=
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/x11_session.sh"
 cleanup() {
-  for pid in $other_pid $wm_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
+  stop "$other_pid"
+  stop_x
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-# Polls a command until it prints something, at most WAIT_SECONDS; its output on stdout.
-wait_for() {
-  local deadline=$((SECONDS + WAIT_SECONDS)) out
-  while ((SECONDS < deadline)); do
-    out=$("$@" 2>/dev/null)
-    if [ -n "$out" ]; then
-      echo "$out"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display_number() { [ -s "$work/display" ] && head -n 1 "$work/display"; }
-number=$(wait_for display_number) || { cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$number"
+start_x_of 1024 768 || exit 1
 export SDL_VIDEODRIVER=x11
-openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm_pid=$!
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && echo yes; }
-wait_for wm_running >/dev/null || { cat "$work/wm.log" >&2; exit 1; }
 
-named_window() {  # title
-  local w
-  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-    if [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ]; then
-      echo "$w"
-      return
-    fi
-  done
-}
+named_window() { window_named "" "$1"; }
 game_window() { named_window "$TITLE"; }
 other_window() { named_window other; }
 

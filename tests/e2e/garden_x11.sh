@@ -53,26 +53,12 @@ SCREEN_W=1024
 SCREEN_H=768
 
 work=$(mktemp -d)
-xvfb_pid=
-wm_pid=
 game_pid=
-
-stop() {  # pid: asks, waits a while, then insists
-  local pid=$1 n
-  [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null || return 0
-  for ((n = 0; n < 50; ++n)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-}
+source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
 
 cleanup() {
   stop "$game_pid"
-  stop "$wm_pid"
-  stop "$xvfb_pid"
+  stop_x
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -92,59 +78,16 @@ fail() {
   exit 1
 }
 
-# Polls a command until it prints something, at most WAIT_SECONDS; its output on stdout.
-wait_for() {
-  local deadline=$((SECONDS + WAIT_SECONDS)) out
-  while ((SECONDS < deadline)); do
-    out=$("$@" 2>/dev/null)
-    if [ -n "$out" ]; then
-      echo "$out"
-      return 0
-    fi
-    if [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null; then return 1; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-# A virtual X server of SCREEN_W x SCREEN_H with its window manager, in place of any before.
-# The server picks a free display number itself and writes it to the file.
-display_number() { [ -s "$work/display" ] && head -n 1 "$work/display"; }
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'  && echo yes; }
+# The virtual X server of SCREEN_W x SCREEN_H, in place of any before.
 start_x() {
-  local number attempt
-  stop "$wm_pid"
-  stop "$xvfb_pid"
-  : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  number=$(wait_for display_number) || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-  export DISPLAY=":$number"
+  start_x_of "$SCREEN_W" "$SCREEN_H" || fail "no virtual X server with its window manager"
   echo "virtual X server of ${SCREEN_W}x${SCREEN_H} on $DISPLAY"
-  # A server just started in place of another may refuse its first client for a moment.
-  for attempt in 1 2 3; do
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
-    wm_pid=$!
-    wait_for wm_running >/dev/null && return 0
-    stop "$wm_pid"
-    wm_pid=
-  done
-  cat "$work/wm.log"
-  fail "the window manager did not start"
 }
 export SDL_VIDEODRIVER=x11
 start_x
 
 # The program's visible window of this title (the message box's is empty).
-named_window() {  # title
-  local w
-  for w in $(xdotool search --onlyvisible --class garden 2>/dev/null); do
-    if [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ]; then
-      echo "$w"
-      return
-    fi
-  done
-}
+named_window() { window_named garden "$1"; }
 game_window() { named_window "$TITLE"; }
 dialog_window() { named_window "$DIALOG_TITLE"; }
 box_window() { named_window ""; }

@@ -33,12 +33,12 @@ done
 WAIT_SECONDS=30
 TITLE=" ポロネミカ"
 work=$(mktemp -d)
-pids=()
+game_pid=
+source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
 
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  stop "$game_pid"
+  stop_x
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -50,16 +50,6 @@ fail() {
     [ -s "$work/game.err" ] && { echo "--- standard error"; cat "$work/game.err"; }
   } >&2
   exit 1
-}
-
-# Polls a command until it prints something, at most WAIT_SECONDS; its output on stdout.
-wait_for() {
-  local deadline=$((SECONDS + WAIT_SECONDS)) out
-  while ((SECONDS < deadline)); do
-    out=$("$@" 2>/dev/null) && [ -n "$out" ] && { echo "$out"; return 0; }
-    sleep 0.1
-  done
-  return 1
 }
 
 # 1. The layout.
@@ -103,29 +93,15 @@ grep -qxF "$files_line" <<<"$help" || fail "--help does not say where the files 
 echo "--help from /: $files_line"
 
 # 2. From /, with a home of its own.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-display_number() { [ -s "$work/display" ] && head -n 1 "$work/display"; }
-number=$(wait_for display_number) || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=":$number"
+start_x_of 1024 768 || fail "no virtual X server with its window manager"
 export SDL_VIDEODRIVER=x11
-openbox --sm-disable >"$work/wm.log" 2>&1 &
-pids+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' && echo yes; }
-wait_for wm_running >/dev/null || fail "the window manager did not start"
 
 root_files_before=$(ls -d /files 2>/dev/null)
 (cd / && exec env -u XDG_DATA_HOME HOME="$home" "$program") >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
-pids+=($game_pid)
 
 # The visible windows of the installed command's class with this title.
-named_window() {  # title
-  local w
-  for w in $(xdotool search --onlyvisible --class "$command"); do
-    [ "$(xdotool getwindowname "$w")" = "$1" ] && { echo "$w"; return; }
-  done
-}
+named_window() { window_named "$command" "$1"; }
 dialog=$(wait_for named_window "画面モードを選んで下さい") || fail "no screen-mode dialog of class $command"
 timeout 10 xdotool windowactivate --sync "$dialog" || fail "could not focus the dialog"
 xdotool key Return
