@@ -147,18 +147,30 @@
       status.exitCode = exitCode;
     },
     shot(path, argb, width, height) {
-      const data = new Uint8Array(width * height * 4);
-      for (let i = 0; i < argb.length; ++i) {
-        const pixel = argb[i];
-        data[i * 4] = (pixel >>> 16) & 0xff;
-        data[i * 4 + 1] = (pixel >>> 8) & 0xff;
-        data[i * 4 + 2] = pixel & 0xff;
-        data[i * 4 + 3] = 0xff;
-      }
-      status.shots[path] = { width, height, data };
+      status.shots[path] = { width, height, data: rgbaOf(argb) };
       status.lastFrame = status.shots[path];
     },
+    setIcon(argb, width, height) {
+      const picture = document.createElement("canvas");
+      picture.width = width;
+      picture.height = height;
+      picture.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(rgbaOf(argb, true).buffer), width, height), 0, 0);
+      document.getElementById("icon").href = picture.toDataURL("image/png");
+    },
   };
+
+  // 0xAARRGGBB texels as RGBA bytes, opaque unless their alpha is kept.
+  function rgbaOf(argb, keepAlpha = false) {
+    const data = new Uint8Array(argb.length * 4);
+    for (let i = 0; i < argb.length; ++i) {
+      const pixel = argb[i];
+      data[i * 4] = (pixel >>> 16) & 0xff;
+      data[i * 4 + 1] = (pixel >>> 8) & 0xff;
+      data[i * 4 + 2] = pixel & 0xff;
+      data[i * 4 + 3] = keepAlpha ? pixel >>> 24 : 0xff;
+    }
+    return data;
+  }
 
   function keyEvent(kind, event) {
     // The browser's own shortcuts stay the browser's, and so do all keys once the game ended

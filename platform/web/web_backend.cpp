@@ -57,6 +57,7 @@ class WebWindows final : public host::WindowHost {
   }
 
   void CloseWindow(NativeWindow* window) override {
+    std::erase(newlyShown_, window);
     std::erase_if(windows_, [window](const auto& held) { return held.get() == window; });
   }
 
@@ -100,8 +101,11 @@ class WebWindows final : public host::WindowHost {
     ShowPagePointer(show);
   }
   bool PointerShown() override { return pointerShown_; }
-  // The page's icon is its own.
-  bool SetIcon(NativeWindow*, const uint32_t*, uint32_t, uint32_t) override { return false; }
+  // The window's icon is the page's.
+  bool SetIcon(NativeWindow*, const uint32_t* argb, uint32_t width, uint32_t height) override {
+    SetPageIcon(argb, width, height);
+    return true;
+  }
 
   NativeWindow* Top() const {
     NativeWindow* top = nullptr;
@@ -109,11 +113,6 @@ class WebWindows final : public host::WindowHost {
       if (window->shown && (top == nullptr || window->raised > top->raised)) top = window.get();
     }
     return top;
-  }
-
-  bool Ours(const NativeWindow* window) const {
-    return std::any_of(windows_.begin(), windows_.end(),
-                       [window](const auto& held) { return held.get() == window; });
   }
 
   // The windows shown since the last call, each once, for their Shown events.
@@ -192,9 +191,7 @@ class WebEvents final : public host::EventHost {
   uint32_t Milliseconds() override { return PageMilliseconds(); }
 
   void Pump() override {
-    for (NativeWindow* window : windows_.TakeNewlyShown()) {
-      if (windows_.Ours(window)) Queue(host::EventKind::Shown, window);
-    }
+    for (NativeWindow* window : windows_.TakeNewlyShown()) Queue(host::EventKind::Shown, window);
     PageEvent event;
     while (TakePageEvent(event)) Take(event);
   }

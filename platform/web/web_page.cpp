@@ -50,6 +50,10 @@ EM_JS(void, garden_page_show_pointer, (int shown), {
   Module.page.showPointer(shown !== 0);
 });
 
+EM_JS(void, garden_page_set_icon, (const uint32_t* argb, uint32_t width, uint32_t height), {
+  Module.page.setIcon(HEAPU32.subarray(argb >> 2, (argb >> 2) + width * height), width, height);
+});
+
 EM_JS(void, garden_page_end, (int exitCode), {
   Module.page.ended(exitCode);
 });
@@ -106,6 +110,10 @@ void SetPageFullScreen(bool fullScreen) { garden_page_set_full_screen(fullScreen
 bool PageFullScreen() { return garden_page_full_screen() != 0; }
 
 void ShowPagePointer(bool shown) { garden_page_show_pointer(shown ? 1 : 0); }
+
+void SetPageIcon(const uint32_t* argb, uint32_t width, uint32_t height) {
+  garden_page_set_icon(argb, width, height);
+}
 
 void EndOnPage(int exitCode) { garden_page_end(exitCode); }
 

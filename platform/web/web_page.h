@@ -56,6 +56,8 @@ void PageViewport(int32_t* width, int32_t* height, double* devicePixels);
 void SetPageFullScreen(bool fullScreen);
 bool PageFullScreen();
 void ShowPagePointer(bool shown);
+// The page's icon, from width*height texels of 0xAARRGGBB.
+void SetPageIcon(const uint32_t* argb, uint32_t width, uint32_t height);
 // Where the page puts what it serves (the atlas and icons under files/, the fonts under
 // fonts/), the player's own folder kept by the browser, and the folder a replay runs in.
 constexpr const char* PAGE_DATA_FOLDER = "/site";

@@ -1,6 +1,7 @@
-// The page's life around the game: hidden behind another tab it is the unfocused window of the
-// desktop (no ticks, no pictures), and in front again it goes on; Esc ends the game, the page
-// says so and its button starts the game again from the dialog.
+// The page's life around the game: the window's icon becomes the page's; hidden behind another
+// tab it is the unfocused window of the desktop (no ticks, no pictures), and in front again it
+// goes on; Esc ends the game, the page says so and its button starts the game again from the
+// dialog.
 "use strict";
 
 const { run, check, sleep } = require("./runner.cjs");
@@ -20,6 +21,26 @@ run("hidden, shown again, ended, started again", async ({ open }) => {
   await page.click(START.x, START.y);
   await page.until("the title after START", () => document.getElementById("screen").width === 640);
   await page.ticks(10, "the title's ticks");
+  // The window's icon (files/icon32.dds) is the page's.
+  const icon = await page.page.evaluate(() => new Promise((resolve) => {
+    const image = new Image();
+    image.onload = () => {
+      const canvas = document.createElement("canvas");
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext("2d");
+      context.drawImage(image, 0, 0);
+      const data = context.getImageData(0, 0, image.width, image.height).data;
+      let opaque = 0;
+      for (let i = 3; i < data.length; i += 4) if (data[i] === 255) ++opaque;
+      resolve({ width: image.width, height: image.height, opaque });
+    };
+    image.onerror = () => resolve(null);
+    image.src = document.getElementById("icon").href;
+  }));
+  check(icon && icon.width === 32 && icon.height === 32 && icon.opaque > 0,
+    `the page's icon is not the window's 32 x 32 one: ${JSON.stringify(icon)}`);
+  console.log(`the page's icon: the window's ${icon.width}x${icon.height}, ${icon.opaque} opaque texels`);
 
   // Another tab in front hides this one.
   const other = await open(null);
