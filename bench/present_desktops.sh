@@ -18,40 +18,17 @@ for tool in Xvfb openbox xprop taskset; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=
-wm_pid=
-stop() {  # pid
-  [ -n "$1" ] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null
-  return 0
-}
+WAIT_SECONDS=30
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/x11_session.sh"
 cleanup() {
-  stop "$wm_pid"
-  stop "$xvfb_pid"
+  stop_x
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 for size in 1920x1080 3840x2160; do
-  : >"$work/display"
-  taskset -c "$core" Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for ((n = 0; n < 100; ++n)); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-  done
-  [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; exit 1; }
-  export DISPLAY=":$(head -n 1 "$work/display")"
-  taskset -c "$core" openbox --sm-disable >"$work/wm.log" 2>&1 &
-  wm_pid=$!
-  for ((n = 0; n < 100; ++n)); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-  done
+  start_x_of "${size%x*}" "${size#*x}" taskset -c "$core" || exit 1
   echo "== a ${size} desktop, on core $core"
   SDL_VIDEODRIVER=x11 taskset -c "$core" "$bench" --benchmark_filter=BM_PresentFrame "$@"
-  stop "$wm_pid"
-  stop "$xvfb_pid"
-  wm_pid=
-  xvfb_pid=
+  stop_x
 done

@@ -28,34 +28,19 @@ others=()
 [ "$last" -gt 0 ] && others=(taskset -c "1-$last")
 
 scratch=$(mktemp -d)
-xvfb_pid=
-wm_pid=
+work=$scratch
+WAIT_SECONDS=30
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/x11_session.sh"
 cleanup() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
+  stop_x
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 mkdir -p "$scratch/files"
 cp "$build"/files/*.dds "$scratch/files/"
 
-"${others[@]}" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
-  >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for ((i = 0; i < 100; ++i)); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.05
-done
-[ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$scratch/display")"
+start_x_of 1024 768 "${others[@]}" || exit 1
 export SDL_VIDEODRIVER=x11
-"${others[@]}" openbox --sm-disable >"$scratch/wm.log" 2>&1 &
-wm_pid=$!
-for ((i = 0; i < 100; ++i)); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
 
 echo "game pinned to processor 0 of $((last + 1)); X server on $DISPLAY with openbox"
 cd "$scratch"

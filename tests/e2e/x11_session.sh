@@ -16,6 +16,7 @@ stop() {  # pid: asks, waits a while, then insists
   done
   kill -9 "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
+  return 0
 }
 
 # Polls a command until it prints something, at most WAIT_SECONDS; its output on stdout.
@@ -41,15 +42,16 @@ stop_x() {
 }
 
 # A virtual X server of width x height with its window manager, in place of any before, and
-# DISPLAY naming it. The server picks a free display number itself and writes it to a file.
-# Fails with the logs on standard error.
+# DISPLAY naming it; both started through the command given after the size, if any (taskset to
+# pin them). The server picks a free display number itself and writes it to a file. Fails with
+# the logs on standard error.
 display_number() { [ -s "$work/display" ] && head -n 1 "$work/display"; }
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && echo yes; }
-start_x_of() {  # width, height
+start_x_of() {  # width, height, command to start them through...
   local number attempt
   stop_x
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  "${@:3}" Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   if ! number=$(game_pid='' wait_for display_number); then
     cat "$work/xvfb.log" >&2
@@ -59,7 +61,7 @@ start_x_of() {  # width, height
   export DISPLAY=":$number"
   # A server just started in place of another may refuse its first client for a moment.
   for attempt in 1 2 3; do
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    "${@:3}" openbox --sm-disable >"$work/wm.log" 2>&1 &
     wm_pid=$!
     game_pid='' wait_for wm_running >/dev/null && return 0
     stop "$wm_pid"
