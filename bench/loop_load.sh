@@ -45,13 +45,12 @@ done
 work=$(mktemp -d)
 other_pid=
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/x11_session.sh"
+# The other program's window goes too.
 cleanup() {
   stop "$other_pid"
   stop_x
   rm -rf "$work"
 }
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
 
 start_x_of 1024 768 || exit 1
 export SDL_VIDEODRIVER=x11

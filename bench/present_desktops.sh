@@ -20,11 +20,6 @@ done
 work=$(mktemp -d)
 WAIT_SECONDS=30
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/x11_session.sh"
-cleanup() {
-  stop_x
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 for size in 1920x1080 3840x2160; do
   start_x_of "${size%x*}" "${size#*x}" taskset -c "$core" || exit 1

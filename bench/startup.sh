@@ -31,11 +31,6 @@ scratch=$(mktemp -d)
 work=$scratch
 WAIT_SECONDS=30
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/x11_session.sh"
-cleanup() {
-  stop_x
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
 mkdir -p "$scratch/files"
 cp "$build"/files/*.dds "$scratch/files/"
 

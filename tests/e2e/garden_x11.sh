@@ -56,14 +56,6 @@ work=$(mktemp -d)
 game_pid=
 source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
 
-cleanup() {
-  stop "$game_pid"
-  stop_x
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
 # On stderr, so that it shows also from inside $(...).
 fail() {
   {

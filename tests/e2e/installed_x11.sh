@@ -36,14 +36,6 @@ work=$(mktemp -d)
 game_pid=
 source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
 
-cleanup() {
-  stop "$game_pid"
-  stop_x
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
 fail() {
   {
     echo "FAIL: $*"

@@ -1,11 +1,13 @@
 # What the scripts that run the game on a virtual X server share; sourced, with `work` set to
 # a folder of the script's own (the server's display number and the logs go there) and
 # WAIT_SECONDS to the longest any wait may take. A `game_pid` that is set and no longer runs
-# ends a wait at once.
+# ends a wait at once. However the script ends, the game, the window manager and the server
+# are stopped and the folder is removed; a script with more to stop defines its own cleanup.
 
 xvfb_pid=
 wm_pid=
 
+# Every step may fail, as the process goes meanwhile: none may end a script under set -e.
 stop() {  # pid: asks, waits a while, then insists
   local pid=$1 n
   [ -n "$pid" ] || return 0
@@ -14,16 +16,15 @@ stop() {  # pid: asks, waits a while, then insists
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  return 0
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
 }
 
 # Polls a command until it prints something, at most WAIT_SECONDS; its output on stdout.
 wait_for() {
   local deadline=$((SECONDS + WAIT_SECONDS)) out
   while ((SECONDS < deadline)); do
-    out=$("$@" 2>/dev/null)
+    out=$("$@" 2>/dev/null) || true
     if [ -n "$out" ]; then
       echo "$out"
       return 0
@@ -40,6 +41,14 @@ stop_x() {
   wm_pid=
   xvfb_pid=
 }
+
+cleanup() {
+  stop "${game_pid:-}"
+  stop_x
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 
 # A virtual X server of width x height with its window manager, in place of any before, and
 # DISPLAY naming it; both started through the command given after the size, if any (taskset to
